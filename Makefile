@@ -1,0 +1,34 @@
+# Quick start: `make run` starts the program, `make test` builds and runs every test.
+# Both install missing Debian packages first (scripts/bootstrap).
+JOBS ?= $(shell nproc)
+# The directory the program works in (its DOS current directory): the pictures live there.
+DIR ?= $(CURDIR)
+
+.PHONY: all bootstrap build build-asan test run format clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-asan: bootstrap
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+test: build build-asan
+	ctest --preset release -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+run: build
+	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
+
+format:
+	find driver loader colour viewer ansi platform readgif tests bench fuzz \
+	    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+
+clean:
+	rm -rf build
