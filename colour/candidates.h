@@ -1,0 +1,16 @@
+// The 16 text colours and the table of text-cell candidates: every foreground, background and
+// block character the ANSI picture uses, each with the colour such a cell is estimated to show.
+#pragma once
+
+#include <cstdint>
+
+// Fills BasePalette with the 16 text colours; done once at start-up.
+void loadBasePalette();
+
+// The estimated level of one colour channel of a shade character (2 dark, 3 medium, 4 light)
+// drawn with a foreground channel of fgLevel over a background channel of bgLevel.
+int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade);
+
+// Fills CandidateTable entries 0..375 from BasePalette and sets candidateCount to 376. The
+// generation order fixes each entry's index, which decides ties when matching.
+void buildCandidates();

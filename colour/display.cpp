@@ -1,0 +1,40 @@
+#include "colour/display.h"
+
+#include "driver/tables.h"
+#include "platform/platform.h"
+
+namespace {
+
+void setRegister(int16_t index, const Colour& rgb) {
+    setPaletteEntry(index, rgb[0], rgb[1], rgb[2]);
+}
+
+} // namespace
+
+void applyGifPalette() {
+    for (int16_t k = 0; k <= paletteLastIndex; ++k) {
+        setRegister(k, GifPalette[k]);
+    }
+}
+
+void applyAnsiPalette() {
+    for (int16_t k = 0; k <= paletteLastIndex; ++k) {
+        setRegister(k, CandidateTable[ColourMatch[k]].rgb);
+    }
+}
+
+void togglePaletteMode() {
+    PaletteMode = PaletteMode == 1 ? 2 : 1;
+    if (PaletteMode == 1) {
+        applyGifPalette();
+    } else {
+        applyAnsiPalette();
+    }
+}
+
+void enterPictureColours() {
+    if (PaletteMode == 2) {
+        applyGifPalette();
+    }
+    PaletteMode = 1;
+}
