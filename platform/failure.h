@@ -10,4 +10,6 @@ class PlatformFailure : public std::runtime_error {
     explicit PlatformFailure(const std::string& what) : std::runtime_error(what) {}
 };
 
-[[noreturn]] inline void platformFailure(const std::string& what) { throw PlatformFailure(what); }
+[[noreturn]] inline void platformFailure(const std::string& what) {
+    throw PlatformFailure(what);
+}

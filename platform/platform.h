@@ -44,7 +44,9 @@ inline constexpr uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77,
 inline constexpr uint8_t f11 = 133, f12 = 134;
 } // namespace keys
 
-constexpr bool isCharacter(KeyPress k, uint8_t c) { return k.present && k.character == c; }
+constexpr bool isCharacter(KeyPress k, uint8_t c) {
+    return k.present && k.character == c;
+}
 constexpr bool isExtended(KeyPress k, uint8_t scan) {
     return k.present && k.character == 0 && k.scanCode == scan;
 }
@@ -54,6 +56,8 @@ constexpr bool isExtended(KeyPress k, uint8_t scan) {
 // the cursor shown at row 1, column 1. Returns false only when the adapter cannot show the
 // 256-colour mode; the other modes always succeed.
 bool setVideoMode(VideoMode mode);
+// Why the last switch to the 256-colour mode failed, in words, for the program's stop report.
+std::string videoModeFailure();
 // Colour register 0..255 to (r, g, b), each 0..63; visible at once.
 void setPaletteEntry(int16_t index, int16_t r, int16_t g, int16_t b);
 // The screen to the background colour (graphics: colour 0); cursor to row 1, column 1.

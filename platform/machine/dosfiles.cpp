@@ -1,0 +1,353 @@
+#include "platform/machine/dosfiles.h"
+
+#include "platform/failure.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Characters that DOS does not allow in a name.
+bool isForbidden(char c) {
+    return static_cast<unsigned char>(c) < 32 || std::strchr("\"<>|+=;,[]:", c) != nullptr;
+}
+
+bool acceptableComponent(std::string_view part, bool allowWildcards) {
+    if (part == "." || part == "..")
+        return true;
+    if (std::count(part.begin(), part.end(), '.') > 1)
+        return false;
+    for (char c : part) {
+        if (isForbidden(c))
+            return false;
+        if ((c == '*' || c == '?') && !allowWildcards)
+            return false;
+    }
+    return true;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isPlainFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, std::string_view name) {
+    if (dir.empty())
+        return std::string(name);
+    if (dir.back() == '/')
+        return dir + std::string(name);
+    return dir + "/" + std::string(name);
+}
+
+// The entry of dir whose name equals `name` without regard to case; an exact spelling wins.
+std::string findEntry(const std::string& dir, std::string_view name) {
+    std::string exact = joinPath(dir, name);
+    if (::access(exact.c_str(), F_OK) == 0)
+        return std::string(name);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return {};
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (sameName(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::string describeErrno(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "the disk is full";
+    case EDQUOT:
+        return "the disk quota is used up";
+    case EROFS:
+        return "the disk is read-only";
+    case EACCES:
+    case EPERM:
+        return "the directory may not be written to";
+    case ENOENT:
+    case ENOTDIR:
+        return "the directory does not exist";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    default:
+        return std::strerror(error);
+    }
+}
+
+bool fieldMatches(std::string_view pattern, std::string_view field) {
+    size_t j = 0;
+    for (char p : pattern) {
+        if (p == '*')
+            return true;
+        if (p == '?') {
+            if (j < field.size())
+                ++j;
+            continue;
+        }
+        if (j >= field.size() || upper(p) != upper(field[j]))
+            return false;
+        ++j;
+    }
+    return j == field.size();
+}
+
+void splitAtLastDot(std::string_view s, std::string_view& name, std::string_view& ext) {
+    size_t dot = s.rfind('.');
+    if (dot == std::string_view::npos) {
+        name = s, ext = {};
+    } else {
+        name = s.substr(0, dot), ext = s.substr(dot + 1);
+    }
+}
+
+} // namespace
+
+bool dosNameMatches(std::string_view pattern, std::string_view name) {
+    std::string_view pn, pe, nn, ne;
+    splitAtLastDot(pattern, pn, pe);
+    splitAtLastDot(name, nn, ne);
+    return fieldMatches(pn, nn) && fieldMatches(pe, ne);
+}
+
+ResolvedPath resolveDosPath(std::string_view dosName, bool allowWildcards) {
+    ResolvedPath result;
+    std::string_view rest = dosName;
+    std::string dir = ".";
+    if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        if (upper(rest[0]) != 'C')
+            return result; // no such drive
+        rest.remove_prefix(2);
+    }
+    if (!rest.empty() && isSeparator(rest[0]))
+        dir = "/";
+
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+        if (i == rest.size() || isSeparator(rest[i])) {
+            if (i > start)
+                parts.push_back(rest.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (parts.empty())
+        return result;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!acceptableComponent(parts[i], allowWildcards && i + 1 == parts.size()))
+            return result;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::string_view part = parts[i];
+        std::string entry =
+            (part == "." || part == "..") ? std::string(part) : findEntry(dir, part);
+        if (entry.empty())
+            return result;
+        dir = joinPath(dir, entry);
+        if (!isDirectory(dir))
+            return result;
+    }
+    result.ok = true;
+    result.directory = dir;
+    result.finalComponent = std::string(parts.back());
+    std::string entry = findEntry(dir, parts.back());
+    result.hostPath = joinPath(dir, entry.empty() ? parts.back() : std::string_view(entry));
+    return result;
+}
+
+FileSearch DosFiles::findFirst(std::string_view pattern) {
+    matches.clear();
+    nextMatch = 0;
+    FileSearch search;
+    ResolvedPath path = resolveDosPath(pattern, true);
+    if (!path.ok || path.finalComponent == "." || path.finalComponent == "..") {
+        search.failed = true;
+        return search;
+    }
+    DIR* d = ::opendir(path.directory.c_str());
+    if (!d) {
+        search.failed = true;
+        return search;
+    }
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.empty() || name[0] == '.')
+            continue; // hidden, and the directory's own entries
+        if (!dosNameMatches(path.finalComponent, name))
+            continue;
+        if (isPlainFile(joinPath(path.directory, name)))
+            matches.emplace_back(name);
+    }
+    ::closedir(d);
+    std::sort(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
+        std::string ua = a, ub = b;
+        std::transform(ua.begin(), ua.end(), ua.begin(), upper);
+        std::transform(ub.begin(), ub.end(), ub.begin(), upper);
+        return ua != ub ? ua < ub : a < b;
+    });
+    search.name = findNext();
+    return search;
+}
+
+std::string DosFiles::findNext() {
+    if (nextMatch >= matches.size())
+        return {};
+    return matches[nextMatch++];
+}
+
+DosFiles::Channel& DosFiles::channelFor(int16_t channel) {
+    if (channel < 1 || channel >= int16_t(channels.size())) {
+        platformFailure("file channel " + std::to_string(channel) + " does not exist");
+    }
+    return channels[channel];
+}
+
+bool DosFiles::isOpen(int16_t channel) const {
+    return channel >= 1 && channel < int16_t(channels.size()) && channels[channel].fd >= 0;
+}
+
+void DosFiles::open(std::string_view name, int16_t channel) {
+    Channel& c = channelFor(channel);
+    if (c.fd >= 0)
+        platformFailure("file channel " + std::to_string(channel) + " is already open");
+    ResolvedPath path = resolveDosPath(name, false);
+    int fd = path.ok ? ::open(path.hostPath.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        platformFailure("cannot open " + std::string(name) + ": " +
+                        (path.ok ? std::strerror(errno) : "not an acceptable file name"));
+    }
+    c = Channel{};
+    c.fd = fd;
+    c.hostPath = path.hostPath;
+}
+
+void DosFiles::readAt(int16_t channel, int32_t position, int16_t count, uint8_t* into) {
+    Channel& c = channelFor(channel);
+    if (position < 1)
+        platformFailure("a file position counts from 1");
+    c.position = int64_t(position) - 1;
+    read(channel, count, into);
+}
+
+void DosFiles::read(int16_t channel, int16_t count, uint8_t* into) {
+    Channel& c = channelFor(channel);
+    if (c.fd < 0 || c.forOutput)
+        platformFailure("file channel " + std::to_string(channel) + " is not open for reading");
+    if (count < 0)
+        platformFailure("a negative byte count");
+    std::memset(into, 0, size_t(count));
+    ssize_t got = ::pread(c.fd, into, size_t(count), c.position);
+    if (got < 0)
+        platformFailure("cannot read " + c.hostPath + ": " + std::strerror(errno));
+    c.position += count; // past the end the file reads as zeros
+}
+
+FileReport DosFiles::create(std::string_view name, int16_t channel) {
+    Channel& c = channelFor(channel);
+    if (c.fd >= 0)
+        platformFailure("file channel " + std::to_string(channel) + " is already open");
+    ResolvedPath path = resolveDosPath(name, false);
+    if (!path.ok) {
+        return {FileOutcome::Failed,
+                "the name is not an acceptable file name, or its directory does not exist"};
+    }
+    if (!findEntry(path.directory, path.finalComponent).empty())
+        return {FileOutcome::NameTaken, {}};
+    std::string hostPath = joinPath(path.directory, path.finalComponent);
+    int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return {FileOutcome::NameTaken, {}};
+        return {FileOutcome::Failed, describeErrno(errno)};
+    }
+    c = Channel{};
+    c.fd = fd;
+    c.forOutput = true;
+    c.hostPath = hostPath;
+    return {};
+}
+
+FileReport DosFiles::flush(Channel& c) {
+    size_t done = 0;
+    while (c.error.outcome == FileOutcome::Done && done < c.pending.size()) {
+        ssize_t n = ::write(c.fd, c.pending.data() + done, c.pending.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            c.error = {FileOutcome::Failed, describeErrno(errno)};
+        } else {
+            done += size_t(n);
+        }
+    }
+    c.pending.clear();
+    return c.error;
+}
+
+FileReport DosFiles::write(int16_t channel, std::string_view text, bool lineEnd) {
+    Channel& c = channelFor(channel);
+    if (c.fd < 0 || !c.forOutput)
+        platformFailure("file channel " + std::to_string(channel) + " is not open for output");
+    if (c.error.outcome != FileOutcome::Done)
+        return c.error;
+    c.pending.append(text);
+    if (lineEnd)
+        c.pending.append("\r\n");
+    if (c.pending.size() >= 16384)
+        return flush(c);
+    return {};
+}
+
+FileReport DosFiles::close(int16_t channel) {
+    Channel& c = channelFor(channel);
+    if (c.fd < 0)
+        return {};
+    FileReport report = c.forOutput ? flush(c) : FileReport{};
+    if (::close(c.fd) != 0 && report.outcome == FileOutcome::Done && c.forOutput) {
+        report = {FileOutcome::Failed, describeErrno(errno)};
+    }
+    c = Channel{};
+    return report;
+}
+
+void DosFiles::discard(int16_t channel) {
+    Channel& c = channelFor(channel);
+    if (c.fd < 0)
+        return;
+    ::close(c.fd);
+    if (c.forOutput)
+        ::unlink(c.hostPath.c_str());
+    c = Channel{};
+}
+
+void DosFiles::closeAll() {
+    for (int16_t i = 1; i < int16_t(channels.size()); ++i)
+        close(i);
+}

@@ -1,0 +1,149 @@
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tg-test-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (!made)
+        std::abort();
+    root = made;
+    work = root / "work";
+    out = root / "out";
+    fs::create_directories(work);
+    fs::create_directories(out);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // A test may have made a directory read-only; give it back its rights so it can go.
+    for (auto& e : fs::recursive_directory_iterator(root, ignored)) {
+        if (e.is_directory(ignored))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(root, ignored);
+}
+
+ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv) {
+    static int counter = 0;
+    fs::path outPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(counter) + ".out");
+    fs::path errPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(counter++) + ".err");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0)
+            ::_exit(126);
+        int in = ::open("/dev/null", O_RDONLY);
+        int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, 0), ::dup2(o, 1), ::dup2(e, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ProgramResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.output = readText(outPath);
+    result.errors = readText(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return result;
+}
+
+HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
+                        const std::vector<std::string>& options) {
+    fs::path scriptPath = dir.out / "script.txt";
+    fs::path screenPath = dir.out / "end-screen.txt";
+    fs::path dumpPath = dir.out / "end-dump.bin";
+    fs::path reportPath = dir.out / "end-report.txt";
+    for (const fs::path& p : {screenPath, dumpPath, reportPath})
+        fs::remove(p);
+    writeFile(scriptPath, script);
+    std::vector<std::string> argv = {buildPath("tesseragrapher-headless").string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"--end-screen", screenPath.string(), "--end-dump", dumpPath.string(),
+                             "--end-report", reportPath.string(), scriptPath.string()});
+    ProgramResult r = runProgramIn(dir.work, argv);
+    HeadlessRun run;
+    run.status = r.status;
+    run.output = r.output;
+    run.errors = r.errors;
+    if (fs::exists(screenPath))
+        run.endScreen = readText(screenPath);
+    if (fs::exists(dumpPath))
+        run.endDump = readBytes(dumpPath);
+    if (fs::exists(reportPath))
+        run.report = readText(reportPath);
+    return run;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::string s = readText(path);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& content) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
+}
+
+fs::path buildPath(const std::string& name) {
+    return fs::path(TG_BUILD_DIR) / name;
+}
+fs::path testdataPath(const std::string& name) {
+    return fs::path(TG_TESTDATA_DIR) / name;
+}
+
+void expectGolden(const std::string& actual, const std::string& goldenName) {
+    fs::path golden = fs::path(TG_GOLDEN_DIR) / goldenName;
+    fs::path actualPath = golden;
+    actualPath += ".actual";
+    std::string expected = fs::exists(golden) ? readText(golden) : std::string{};
+    if (actual == expected) {
+        fs::remove(actualPath);
+        return;
+    }
+    writeFile(actualPath, actual);
+    ADD_FAILURE() << "differs from golden file " << golden << "; the actual output is in "
+                  << actualPath;
+}
+
+std::vector<std::string> screenRows(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::string screenRow(const std::string& screen, int row) {
+    std::vector<std::string> rows = screenRows(screen);
+    return row >= 1 && row <= int(rows.size()) ? rows[row - 1] : std::string{};
+}

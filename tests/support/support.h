@@ -1,0 +1,59 @@
+// What the tests share: a temporary directory, running the headless program in it, reading
+// files, and golden files that are written out beside themselves on a mismatch.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A fresh directory tree, removed when the test ends: work/ is the program's current
+// directory, out/ holds scripts and end files.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    fs::path root, work, out;
+};
+
+struct HeadlessRun {
+    int status = -1;
+    std::string output;    // standard output
+    std::string errors;    // standard error
+    std::string endScreen; // the text screen when the program ended
+    std::vector<uint8_t> endDump;
+    std::string report; // counters (--end-report)
+};
+
+// Runs tesseragrapher-headless in dir.work with the script (lines joined by newlines) and the
+// extra options, and collects what it left.
+HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
+                        const std::vector<std::string>& options = {});
+
+// Runs a program of the build (argv[0] a path) in `cwd`, with stdout and stderr to files.
+struct ProgramResult {
+    int status = -1; // exit status, or 128 + signal
+    std::string output, errors;
+};
+ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv);
+
+std::string readText(const fs::path& path);
+std::vector<uint8_t> readBytes(const fs::path& path);
+void writeFile(const fs::path& path, const std::string& content);
+void writeFile(const fs::path& path, const std::vector<uint8_t>& content);
+
+// A built program's path, such as buildPath("readgif").
+fs::path buildPath(const std::string& name);
+fs::path testdataPath(const std::string& name);
+
+// Compares with tests/golden/NAME; on a mismatch writes NAME.actual beside it and fails.
+void expectGolden(const std::string& actual, const std::string& goldenName);
+
+// The lines of a text screen (25 rows of 80 characters), trailing blanks removed.
+std::vector<std::string> screenRows(const std::string& screen);
+// One row of a text screen (1-based), trailing blanks removed.
+std::string screenRow(const std::string& screen, int row);
