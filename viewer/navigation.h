@@ -1,0 +1,12 @@
+// Opening the preview at the overview's pointer, its loop of keys and mouse, and scrolling.
+#pragma once
+
+#include "driver/stage.h"
+
+#include <cstdint>
+
+enum class ScrollDirection : int16_t { Up, Down, Left, Right };
+
+Stage openPreview();
+Stage runPreview();
+void scrollPreview(ScrollDirection direction);
