@@ -1,0 +1,27 @@
+// A stand-in for the system's own programs in the runner's tests: it draws a known pattern on
+// the 320 x 200 screen and says something on standard error. With the argument "crash" it
+// draws 10 rows and then dies of a signal; with "short" it draws 10 rows and ends with status 3.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const char* how = argc > 1 ? argv[1] : "";
+    // The argument arrives as a host path ("./crash"), as a picture's name would.
+    bool crash = std::strstr(how, "crash") != nullptr, fail = std::strstr(how, "short") != nullptr;
+    bool partial = crash || fail;
+    int rows = partial ? 10 : 200;
+    std::vector<unsigned char> row(320);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < 320; ++x)
+            row[x] = static_cast<unsigned char>((x + 3 * y) & 0xFF);
+        std::fwrite(row.data(), 1, row.size(), stdout);
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "drawn for %s\nsecond line\n", how);
+    std::fflush(stderr);
+    if (crash)
+        std::raise(SIGSEGV);
+    return fail ? 3 : 0;
+}

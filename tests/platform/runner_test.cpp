@@ -1,0 +1,77 @@
+#include "platform/machine/machine.h"
+#include "platform/platform.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string gridRow(int row) {
+    // Which 8 x 8 cells of a graphics-grid row hold any lit pixel: enough to tell text is there.
+    std::string cells;
+    for (int c = 0; c < 40; ++c) {
+        bool lit = false;
+        for (int y = 8 * (row - 1); y < 8 * row; ++y) {
+            for (int x = 8 * c; x < 8 * c + 8; ++x)
+                lit |= machine().video.pixel(x, y) != 0;
+        }
+        cells += lit ? '#' : '.';
+    }
+    return cells;
+}
+
+// The row pattern that a text leaves: its letters lit, its spaces and the rest of the row not.
+std::string litCells(const std::string& text) {
+    std::string cells;
+    for (char c : text)
+        cells += c == ' ' ? '.' : '#';
+    return cells.append(40 - text.size(), '.');
+}
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        machine().programDirectory = buildPath("").string();
+        setVideoMode(VideoMode::Colour320x200);
+        setTextColour(15);
+    }
+};
+
+TEST_F(RunnerTest, TheProgramDrawsAndItsMessageGoesOnTheScreen) {
+    runCommand("DRAWPATTERN.EXE", "plain");
+    for (int y = 16; y < 200; y += 37) { // below the two message rows
+        for (int x = 0; x < 320; x += 29)
+            EXPECT_EQ(machine().video.pixel(x, y), (x + 3 * y) & 0xFF);
+    }
+    EXPECT_NE(gridRow(1).find('#'), std::string::npos); // "drawn for plain"
+    EXPECT_NE(gridRow(2).find('#'), std::string::npos); // "second line"
+    EXPECT_EQ(machine().video.cursorRow, 3);
+}
+
+TEST_F(RunnerTest, AnArgumentIsOneArgumentWhateverItHolds) {
+    TempDir dir;
+    fs::path marker = dir.work / "marker";
+    runCommand("drawpattern.exe", "x; touch " + marker.string() + " #");
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(machine().video.pixel(300, 150), (300 + 450) & 0xFF);
+}
+
+TEST_F(RunnerTest, ACrashOrAFailureKeepsTheRowsDrawn) {
+    for (const char* how : {"crash", "short"}) {
+        setVideoMode(VideoMode::Colour320x200);
+        runCommand("drawpattern.exe", how);
+        EXPECT_EQ(machine().video.pixel(200, 9), (200 + 27) & 0xFF) << how;
+        EXPECT_EQ(machine().video.pixel(200, 100), 0) << how;
+    }
+}
+
+TEST_F(RunnerTest, AMissingProgramIsABadCommand) {
+    for (const char* name : {"nosuchprogram.exe", "../drawpattern.exe", "/bin/sh", "readgif;sh"}) {
+        setVideoMode(VideoMode::Colour320x200);
+        runCommand(name, "x");
+        EXPECT_EQ(gridRow(1), litCells("Bad command or file name")) << name;
+        EXPECT_EQ(gridRow(2), std::string(40, '.')) << name;
+    }
+}
+
+} // namespace
