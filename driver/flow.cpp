@@ -100,7 +100,7 @@ void showNoVgaMessage() {
     showMessageScreen("This Program Requires A VGA Adapter.");
     // The stop report: where the program stopped and why.
     line("");
-    line(("STOP in driver/flow, showNoVgaMessage: " + videoModeFailure()).c_str());
+    line(("STOP in flow, showNoVgaMessage: " + videoModeFailure()).c_str());
     endProgram();
 }
 

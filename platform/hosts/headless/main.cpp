@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
             m.mouse.configure(MouseSetup::DeadDriver);
         else if (a == "--no-vga") {
             m.hasVga = false;
-            m.noVgaReason = "the headless host was started with --no-vga";
+            m.noVgaReason = "started with --no-vga";
         } else if (a == "--end-screen") {
             if (!value(options.endScreen))
                 return usage();
