@@ -1,7 +1,7 @@
 // A stand-in for the system's own programs in the runner's tests: it draws a known pattern on
 // the 320 x 200 screen and says something on standard error. With the argument "crash" it
 // draws 10 rows and then dies of a signal; with "short" it draws 10 rows and ends with status 3.
-#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
