@@ -1,8 +1,8 @@
 // A stand-in for the system's own programs in the runner's tests: it draws a known pattern on
 // the 320 x 200 screen and says something on standard error. With the argument "crash" it
 // draws 10 rows and then dies of a signal; with "short" it draws 10 rows and ends with status 3.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "drawn for %s\nsecond line\n", how);
     std::fflush(stderr);
     if (crash)
-        std::raise(SIGSEGV);
+        std::abort(); // dies of a signal, one that the sanitizers leave alone
     return fail ? 3 : 0;
 }
