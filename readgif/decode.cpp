@@ -1,0 +1,292 @@
+#include "readgif/decode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "readgif/draw.h"
+
+namespace readgif {
+namespace {
+
+// One image row as giflib hands it out; GIF widths stop at 65535.
+std::array<GifPixelType, 65536> imageLine;
+
+Fault openFault(int gifError) {
+    switch (gifError) {
+    case D_GIF_ERR_NOT_GIF_FILE:
+        return Fault::notGif;
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return Fault::noMemory;
+    default:
+        return Fault::fileCut;
+    }
+}
+
+// giflib also reports an LZW minimum code size above 8, which it cannot decode, as a failed
+// read; only a read that came short is the end of the data.
+bool dataEnded(const GifFileType* gif) {
+    return gif->Error != D_GIF_ERR_READ_FAILED || static_cast<const Source*>(gif->UserData)->ended;
+}
+
+// A failure while walking the blocks: before the image a short file is cut, after it the
+// trailer is missing.
+Fault blockFault(const GifFileType* gif, Fault whenCut) {
+    switch (gif->Error) {
+    case D_GIF_ERR_WRONG_RECORD:
+        return Fault::badBlock;
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return Fault::noMemory;
+    default:
+        return dataEnded(gif) ? whenCut : Fault::badData;
+    }
+}
+
+Fault lineFault(const GifFileType* gif) {
+    switch (gif->Error) {
+    case D_GIF_ERR_READ_FAILED:
+        return dataEnded(gif) ? Fault::dataCut : Fault::badData;
+    case D_GIF_ERR_EOF_TOO_SOON:
+        return Fault::dataCut;
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return Fault::noMemory;
+    default:
+        return Fault::badData;
+    }
+}
+
+bool skipExtension(GifFileType* gif) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+        return false;
+    }
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads up to and including the first image descriptor.
+Fault findFirstImage(GifFileType* gif) {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            return blockFault(gif, Fault::fileCut);
+        }
+        if (type == TERMINATE_RECORD_TYPE) {
+            return Fault::noImage;
+        }
+        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
+            return blockFault(gif, Fault::fileCut);
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            return DGifGetImageDesc(gif) == GIF_ERROR ? blockFault(gif, Fault::fileCut)
+                                                      : Fault::none;
+        }
+    }
+}
+
+// giflib keeps a record of every image descriptor it reads; dropping them keeps a file of
+// many frames from growing the decoder's memory.
+void forgetImages(GifFileType* gif) {
+    GifFreeSavedImages(gif);
+    gif->ImageCount = 0;
+}
+
+// Walks the blocks behind the first image, skipping extensions and later images, to the
+// trailer.
+Fault findTrailer(GifFileType* gif) {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            return blockFault(gif, Fault::noTrailer);
+        }
+        if (type == TERMINATE_RECORD_TYPE) {
+            return Fault::none;
+        }
+        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
+            return blockFault(gif, Fault::noTrailer);
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            int codeSize = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetImageDesc(gif) == GIF_ERROR ||
+                DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
+                return blockFault(gif, Fault::noTrailer);
+            }
+            forgetImages(gif);
+            while (block != nullptr) {
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
+                    return blockFault(gif, Fault::noTrailer);
+                }
+            }
+        }
+    }
+}
+
+Picture describePicture(const GifFileType* gif) {
+    const ColorMapObject* table =
+        gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+    Picture picture{};
+    picture.screenWidth = gif->SWidth;
+    picture.screenHeight = gif->SHeight;
+    picture.aspectByte = gif->AspectByte;
+    picture.left = gif->Image.Left;
+    picture.top = gif->Image.Top;
+    picture.width = gif->Image.Width;
+    picture.height = gif->Image.Height;
+    picture.interlaced = gif->Image.Interlace;
+    if (table != nullptr && table->Colors != nullptr) {
+        picture.colours = table->Colors;
+        picture.colourCount = std::clamp(table->ColorCount, 0, 256);
+    }
+    return picture;
+}
+
+// Decodes rows in file order until every row that lies on the logical screen is drawn; rows
+// below it are not decoded, since the image is then known to reach outside.
+Fault drawRows(GifFileType* gif, const Picture& picture) {
+    static constexpr int passStart[] = {0, 4, 2, 1};
+    static constexpr int passStep[] = {8, 8, 4, 2};
+    int passes = picture.interlaced ? 4 : 1;
+    int rowsLeft = visibleRows();
+    for (int pass = 0; pass < passes && rowsLeft > 0; ++pass) {
+        int start = picture.interlaced ? passStart[pass] : 0;
+        int step = picture.interlaced ? passStep[pass] : 1;
+        for (int row = start; row < picture.height && rowsLeft > 0; row += step) {
+            if (DGifGetLine(gif, imageLine.data(), picture.width) == GIF_ERROR) {
+                return lineFault(gif);
+            }
+            if (row < visibleRows()) {
+                drawRow(row, imageLine.data());
+                --rowsLeft;
+            }
+        }
+    }
+    return Fault::none;
+}
+
+int readSource(GifFileType* gif, GifByteType* into, int wanted) {
+    auto* source = static_cast<Source*>(gif->UserData);
+    std::size_t asked = static_cast<std::size_t>(std::max(wanted, 0));
+    std::size_t count = 0;
+    if (source->file != nullptr) {
+        count = std::fread(into, 1, asked, source->file);
+    } else {
+        count = std::min(source->left, asked);
+        if (count > 0) {
+            std::memcpy(into, source->next, count);
+        }
+        source->next += count;
+        source->left -= count;
+    }
+    source->ended = source->ended || count < asked;
+    return static_cast<int>(count);
+}
+
+Fault decodeAndClose(GifFileType* gif, Screen& screen) {
+    Fault fault = decodeGif(gif, screen);
+    int error = 0;
+    DGifCloseFile(gif, &error);
+    return fault;
+}
+
+} // namespace
+
+const char* faultText(Fault fault) {
+    switch (fault) {
+    case Fault::none:
+        return "";
+    case Fault::cannotOpen:
+        return "Cannot open the picture file";
+    case Fault::notGif:
+        return "Not a GIF file";
+    case Fault::fileCut:
+        return "File ends too soon";
+    case Fault::badBlock:
+        return "Damaged block in the file";
+    case Fault::noImage:
+        return "No image in the file";
+    case Fault::zeroSize:
+        return "Image has zero size";
+    case Fault::dataCut:
+        return "Image data ends too soon";
+    case Fault::badData:
+        return "Damaged image data";
+    case Fault::outside:
+        return "Image reaches outside the screen";
+    case Fault::noTrailer:
+        return "File ends before its trailer";
+    case Fault::noMemory:
+        return "Out of memory";
+    }
+    return "Damaged file";
+}
+
+Fault decodeGif(GifFileType* gif, Screen& screen) {
+    screen.fill(0);
+    Fault fault = findFirstImage(gif);
+    if (fault != Fault::none) {
+        return fault;
+    }
+    Picture picture = describePicture(gif);
+    if (picture.width <= 0 || picture.height <= 0) {
+        return Fault::zeroSize;
+    }
+    startDrawing(picture, screen);
+    bool reachesOutside = visibleRows() < picture.height || visibleColumns() < picture.width;
+    if (visibleRows() > 0 && visibleColumns() > 0) {
+        fault = drawRows(gif, picture);
+    }
+    if (fault != Fault::none) {
+        return fault;
+    }
+    if (reachesOutside) {
+        return Fault::outside;
+    }
+    return findTrailer(gif);
+}
+
+GifFileType* openGif(Source& source, Fault& fault) {
+    int gifError = 0;
+    GifFileType* gif = DGifOpen(&source, readSource, &gifError);
+    fault = gif != nullptr ? Fault::none : openFault(gifError);
+    return gif;
+}
+
+Fault decodeFile(const char* path, Screen& screen) {
+    screen.fill(0);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return Fault::cannotOpen;
+    }
+    Source source;
+    source.file = std::fopen(path, "rb");
+    if (source.file == nullptr) {
+        return Fault::cannotOpen;
+    }
+    Fault fault = Fault::none;
+    if (GifFileType* gif = openGif(source, fault)) {
+        fault = decodeAndClose(gif, screen);
+    }
+    std::fclose(source.file);
+    return fault;
+}
+
+Fault decodeMemory(const std::uint8_t* data, std::size_t size, Screen& screen) {
+    screen.fill(0);
+    Source source;
+    source.next = data;
+    source.left = size;
+    Fault fault = Fault::none;
+    if (GifFileType* gif = openGif(source, fault)) {
+        fault = decodeAndClose(gif, screen);
+    }
+    return fault;
+}
+
+} // namespace readgif

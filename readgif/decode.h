@@ -1,0 +1,59 @@
+// The decoder behind readgif: draws the first image of a GIF file onto the 320 x 200 screen as
+// colour-table indices, row by row from the top, each row left to right.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include <gif_lib.h>
+
+namespace readgif {
+
+constexpr int screenWidth = 320;
+constexpr int screenHeight = 200;
+using Screen = std::array<std::uint8_t, screenWidth * screenHeight>;
+
+// What stopped the decoding; everything but `none` is a damaged or unreadable file.
+enum class Fault : std::uint8_t {
+    none,
+    cannotOpen, // the file cannot be opened or is no ordinary file
+    notGif,     // the signature does not start with GIF
+    fileCut,    // the file ends inside the screen descriptor, a table or an image descriptor
+    badBlock,   // a byte where a block should start is none of ',', '!' or ';'
+    noImage,    // the trailer comes before any image
+    zeroSize,   // the first image has no pixels
+    dataCut,    // the image data ends before the last row
+    badData,    // the image data holds an impossible LZW code or code size
+    outside,    // the first image reaches beyond the logical screen
+    noTrailer,  // the file ends after the image without its trailer
+    noMemory,
+};
+
+// The one-line message for standard error.
+const char* faultText(Fault fault);
+
+// Where giflib reads the file from: an open file, or a block of memory when file is null.
+struct Source {
+    std::FILE* file = nullptr;
+    const std::uint8_t* next = nullptr;
+    std::size_t left = 0;
+    bool ended = false; // a read came short: the data ran out
+};
+
+// Opens a GIF reading from source, which must outlive it, and reads its screen descriptor and
+// global table; null (with fault set) when that fails.
+GifFileType* openGif(Source& source, Fault& fault);
+
+// Clears screen and draws the first image of gif, opened by openGif. Rows not finished when
+// the file turns out damaged stay 0. Leaves gif open.
+Fault decodeGif(GifFileType* gif, Screen& screen);
+
+// Opens, decodes and closes a GIF file.
+Fault decodeFile(const char* path, Screen& screen);
+
+// Opens, decodes and closes a GIF file held in memory.
+Fault decodeMemory(const std::uint8_t* data, std::size_t size, Screen& screen);
+
+} // namespace readgif
