@@ -1,0 +1,84 @@
+// A captured picture with a known pattern, a fresh emulated PC, and a host that answers the
+// program's key polls from a list of steps, so that the viewer's loops run in the test.
+#pragma once
+
+#include "driver/stage.h"
+#include "driver/tables.h"
+#include "platform/machine/machine.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The pattern every test picture carries: an index that changes with every one-pixel step
+// in x or y, so that a sample taken one pixel off shows.
+constexpr uint8_t patternIndex(int x, int y) {
+    return uint8_t((3 * x + 61 * y) & 255);
+}
+
+// The picture's colour table: distinct colours, with exactly one brightest and one darkest.
+Colour patternColour(int index);
+// The colour each picture colour is matched to, different from the picture's own.
+Colour matchedColour(int index);
+
+using Frame = std::vector<uint8_t>; // 320 x 200 indices, y * 320 + x
+
+// What the preview must show for a window, worked out from the picture pixel by pixel: screen
+// pixel (sx, sy) lies in cell (sx / 4, sy / 4), or in the 80 x 25 layout in the even cell row
+// above it, and the cell shows the top-left pixel of its group.
+Frame expectedPreview(int zoom, int rowStep, int centreX, int centreY);
+// The picture as it is captured.
+Frame patternFrame();
+
+KeyPress characterKey(uint8_t c);
+KeyPress extendedKey(uint8_t scanCode);
+
+// One answer to a key poll that finds the queue empty: first `observe` looks at the state as
+// the poll finds it (the end of the pass before), then the mouse moves, then keys are queued.
+struct Step {
+    std::function<void()> observe;
+    bool moveMouse = false;
+    int x = 0, y = 0;
+    bool left = false, right = false;
+    std::vector<KeyPress> keys;
+};
+Step press(KeyPress key);
+Step idle();
+Step mouseAt(int x, int y, bool left = false, bool right = false, std::vector<KeyPress> keys = {});
+Step look(std::function<void()> observe);
+
+class StepHost : public Host {
+  public:
+    std::deque<Step> steps;
+    void keyPollEmpty(Machine& machine) override;
+    void programEnding(Machine&, int) override {}
+};
+
+class Viewer : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh machine with the given mouse, the tables as a load of the pattern picture
+    // leaves them, and the 256-colour screen showing colour 0.
+    void prepare(MouseSetup mouse);
+    // Makes the mouse probe as startOverview would.
+    void probeMouse();
+    // Runs stages from `first` until the program would go back to the help screen (true) or
+    // the steps run out or a platform operation fails (false, with its message kept).
+    bool runStages(Stage first);
+    std::string lastFailure;
+    void add(Step step) { host.steps.push_back(std::move(step)); }
+
+    static Frame frame();
+    static Machine& pc() { return machine(); }
+
+    StepHost host;
+};
+
+// Where two frames differ first, for a readable failure.
+::testing::AssertionResult sameFrame(const Frame& actual, const Frame& expected);
