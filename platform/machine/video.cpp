@@ -4,6 +4,8 @@
 #include "platform/fonts/font.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -180,8 +182,16 @@ void Video::save(int x1, int y1, int x2, int y2, ScreenBuffer& buffer) const {
     buffer[1] = int16_t(height);
     int32_t at = 4;
     for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x)
-            putBufferByte(buffer, at++, frame[y * frameWidth + x]);
+        // On a little-endian host the buffer's words hold their bytes in layout order, so a
+        // row is one copy (the preview scrolls through this many times a second).
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(reinterpret_cast<uint8_t*>(buffer.data()) + at, &frame[y * frameWidth + x1],
+                        size_t(width));
+            at += width;
+        } else {
+            for (int x = x1; x <= x2; ++x)
+                putBufferByte(buffer, at++, frame[y * frameWidth + x]);
+        }
     }
 }
 
@@ -193,8 +203,13 @@ void Video::restore(int x, int y, const ScreenBuffer& buffer) {
     requireBox("restoreRect", x, y, x + width - 1, y + height - 1);
     int32_t at = 4;
     for (int row = 0; row < height; ++row) {
-        for (int col = 0; col < width; ++col) {
-            frame[(y + row) * frameWidth + x + col] = getBufferByte(buffer, at++);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&frame[(y + row) * frameWidth + x],
+                        reinterpret_cast<const uint8_t*>(buffer.data()) + at, size_t(width));
+            at += width;
+        } else {
+            for (int col = 0; col < width; ++col)
+                frame[(y + row) * frameWidth + x + col] = getBufferByte(buffer, at++);
         }
     }
     pixelsWritten += int64_t(width) * height;
