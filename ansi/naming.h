@@ -2,7 +2,18 @@
 // ".A10".."A99", the first that no file has.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+inline constexpr int16_t outputEndingCount = 101;
+
+// Ending n of the sequence, n = 0..100: ".ANS", then ".AN0".."AN9", then ".A10".."A99".
+std::string outputEnding(int16_t n);
+
+// The first ending at or after `first` whose name (pictureName + ending) no file has, or -1
+// when all of them are taken. A search that fails counts as a free name: creating the file
+// then tells why it cannot be made.
+int16_t firstFreeEnding(const std::string& pictureName, int16_t first);
 
 // Empty when all 101 names are taken.
 std::string chooseOutputName(const std::string& pictureName);

@@ -122,7 +122,8 @@ FileReport createTextFile(std::string_view name, int16_t channel);
 FileReport writeText(int16_t channel, std::string_view text, bool lineEnd);
 // Writes out what is buffered and closes; adds nothing to the file.
 FileReport closeFile(int16_t channel);
-// Closes a file created by createTextFile and removes it, so that no partial output stays.
+// Closes a file created by createTextFile and removes it, so that no partial output stays;
+// after a closeFile that answered Failed it removes what that close left.
 void discardFile(int16_t channel);
 
 // --- Programs ----------------------------------------------------------------------------

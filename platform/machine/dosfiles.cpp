@@ -333,16 +333,20 @@ FileReport DosFiles::close(int16_t channel) {
     if (::close(c.fd) != 0 && report.outcome == FileOutcome::Done && c.forOutput) {
         report = {FileOutcome::Failed, describeErrno(errno)};
     }
+    std::string failedOutput = report.outcome == FileOutcome::Done ? "" : c.hostPath;
     c = Channel{};
+    // Output that could not be written out in full can still be discarded.
+    c.hostPath = failedOutput;
     return report;
 }
 
 void DosFiles::discard(int16_t channel) {
     Channel& c = channelFor(channel);
-    if (c.fd < 0)
-        return;
-    ::close(c.fd);
-    if (c.forOutput)
+    // An open output file, or one whose close failed (close leaves only its path behind).
+    bool remove = c.fd >= 0 ? c.forOutput : !c.hostPath.empty();
+    if (c.fd >= 0)
+        ::close(c.fd);
+    if (remove)
         ::unlink(c.hostPath.c_str());
     c = Channel{};
 }
