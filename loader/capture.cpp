@@ -1,6 +1,45 @@
 #include "loader/capture.h"
 
+#include "colour/candidates.h"
+#include "colour/display.h"
+#include "colour/matching.h"
+#include "driver/tables.h"
+#include "platform/platform.h"
 #include "viewer/overview.h"
 
-// Until the decoder hand-off is written, the overview starts on whatever the screen holds.
-Stage decodeAndCapture() { return Stage{startOverview}; }
+namespace {
+
+constexpr const char* decoderProgram = "readgif.exe";
+constexpr int16_t waitBoxRow = 11;
+constexpr int16_t waitBoxColumn = 14;
+constexpr const char* waitBoxLines[] = {
+    "              ",
+    " PLEASE  WAIT ",
+    "  CONVERTING  ",
+    "              ",
+};
+
+} // namespace
+
+void showWaitBox() {
+    setTextColour(brightestIndex);
+    int16_t row = waitBoxRow;
+    for (const char* text : waitBoxLines) {
+        placeCursor(row++, waitBoxColumn);
+        printText(text, false);
+    }
+}
+
+Stage decodeAndCapture() {
+    setVideoMode(VideoMode::Colour320x200);
+    // The picture shows in its own colours while the decoder draws it.
+    applyGifPalette();
+    runCommand(decoderProgram, pictureSpec);
+    // Captured before the wait box is drawn, so the capture never holds it.
+    saveRect(0, 0, 319, 199, PictureCapture);
+    showWaitBox();
+    buildCandidates();
+    matchPalette();
+    restoreRect(0, 0, PictureCapture);
+    return Stage{startOverview};
+}
