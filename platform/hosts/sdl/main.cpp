@@ -1,0 +1,17 @@
+// tesseragrapher: the program on the emulated PC, shown in a window. The current directory is
+// the DOS current directory. With no display to open a window on, the PC has no adapter for
+// the 256-colour mode: the program says so, and the screen is printed to the terminal.
+#define SDL_MAIN_HANDLED
+#include "platform/hosts/run.h"
+#include "platform/hosts/sdl/window_host.h"
+
+int main() {
+    Machine& m = machine();
+    WindowHost host;
+    std::string why;
+    if (!host.open(why)) {
+        m.hasVga = false;
+        m.noVgaReason = why;
+    }
+    return runWithHost(host);
+}

@@ -1,0 +1,269 @@
+#include "platform/hosts/sdl/window_host.h"
+
+#include "platform/failure.h"
+#include "platform/hosts/sdl/cp437.h"
+#include "platform/hosts/sdl/keymap.h"
+#include "platform/hosts/sdl/layout.h"
+#include "platform/hosts/sdl/screenshot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* windowTitle = "TESSERAGRAPHER";
+constexpr uint64_t frameMs = 16;
+// The VGA blinks the text cursor every 8 of its 70 frames a second.
+constexpr uint64_t cursorBlinkMs = 114;
+constexpr uint64_t titleNoteMs = 3000;
+// Keys taken in one pump; the rest wait in SDL's queue, so a burst larger than the keyboard
+// buffer is delivered over several polls rather than lost. One text event holds at most 32.
+constexpr int keysPerPump = 1023 - SDL_TEXTINPUTEVENT_TEXT_SIZE;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// SDL quietly falls back on video drivers that show nothing; they count as a display only
+// when the user asked for one by name.
+bool showsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+bool chosenByUser(std::string_view driver) {
+    std::string chosen = environment("SDL_VIDEODRIVER");
+    for (char& c : chosen)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return !driver.empty() && chosen.find(driver) != std::string::npos;
+}
+
+std::string noDisplayCause(const std::string& sdlError) {
+    std::string x = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+    if (x.empty() && wayland.empty())
+        return "no display: DISPLAY and WAYLAND_DISPLAY unset";
+    std::string where;
+    if (!x.empty())
+        where = "DISPLAY \"" + x + "\"";
+    if (!wayland.empty())
+        where += (where.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY \"") + wayland + "\"";
+    std::string cause = "no display could be opened at " + where;
+    return sdlError.empty() ? cause : cause + " (" + sdlError + ")";
+}
+
+bool cursorPhaseOn(uint64_t now) {
+    return (now / cursorBlinkMs) % 2 == 0;
+}
+
+} // namespace
+
+WindowHost::~WindowHost() {
+    close();
+}
+
+bool WindowHost::open(std::string& why) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = noDisplayCause(SDL_GetError());
+        return false;
+    }
+    const char* driverName = SDL_GetCurrentVideoDriver();
+    std::string_view driver = driverName ? driverName : "";
+    if (showsNothing(driver) && !chosenByUser(driver)) {
+        SDL_Quit();
+        why = noDisplayCause("");
+        return false;
+    }
+    // X11 can put the window's pixels on the screen directly, rect by rect; the default, a
+    // texture through OpenGL, redraws everything on every update.
+    if (driver == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = defaultScale(usable.w, usable.h);
+    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              baseWidth * scale, baseHeight * scale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!window) {
+        why = noDisplayCause(SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, baseWidth / 4, baseHeight / 4);
+    SDL_ShowCursor(SDL_DISABLE); // over the window the driver's arrow is the pointer
+    SDL_StartTextInput();
+    presenter = std::make_unique<Presenter>(window);
+    return true;
+}
+
+void WindowHost::close() {
+    if (!window)
+        return;
+    presenter.reset();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+}
+
+// One frame at most every 16 ms; between frames a poll that found nothing sleeps until an
+// event comes or the next frame is due, so a program polling in a loop waits in the kernel.
+void WindowHost::keyPollEmpty(Machine& m) {
+    if (!window)
+        platformFailure("no key can come: there is no window");
+    followProgramMouse(m);
+    bool fed = takeEvents(m);
+    uint64_t now = SDL_GetTicks64();
+    if (now >= nextFrame) {
+        presenter->show(m, cursorPhaseOn(now));
+        nextFrame = now + frameMs;
+        if (titleBackAt && now >= titleBackAt) {
+            SDL_SetWindowTitle(window, windowTitle);
+            titleBackAt = 0;
+        }
+    }
+    if (fed)
+        return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(nextFrame - now)) == 1) {
+        keysThisPump = 0;
+        handle(m, event);
+        takeEvents(m);
+    }
+}
+
+bool WindowHost::takeEvents(Machine& m) {
+    bool fed = false;
+    keysThisPump = 0;
+    SDL_Event event;
+    while (keysThisPump < keysPerPump && SDL_PollEvent(&event) == 1)
+        fed |= handle(m, event);
+    return fed;
+}
+
+// Gives one event to the machine; true when it was input the program may be waiting for.
+bool WindowHost::handle(Machine& m, const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        endProgram(); // closing the window is a regular end
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            endProgram();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            presenter->redrawAll();
+            nextFrame = 0;
+        }
+        return false;
+    case SDL_KEYDOWN:
+        keyDown(m, event.key.keysym);
+        return true;
+    case SDL_TEXTINPUT: {
+        TypedCharacters typed = pcCharactersFor(event.text.text);
+        for (int i = 0; i < typed.count; ++i)
+            m.keyboard.push(KeyPress{true, typed.bytes[i], 0});
+        keysThisPump += typed.count;
+        return true;
+    }
+    case SDL_MOUSEMOTION:
+        mouseAt(m, event.motion.x, event.motion.y);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_LEFT)
+            leftDown = down;
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+            rightDown = down;
+        mouseAt(m, event.button.x, event.button.y);
+        m.mouse.setButtons(leftDown, rightDown);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void WindowHost::keyDown(Machine& m, const SDL_Keysym& key) {
+    if (isScreenshotKey(key)) {
+        takeScreenshot(m);
+        return;
+    }
+    if (isFullScreenToggle(key)) {
+        toggleFullScreen();
+        return;
+    }
+    KeyPress pc = pcKeyFor(key);
+    if (pc.present) {
+        m.keyboard.push(pc);
+        ++keysThisPump;
+    }
+}
+
+void WindowHost::mouseAt(Machine& m, int windowX, int windowY) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    DriverPoint p = driverPointAt(pictureRect(w, h), windowX, windowY);
+    m.mouse.moveTo(p.x, p.y); // the driver holds it within the limits the program set
+    mouseX = m.mouse.x;
+    mouseY = m.mouse.y;
+}
+
+// The program moved the pointer (service 4, or a reset): the system's pointer follows, so
+// the next move of the mouse goes on from where the program put it.
+void WindowHost::followProgramMouse(Machine& m) {
+    if (m.mouse.x == mouseX && m.mouse.y == mouseY)
+        return;
+    mouseX = m.mouse.x;
+    mouseY = m.mouse.y;
+    if (SDL_GetMouseFocus() != window)
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    DriverPoint at = windowPointOf(pictureRect(w, h), mouseX, mouseY);
+    SDL_WarpMouseInWindow(window, at.x, at.y);
+}
+
+void WindowHost::takeScreenshot(const Machine& m) {
+    ScreenshotResult shot = saveScreenshot(m);
+    std::string note = shot.saved ? "saved " + shot.name : "no screenshot: " + shot.why;
+    std::fprintf(stderr, "tesseragrapher: %s\n", note.c_str());
+    SDL_SetWindowTitle(window, (std::string(windowTitle) + " - " + note).c_str());
+    titleBackAt = SDL_GetTicks64() + titleNoteMs;
+}
+
+void WindowHost::toggleFullScreen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    presenter->redrawAll();
+    nextFrame = 0;
+}
+
+void WindowHost::programEnding(Machine& m, int) {
+    if (window)
+        close();
+    else
+        printTextScreen(m);
+}
+
+void printTextScreen(const Machine& m) {
+    const Video& v = m.video;
+    if (v.mode != VideoMode::Text80x25)
+        return;
+    std::string rows[textRows];
+    int last = 0;
+    for (int row = 1; row <= textRows; ++row) {
+        std::string bytes;
+        for (int col = 1; col <= textColumns; ++col)
+            bytes += char(v.cell(row, col).character);
+        size_t end = bytes.find_last_not_of(std::string_view(" \0\xFF", 3));
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+        rows[row - 1] = utf8FromCp437(bytes);
+        if (!bytes.empty())
+            last = row;
+    }
+    for (int row = 0; row < last; ++row)
+        std::printf("%s\n", rows[row].c_str());
+    std::fflush(stdout);
+}

@@ -1,0 +1,45 @@
+// The window host: the machine's display in an SDL window, its keys and mouse fed to the
+// machine, and the program paced so that a waiting program costs little.
+#pragma once
+
+#include "platform/hosts/sdl/presenter.h"
+#include "platform/machine/machine.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class WindowHost : public Host {
+  public:
+    ~WindowHost() override;
+    // Opens the window. False when there is no display to show one, with the cause in `why`:
+    // the machine then has no adapter for the 256-colour mode.
+    bool open(std::string& why);
+    void keyPollEmpty(Machine& machine) override;
+    void programEnding(Machine& machine, int status) override;
+
+  private:
+    bool takeEvents(Machine& machine);
+    bool handle(Machine& machine, const SDL_Event& event);
+    void keyDown(Machine& machine, const SDL_Keysym& key);
+    void mouseAt(Machine& machine, int windowX, int windowY);
+    void followProgramMouse(Machine& machine);
+    void takeScreenshot(const Machine& machine);
+    void toggleFullScreen();
+    void close();
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Presenter> presenter;
+    uint64_t nextFrame = 0;
+    uint64_t titleBackAt = 0;
+    int keysThisPump = 0;
+    // Where this host last put the driver's position; a different one was set by the program.
+    int mouseX = -1, mouseY = -1;
+    bool leftDown = false, rightDown = false;
+};
+
+// Prints the text screen to standard output (for a run with no window), in UTF-8, without
+// trailing blanks or blank rows at the end.
+void printTextScreen(const Machine& machine);

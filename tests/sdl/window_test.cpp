@@ -1,0 +1,247 @@
+// The window host end to end: the real program in a real X server (Xvfb), typed at with
+// xdotool, its window compared pixel for pixel with the headless host's pictures of the same
+// moments; closing, the screenshot key, and a start with no display at all.
+#include "platform/hosts/png.h"
+#include "tests/sdl/x_session.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int startMs = 15000;
+constexpr int settleMs = 10000;
+const char* const pictures[] = {"car.gif", "clears.gif", "colors.gif"};
+
+fs::path failureDir() {
+    return fs::path(TG_BUILD_DIR) / "sdl-window-test";
+}
+
+void copyPictures(const fs::path& into) {
+    for (const char* name : pictures)
+        fs::copy_file(testdataPath(name), into / name);
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        display = std::make_unique<VirtualDisplay>();
+        if (!display->running())
+            GTEST_SKIP() << "no X server for the window test: " << display->failure();
+        copyPictures(dir.work);
+    }
+    void TearDown() override {
+        if (program > 0 && waitForExit(program, 0) < 0)
+            stopProgram(program);
+    }
+
+    // Starts the window program on the private display and waits for its window.
+    void startWindow() {
+        std::vector<EnvChange> env = {{"DISPLAY", display->name()},
+                                      {"WAYLAND_DISPLAY", std::nullopt},
+                                      {"SDL_VIDEODRIVER", std::nullopt}};
+        program = startProgram({buildPath("tesseragrapher").string()}, dir.work, env,
+                               dir.out / "window.out", dir.out / "window.err");
+        window = windowOf(display->connection(), program, startMs);
+        ASSERT_NE(window, 0u) << "the program opened no window; its errors: "
+                              << readText(dir.out / "window.err");
+        focusWindow(display->connection(), window);
+    }
+
+    void act(const std::vector<std::string>& arguments) {
+        ASSERT_TRUE(xdotool(*display, arguments)) << "xdotool failed";
+    }
+
+    // Waits until the window shows `expected` (its cursor blinks, so it is on at some
+    // moment); on a mismatch the two pictures are left in the build tree.
+    void expectWindowShows(const DisplayImage& expected, const std::string& moment) {
+        auto seen = std::make_unique<DisplayImage>();
+        WindowPicture picture;
+        auto deadline = Clock::now() + std::chrono::milliseconds(settleMs);
+        bool captured = false;
+        while (Clock::now() < deadline) {
+            captured = captureWindow(display->connection(), window, picture);
+            if (captured) {
+                sampleToDisplay(picture, *seen);
+                if (*seen == expected)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(captured) << "no picture of the window at " << moment;
+        EXPECT_EQ(picture.width * 3, picture.height * 4)
+            << "the window is not 4:3: " << picture.width << " x " << picture.height;
+        if (*seen == expected)
+            return;
+        size_t differ = 0;
+        for (size_t i = 0; i < seen->size(); ++i)
+            differ += (*seen)[i] != expected[i];
+        fs::create_directories(failureDir());
+        std::string why;
+        writePng((failureDir() / (moment + ".window.png")).string(), *seen, why);
+        writePng((failureDir() / (moment + ".headless.png")).string(), expected, why);
+        ADD_FAILURE() << "at " << moment << " the window differs from the headless picture in "
+                      << differ << " pixels; both are in " << failureDir();
+    }
+
+    TempDir dir;
+    std::unique_ptr<VirtualDisplay> display;
+    pid_t program = -1;
+    Window window = 0;
+};
+
+// One moment of the run: what xdotool does, and the same input as headless script lines.
+struct Moment {
+    const char* name;
+    std::vector<std::vector<std::string>> actions;
+    const char* script;
+};
+
+TEST_F(WindowTest, ShowsWhatTheHeadlessHostShowsFromTitleThroughThePrompt) {
+    const std::vector<Moment> moments = {
+        {"title", {}, ""},
+        {"prompt", {{"key", "Return"}}, "key Enter\n"},
+        {"listing", {{"type", "c*"}, {"key", "Return"}}, "text c*\nkey Enter\n"},
+        {"not-found", {{"type", "NoSuch"}, {"key", "KP_Enter"}}, "text NoSuch\nkey Enter\n"},
+        // Extended keys give the line nothing; Backspace deletes, Shift types capitals.
+        {"editing",
+         {{"type", "cax"}, {"key", "BackSpace", "Up", "F1", "KP_Left"}, {"type", "R"}},
+         "text cax\nkey Backspace\nkey Up\nkey F1\nkey Left\ntext R\n"},
+        // A burst typed in one go arrives whole and in order.
+        {"cleared-and-listed",
+         {{"key", "Escape"}, {"type", "--delay", "0", "?"}, {"key", "Return"}},
+         "key Esc\ntext ?\nkey Enter\n"},
+    };
+    std::string script;
+    for (const Moment& m : moments)
+        script += std::string(m.script) + "shot " + (dir.out / m.name).string() + ".png\n";
+    script += "key Enter\n"; // an empty name ends the program
+    TempDir headlessDir;
+    copyPictures(headlessDir.work);
+    HeadlessRun reference = runHeadless(headlessDir, script);
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+
+    startWindow();
+    for (const Moment& m : moments) {
+        for (const auto& action : m.actions)
+            act(action);
+        auto expected = std::make_unique<DisplayImage>();
+        ASSERT_TRUE(readDisplayPng(dir.out / (std::string(m.name) + ".png"), *expected));
+        expectWindowShows(*expected, m.name);
+    }
+    act({"key", "Return"});
+    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+}
+
+TEST_F(WindowTest, KeysTypedFasterThanTheProgramPollsKeepTheirOrder) {
+    std::string name = "abcdefghijklmnopqrstuvwxyz0123456789";
+    TempDir headlessDir;
+    HeadlessRun reference =
+        runHeadless(headlessDir, "key Enter\ntext " + name + "\nshot " +
+                                     (dir.out / "typed.png").string() + "\nkey Ctrl+C\n");
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+
+    startWindow();
+    act({"key", "--delay", "0", "Return"});
+    act({"type", "--delay", "0", name});
+    auto expected = std::make_unique<DisplayImage>();
+    ASSERT_TRUE(readDisplayPng(dir.out / "typed.png", *expected));
+    expectWindowShows(*expected, "typed");
+    act({"key", "ctrl+c"}); // "*Break*", a regular end
+    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
+    startWindow();
+    act({"key", "Return"});
+    askToClose(display->connection(), window);
+    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+}
+
+TEST_F(WindowTest, ScreenshotKeyWritesTheDisplayUnderAFreeName) {
+    TempDir headlessDir;
+    copyPictures(headlessDir.work);
+    HeadlessRun reference = runHeadless(
+        headlessDir, "key Enter\nshot " + (dir.out / "prompt.png").string() + "\nkey Enter\n");
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+    writeFile(dir.work / "SHOT0001.PNG", "not a picture, and not to be replaced");
+    writeFile(dir.work / "shot0002.png", "the same name to DOS");
+
+    startWindow();
+    act({"key", "Return"});
+    auto expected = std::make_unique<DisplayImage>();
+    ASSERT_TRUE(readDisplayPng(dir.out / "prompt.png", *expected));
+    expectWindowShows(*expected, "before-shot");
+    act({"key", "F12"});
+    fs::path shot = dir.work / "SHOT0003.PNG";
+    auto saved = std::make_unique<DisplayImage>();
+    auto deadline = Clock::now() + std::chrono::milliseconds(settleMs);
+    while (!readDisplayPng(shot, *saved) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(*saved == *expected) << "the screenshot is not the display";
+    EXPECT_EQ(readText(dir.work / "SHOT0001.PNG"), "not a picture, and not to be replaced");
+    EXPECT_EQ(readText(dir.work / "shot0002.png"), "the same name to DOS");
+    // F12 is the host's: the program saw no key, so the prompt is as it was.
+    expectWindowShows(*expected, "after-shot");
+}
+
+// With no display the PC has no adapter for the 256-colour mode: the program says so, the
+// stop report names the cause, and the screen comes out on the terminal.
+struct NoDisplayCase {
+    const char* name;
+    std::vector<EnvChange> env;
+    const char* cause;
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, ShowsTheNoAdapterMessageOnTheTerminalAndEnds) {
+    TempDir dir;
+    std::vector<EnvChange> env = {{"DISPLAY", std::nullopt},
+                                  {"WAYLAND_DISPLAY", std::nullopt},
+                                  {"XDG_RUNTIME_DIR", std::nullopt},
+                                  {"SDL_VIDEODRIVER", std::nullopt}};
+    env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
+    pid_t pid = startProgram({buildPath("tesseragrapher").string()}, dir.work, env, dir.out / "out",
+                             dir.out / "err");
+    int status = waitForExit(pid, settleMs);
+    if (status < 0)
+        stopProgram(pid);
+    ASSERT_EQ(status, 0) << "the program did not end by itself; errors: "
+                         << readText(dir.out / "err");
+    std::string out = readText(dir.out / "out");
+    EXPECT_NE(out.find("This Program Requires A VGA Adapter."), std::string::npos) << out;
+    // The stop report may wrap at the screen's 80 columns.
+    std::string joined;
+    for (const std::string& row : screenRows(out))
+        joined += row;
+    EXPECT_NE(joined.find("STOP in"), std::string::npos) << out;
+    EXPECT_NE(joined.find(GetParam().cause), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"Unset", {}, "DISPLAY and WAYLAND_DISPLAY unset"},
+                      // SDL falls back on its offscreen driver here; that shows nobody anything.
+                      NoDisplayCase{"Unreachable", {{"DISPLAY", ":987"}}, "DISPLAY \":987\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChosenVideoDriverTest, AnInvisibleDriverNamedByTheUserIsUsed) {
+    TempDir dir;
+    pid_t pid = startProgram({buildPath("tesseragrapher").string()}, dir.work,
+                             {{"DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "dummy"}},
+                             dir.out / "out", dir.out / "err");
+    // It waits at the title screen for a key that cannot come, until it is told to stop.
+    EXPECT_EQ(waitForExit(pid, 1000), -1) << readText(dir.out / "out");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, settleMs), 0);
+    EXPECT_EQ(readText(dir.out / "out"), "");
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "tests/sdl/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A window can vanish between finding it and asking about it; that is no reason to stop.
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::string readLineWithin(int fd, int timeoutMs) {
+    std::string line;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        int left = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (::poll(&p, 1, std::max(left, 1)) <= 0)
+            continue;
+        char c;
+        if (::read(fd, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+    return {};
+}
+
+unsigned long propertyCardinal(Display* x, Window w, Atom name) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(x, w, name, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1 && format == 32) {
+        value = *reinterpret_cast<unsigned long*>(data);
+    }
+    if (data)
+        XFree(data);
+    return value;
+}
+
+int channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    int shift = __builtin_ctzl(mask);
+    unsigned long bits = mask >> shift;
+    return int(((pixel & mask) >> shift) * 255 / bits);
+}
+
+} // namespace
+
+VirtualDisplay::VirtualDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        why = "no pipe for Xvfb";
+        return;
+    }
+    server = ::fork();
+    if (server == 0) {
+        ::close(fds[0]);
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0), ::dup2(null, 1), ::dup2(null, 2);
+        std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number = server > 0 ? readLineWithin(fds[0], 15000) : "";
+    ::close(fds[0]);
+    if (number.empty()) {
+        why = "Xvfb could not be started (is Debian's xvfb installed?)";
+        return;
+    }
+    displayName = ":" + number;
+    XSetErrorHandler(ignoreXErrors);
+    x = XOpenDisplay(displayName.c_str());
+    if (!x)
+        why = "Xvfb started on " + displayName + " but does not answer";
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (x)
+        XCloseDisplay(x);
+    if (server > 0)
+        stopProgram(server);
+}
+
+pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
+                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err) {
+    pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (::chdir(cwd.c_str()) != 0)
+        ::_exit(126);
+    for (const EnvChange& change : env) {
+        if (change.second)
+            ::setenv(change.first.c_str(), change.second->c_str(), 1);
+        else
+            ::unsetenv(change.first.c_str());
+    }
+    int in = ::open("/dev/null", O_RDONLY);
+    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, 0), ::dup2(o, 1), ::dup2(e, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
+int waitForExit(pid_t pid, int timeoutMs) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0 || Clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void stopProgram(pid_t pid) {
+    if (::kill(pid, SIGTERM) == 0 && waitForExit(pid, 3000) >= 0)
+        return;
+    ::kill(pid, SIGKILL);
+    waitForExit(pid, 3000);
+}
+
+bool xdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    fs::path log = fs::temp_directory_path() / ("tg-xdotool-" + std::to_string(::getpid()));
+    pid_t pid = startProgram(argv, "/", {{"DISPLAY", display.name()}}, log, log);
+    int status = waitForExit(pid, 10000);
+    if (status < 0)
+        stopProgram(pid);
+    fs::remove(log);
+    return status == 0;
+}
+
+Window windowOf(Display* x, pid_t pid, int timeoutMs) {
+    Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        Window root = DefaultRootWindow(x), parent, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(x, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                XWindowAttributes a;
+                if (propertyCardinal(x, children[i], pidAtom) == unsigned(pid) &&
+                    XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
+                    a.c_class == InputOutput)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+void focusWindow(Display* x, Window window) {
+    XSetInputFocus(x, window, RevertToParent, CurrentTime);
+    XSync(x, False);
+}
+
+void askToClose(Display* x, Window window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &e);
+    XSync(x, False);
+}
+
+bool captureWindow(Display* x, Window window, WindowPicture& picture) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, window, &a) || a.width <= 0 || a.height <= 0)
+        return false;
+    XImage* image =
+        XGetImage(x, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    picture.width = a.width;
+    picture.height = a.height;
+    picture.pixels.resize(size_t(a.width) * a.height);
+    for (int y = 0; y < a.height; ++y) {
+        for (int px = 0; px < a.width; ++px) {
+            unsigned long p = XGetPixel(image, px, y);
+            picture.pixels[size_t(y) * a.width + px] =
+                uint32_t(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                         channel(p, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+void sampleToDisplay(const WindowPicture& picture, DisplayImage& image) {
+    for (int y = 0; y < displayHeight; ++y) {
+        int wy = int((2L * y + 1) * picture.height / (2L * displayHeight));
+        for (int x = 0; x < displayWidth; ++x) {
+            int wx = int((2L * x + 1) * picture.width / (2L * displayWidth));
+            image[y * displayWidth + x] = picture.pixels[size_t(wy) * picture.width + wx];
+        }
+    }
+}
+
+bool readDisplayPng(const fs::path& path, DisplayImage& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return false;
+    png.format = PNG_FORMAT_RGB;
+    if (png.width != unsigned(displayWidth) || png.height != unsigned(displayHeight)) {
+        png_image_free(&png);
+        return false;
+    }
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr))
+        return false;
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint32_t(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
+    return true;
+}

@@ -1,0 +1,69 @@
+// A private X server (Xvfb) for a test, the programs that run on it, and pictures of windows.
+#pragma once
+
+#include "platform/machine/render.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Xlib's types, without its header: its macros (None, Bool, Status) break GoogleTest's.
+struct _XDisplay;
+using Display = _XDisplay;
+using Window = unsigned long;
+
+// Starts Xvfb on a display number it finds free; stops it when the test ends.
+class VirtualDisplay {
+  public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool running() const { return x != nullptr; }
+    const std::string& failure() const { return why; }
+    const std::string& name() const { return displayName; } // such as ":3"
+    Display* connection() const { return x; }
+
+  private:
+    pid_t server = -1;
+    std::string displayName, why;
+    Display* x = nullptr;
+};
+
+// An environment change for a started program: a value, or std::nullopt to remove the name.
+using EnvChange = std::pair<std::string, std::optional<std::string>>;
+
+// Starts a program (argv[0] a path) in `cwd` with standard input from /dev/null and its output
+// in the two files.
+pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
+                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err);
+// The exit status (128 + signal for a signal), or -1 if it is still running after the time.
+int waitForExit(pid_t pid, int timeoutMs);
+// Ends a program that is still running (and reaps it).
+void stopProgram(pid_t pid);
+
+// Runs xdotool with the arguments on the display and waits for it; false if it failed.
+bool xdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments);
+
+// The viewable top-level window of process `pid`, waiting for it to appear; 0 if none did.
+Window windowOf(Display* x, pid_t pid, int timeoutMs);
+void focusWindow(Display* x, Window window);
+// Asks the window to close, as a window manager's close button does.
+void askToClose(Display* x, Window window);
+
+struct WindowPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0x00RRGGBB, row by row
+};
+bool captureWindow(Display* x, Window window, WindowPicture& picture);
+// The window's picture brought to the display's 640 x 400, each display pixel taken from the
+// window pixel at its centre.
+void sampleToDisplay(const WindowPicture& picture, DisplayImage& image);
+
+// Reads a 640 x 400 PNG (as the headless host's `shot` writes them).
+bool readDisplayPng(const fs::path& path, DisplayImage& image);
