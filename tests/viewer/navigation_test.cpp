@@ -93,6 +93,7 @@ TEST_F(PreviewNavigation, EachGuardAtItsEdge) {
         {"80x25 zoom 0 Down at bottom 198", 0, 2, 160, 173, down, Bottom, 198, {200, 200}},
         {"80x50 zoom 0 Down at bottom 198", 0, 1, 160, 173, down, Bottom, 198, {199, 199}},
         {"80x50 zoom 1 Down at bottom 197", 1, 1, 160, 147, down, Bottom, 197, {199, 199}},
+        {"80x50 zoom 1 Down at bottom 198", 1, 1, 160, 148, down, Bottom, 198, {198}},
         {"80x25 zoom 2 Down at bottom 196", 2, 2, 160, 121, down, Bottom, 196, {202, 202}},
         {"zoom 3 Up", 3, 1, 159, 99, up, Top, 0, {0}},
         {"zoom 3 Down", 3, 2, 159, 99, down, Bottom, 199, {199}},

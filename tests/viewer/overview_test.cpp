@@ -11,21 +11,8 @@ const KeyPress escape = characterKey(keys::escape);
 
 class Overview : public Viewer {
   protected:
-    // The picture with the three rings centred on pixel (cx, cy).
     static Frame pictureWithBox(int cx, int cy) {
-        Frame f = patternFrame();
-        auto ring = [&f, cx, cy](int r, uint8_t colour) {
-            for (int i = -r; i <= r; ++i) {
-                f[(cy - r) * 320 + cx + i] = colour;
-                f[(cy + r) * 320 + cx + i] = colour;
-                f[(cy + i) * 320 + cx - r] = colour;
-                f[(cy + i) * 320 + cx + r] = colour;
-            }
-        };
-        ring(5, uint8_t(brightestIndex));
-        ring(4, uint8_t(darkestIndex));
-        ring(3, uint8_t(brightestIndex));
-        return f;
+        return ::pictureWithBox(cx, cy, uint8_t(brightestIndex), uint8_t(darkestIndex));
     }
     static Colour registerColour(int index) {
         const auto& c = machine().video.dac[index];

@@ -6,6 +6,7 @@
 #include "driver/tables.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "tests/viewer/pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// The pattern every test picture carries: an index that changes with every one-pixel step
-// in x or y, so that a sample taken one pixel off shows.
-constexpr uint8_t patternIndex(int x, int y) {
-    return uint8_t((3 * x + 61 * y) & 255);
-}
-
-// The picture's colour table: distinct colours, with exactly one brightest and one darkest.
-Colour patternColour(int index);
-// The colour each picture colour is matched to, different from the picture's own.
-Colour matchedColour(int index);
-
-using Frame = std::vector<uint8_t>; // 320 x 200 indices, y * 320 + x
-
-// What the preview must show for a window, worked out from the picture pixel by pixel: screen
-// pixel (sx, sy) lies in cell (sx / 4, sy / 4), or in the 80 x 25 layout in the even cell row
-// above it, and the cell shows the top-left pixel of its group.
-Frame expectedPreview(int zoom, int rowStep, int centreX, int centreY);
-// The picture as it is captured.
-Frame patternFrame();
 
 KeyPress characterKey(uint8_t c);
 KeyPress extendedKey(uint8_t scanCode);
@@ -79,6 +60,3 @@ class Viewer : public ::testing::Test {
 
     StepHost host;
 };
-
-// Where two frames differ first, for a readable failure.
-::testing::AssertionResult sameFrame(const Frame& actual, const Frame& expected);
