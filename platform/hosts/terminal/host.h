@@ -1,0 +1,39 @@
+// The terminal host: the machine's display drawn in the terminal, its keys and mouse fed to
+// the machine, and the pace of a program that polls.
+#pragma once
+
+#include "platform/hosts/terminal/input.h"
+#include "platform/hosts/terminal/screen.h"
+#include "platform/hosts/terminal/tty.h"
+#include "platform/machine/machine.h"
+
+#include <memory>
+#include <string>
+
+// What the display showed when it was last drawn, to tell whether it has to be drawn again.
+struct DisplayState {
+    Video video;
+    int mouseX = 0, mouseY = 0;
+    bool pointerVisible = false;
+};
+
+class TerminalHost : public Host {
+  public:
+    // Takes the terminal over; false (with the reason) when it cannot.
+    bool open(Machine& machine, std::string& failure);
+    void keyPollEmpty(Machine& machine) override;
+    void programEnding(Machine& machine, int status) override;
+
+  private:
+    void present(Machine& machine);
+    void takeInput(Machine& machine, int timeoutMs);
+    void apply(Machine& machine, const TerminalEvent& event);
+    void mouseEvent(Machine& machine, const TerminalEvent& event);
+    InputDecoder decoder;
+    CellPainter painter;
+    CellScreen screen;
+    TerminalSize size;
+    std::unique_ptr<DisplayState> drawn = std::make_unique<DisplayState>();
+    bool redraw = true;
+    std::string output;
+};
