@@ -372,6 +372,21 @@ TEST(ViewerEndToEnd, TheWayBackPutsThePointerAtTheWindowsCentre) {
     }
 }
 
+TEST(ViewerEndToEnd, F4HandsOverToTheSaveAndThePreviewGoesOn) {
+    TempDir dir;
+    Journey j(dir);
+    j.keys("F1").keys("F1", 2).keys("F2"); // zoom 2 in the 80 x 25 layout
+    j.keys("F4");                          // saved, then shown at zoom 0 in the 80 x 50 layout
+    int saved = j.dump();
+    j.keys("Right"); // and the loop goes on
+    int moved = j.dump();
+    j.keys("Esc");
+    j.endFromOverview(noMouse);
+    EXPECT_TRUE(fs::exists(dir.work / "PAT.ANS"));
+    EXPECT_TRUE(sameFrame(j.frame(saved), expectedPreview(0, 1, 160, 100)));
+    EXPECT_TRUE(sameFrame(j.frame(moved), expectedPreview(0, 1, 161, 100)));
+}
+
 TEST(ViewerEndToEnd, WithoutAWorkingDriverNoInterruptFollowsTheProbe) {
     struct Case {
         const char* option;
