@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "readgif/draw.h"
 
@@ -176,6 +174,7 @@ int readSource(GifFileType* gif, GifByteType* into, int wanted) {
     std::size_t count = 0;
     if (source->file != nullptr) {
         count = std::fread(into, 1, asked, source->file);
+        source->failed = source->failed || std::ferror(source->file) != 0;
     } else {
         count = std::min(source->left, asked);
         if (count > 0) {
@@ -260,10 +259,6 @@ GifFileType* openGif(Source& source, Fault& fault) {
 
 Fault decodeFile(const char* path, Screen& screen) {
     screen.fill(0);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return Fault::cannotOpen;
-    }
     Source source;
     source.file = std::fopen(path, "rb");
     if (source.file == nullptr) {
@@ -274,7 +269,7 @@ Fault decodeFile(const char* path, Screen& screen) {
         fault = decodeAndClose(gif, screen);
     }
     std::fclose(source.file);
-    return fault;
+    return source.failed ? Fault::cannotOpen : fault;
 }
 
 Fault decodeMemory(const std::uint8_t* data, std::size_t size, Screen& screen) {

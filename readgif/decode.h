@@ -39,7 +39,8 @@ struct Source {
     std::FILE* file = nullptr;
     const std::uint8_t* next = nullptr;
     std::size_t left = 0;
-    bool ended = false; // a read came short: the data ran out
+    bool ended = false;  // a read came short: the data ran out
+    bool failed = false; // the file could not be read at all (a directory, say)
 };
 
 // Opens a GIF reading from source, which must outlive it, and reads its screen descriptor and

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "readgif/table.h"
+
 namespace readgif {
 namespace {
 
@@ -12,43 +14,24 @@ struct Channels {
     std::uint32_t blue;
 };
 
-// A target pixel averages at most about 360,000 source pixels (the largest band the fitting
-// below can make, 328 rows of 1,094 columns), so 32 bits hold any channel's sum.
-constexpr int channelBits = 21;
-constexpr std::uint64_t channelMask = (std::uint64_t{1} << channelBits) - 1;
-// Pixels whose packed colours can be added before a 21-bit field could overflow.
-constexpr int packedRunLimit = static_cast<int>(channelMask / 255);
-
 Screen* screen;
 Picture picture;
 bool scaled;
 int shownRows;    // image rows above the bottom of the logical screen
 int shownColumns; // image columns left of its right edge
 
-// Table colours; entries past the table are black.
-std::array<int, 256> tableRed;
-std::array<int, 256> tableGreen;
-std::array<int, 256> tableBlue;
-std::array<std::uint64_t, 256> packedColour; // red, green, blue in 21-bit fields
-
-// The last colour looked up and the entry found; neighbours in flat areas share it.
-struct Lookup {
-    int red;
-    int green;
-    int blue;
-    int entry;
-};
-Lookup lastLookup;
-
 // A picture brought down fills targetWidth x targetHeight pixels at the top left; screen
 // pixel (tx, ty) averages logical-screen columns columnFrom[tx]..columnTo[tx] - 1 of rows
-// rowFrom[ty]..rowTo[ty] - 1, a pixel the image does not cover counting as index 0.
+// rowFrom[ty]..rowTo[ty] - 1, a pixel the image does not cover counting as index 0. The
+// fitting below makes no band wider than 3,277 columns nor taller than 1,556 rows, nor any
+// larger than about 1.1 million pixels, so 32 bits hold each channel's sum.
 int targetWidth;
 int targetHeight;
 std::array<int, screenWidth> columnFrom;
 std::array<int, screenWidth> columnTo;
 std::array<int, screenHeight> rowFrom;
 std::array<int, screenHeight> rowTo;
+std::array<int, screenWidth> runStart;       // first image column within each column band
 std::array<int, screenWidth> coveredColumns; // image columns within each column band
 std::array<int, screenHeight> rowsNeeded;    // image rows within each row band
 std::array<int, screenHeight> rowsDrawn;
@@ -56,9 +39,12 @@ int firstBandColumn; // the column bands that hold image columns
 int lastBandColumn;
 
 // The sums of row band ty are kept in slot ty % sumSlots: a slot for every band when rows come
-// interlaced, otherwise only as many as one row can belong to at once.
+// interlaced, otherwise only as many as one row can belong to at once. Rows are added packed
+// and unpacked into bandSums before the packed fields could overflow.
+std::array<std::uint64_t, screenWidth * screenHeight> packedSums;
 std::array<Channels, screenWidth * screenHeight> bandSums;
-std::array<Channels, screenWidth> rowSums;
+std::array<int, screenHeight> packedRows; // rows added to each slot since it was unpacked
+int rowsPerUnpack;
 int sumSlots;
 
 std::int64_t divideRounded(std::int64_t dividend, std::int64_t divisor) {
@@ -77,19 +63,6 @@ int overlap(int from, int to, int shownFrom, int shownTo) {
     return std::max(0, std::min(to, shownTo) - std::max(from, shownFrom));
 }
 
-void loadTable() {
-    for (int i = 0; i < 256; ++i) {
-        bool inTable = picture.colours != nullptr && i < picture.colourCount;
-        tableRed[i] = inTable ? picture.colours[i].Red : 0;
-        tableGreen[i] = inTable ? picture.colours[i].Green : 0;
-        tableBlue[i] = inTable ? picture.colours[i].Blue : 0;
-        packedColour[i] = static_cast<std::uint64_t>(tableRed[i]) |
-                          static_cast<std::uint64_t>(tableGreen[i]) << channelBits |
-                          static_cast<std::uint64_t>(tableBlue[i]) << 2 * channelBits;
-    }
-    lastLookup = Lookup{-1, -1, -1, 0};
-}
-
 // The largest area that keeps the picture's proportions as a 4:3 monitor shows the 320 x 200
 // screen: each screen pixel looks 1.2 times as tall as wide, each picture pixel aspect times
 // as wide as tall (aspect = (byte + 15) / 64, or 1).
@@ -106,7 +79,10 @@ void fitTarget() {
         targetHeight = screenHeight;
         targetWidth = static_cast<int>(divideRounded(240 * width * aspectNum, height * aspectDen));
     }
-    targetWidth = std::clamp(targetWidth, 1, screenWidth);
+    // Never needed by the proportions above; it keeps each column band within what a packed
+    // sum holds.
+    int fewestColumns = static_cast<int>((width + packedRunLimit - 1) / packedRunLimit);
+    targetWidth = std::clamp(targetWidth, std::max(1, fewestColumns), screenWidth);
     targetHeight = std::clamp(targetHeight, 1, screenHeight);
 }
 
@@ -121,6 +97,7 @@ void planBands() {
             std::max(columnFrom[tx] + 1, static_cast<int>((tx + 1) * width / targetWidth));
         coveredColumns[tx] =
             overlap(columnFrom[tx], columnTo[tx], picture.left, picture.left + shownColumns);
+        runStart[tx] = std::max(columnFrom[tx], picture.left) - picture.left;
         if (coveredColumns[tx] > 0) {
             firstBandColumn = std::min(firstBandColumn, tx);
             lastBandColumn = tx;
@@ -151,81 +128,67 @@ int countSumSlots() {
     return most;
 }
 
-// The first table entry closest to the colour in RGB.
-int nearestEntry(int red, int green, int blue) {
-    if (red == lastLookup.red && green == lastLookup.green && blue == lastLookup.blue) {
-        return lastLookup.entry;
+// The mean level of an area, halves to even; a band's sum fits 32 bits (see above).
+int averaged(std::uint32_t drawnSum, std::uint32_t undrawn, int indexZeroLevel,
+             std::uint32_t area) {
+    std::uint32_t sum = drawnSum + undrawn * static_cast<std::uint32_t>(indexZeroLevel);
+    std::uint32_t mean = sum / area;
+    std::uint32_t twiceRest = 2 * (sum % area);
+    if (twiceRest > area || (twiceRest == area && mean % 2 == 1)) {
+        ++mean;
     }
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < picture.colourCount; ++i) {
-        int dr = red - tableRed[i];
-        int dg = green - tableGreen[i];
-        int db = blue - tableBlue[i];
-        int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    lastLookup = Lookup{red, green, blue, best};
-    return best;
+    return static_cast<int>(mean);
 }
 
-int averaged(std::uint64_t drawnSum, std::uint64_t undrawn, int indexZeroLevel,
-             std::uint64_t area) {
-    std::uint64_t sum = drawnSum + undrawn * static_cast<std::uint64_t>(indexZeroLevel);
-    return static_cast<int>(
-        divideRounded(static_cast<std::int64_t>(sum), static_cast<std::int64_t>(area)));
+void unpackSums(int slot) {
+    const std::uint64_t* packed = &packedSums[slot * targetWidth];
+    Channels* sums = &bandSums[slot * targetWidth];
+    for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
+        sums[tx].red += static_cast<std::uint32_t>(packed[tx] & channelMask);
+        sums[tx].green += static_cast<std::uint32_t>(packed[tx] >> channelBits & channelMask);
+        sums[tx].blue += static_cast<std::uint32_t>(packed[tx] >> 2 * channelBits);
+    }
+    std::fill_n(packedSums.begin() + slot * targetWidth, targetWidth, 0);
+    packedRows[slot] = 0;
 }
 
 void showBand(int ty) {
-    Channels* slot = &bandSums[(ty % sumSlots) * targetWidth];
-    std::uint64_t bandRows = rowTo[ty] - rowFrom[ty];
+    int slot = ty % sumSlots;
+    unpackSums(slot);
+    Channels* sums = &bandSums[slot * targetWidth];
+    auto bandRows = static_cast<std::uint32_t>(rowTo[ty] - rowFrom[ty]);
+    const ColourTable& table = colourTable;
     for (int tx = 0; tx < targetWidth; ++tx) {
-        std::uint64_t area = bandRows * static_cast<std::uint64_t>(columnTo[tx] - columnFrom[tx]);
-        std::uint64_t undrawn =
-            area - static_cast<std::uint64_t>(coveredColumns[tx]) * rowsNeeded[ty];
-        int entry = nearestEntry(averaged(slot[tx].red, undrawn, tableRed[0], area),
-                                 averaged(slot[tx].green, undrawn, tableGreen[0], area),
-                                 averaged(slot[tx].blue, undrawn, tableBlue[0], area));
+        std::uint32_t area = bandRows * static_cast<std::uint32_t>(columnTo[tx] - columnFrom[tx]);
+        std::uint32_t undrawn =
+            area - static_cast<std::uint32_t>(coveredColumns[tx] * rowsNeeded[ty]);
+        int entry = nearestEntry(averaged(sums[tx].red, undrawn, table.red[0], area),
+                                 averaged(sums[tx].green, undrawn, table.green[0], area),
+                                 averaged(sums[tx].blue, undrawn, table.blue[0], area));
         (*screen)[ty * screenWidth + tx] = static_cast<std::uint8_t>(entry);
-        slot[tx] = Channels{0, 0, 0};
+        sums[tx] = Channels{0, 0, 0};
     }
 }
 
-Channels sumRun(const GifPixelType* pixels, int count) {
-    Channels sum{0, 0, 0};
-    while (count > 0) {
-        int run = std::min(count, packedRunLimit);
-        std::uint64_t packed = 0;
-        for (int i = 0; i < run; ++i) {
-            packed += packedColour[pixels[i]];
-        }
-        sum.red += static_cast<std::uint32_t>(packed & channelMask);
-        sum.green += static_cast<std::uint32_t>(packed >> channelBits & channelMask);
-        sum.blue += static_cast<std::uint32_t>(packed >> 2 * channelBits);
-        pixels += run;
-        count -= run;
+std::uint64_t packedSum(const GifPixelType* pixels, int count) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += colourTable.packed[pixels[i]];
     }
     return sum;
 }
 
 void addScaledRow(int screenRow, const GifPixelType* pixels) {
-    int shownTo = picture.left + shownColumns;
-    for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-        int from = std::max(columnFrom[tx], picture.left);
-        int to = std::min(columnTo[tx], shownTo);
-        rowSums[tx] = sumRun(pixels + (from - picture.left), to - from);
-    }
     int ty = static_cast<int>(
         std::upper_bound(rowTo.begin(), rowTo.begin() + targetHeight, screenRow) - rowTo.begin());
     for (; ty < targetHeight && rowFrom[ty] <= screenRow; ++ty) {
-        Channels* slot = &bandSums[(ty % sumSlots) * targetWidth];
+        int slot = ty % sumSlots;
+        std::uint64_t* packed = &packedSums[slot * targetWidth];
         for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-            slot[tx].red += rowSums[tx].red;
-            slot[tx].green += rowSums[tx].green;
-            slot[tx].blue += rowSums[tx].blue;
+            packed[tx] += packedSum(pixels + runStart[tx], coveredColumns[tx]);
+        }
+        if (++packedRows[slot] == rowsPerUnpack) {
+            unpackSums(slot);
         }
         if (++rowsDrawn[ty] == rowsNeeded[ty]) {
             showBand(ty);
@@ -261,11 +224,15 @@ void startDrawing(const Picture& drawn, Screen& onto) {
     if (!scaled) {
         return;
     }
-    loadTable();
+    loadColourTable(picture.colours, picture.colourCount);
     fitTarget();
     planBands();
     sumSlots = countSumSlots();
+    int widestRun = *std::max_element(coveredColumns.begin(), coveredColumns.begin() + targetWidth);
+    rowsPerUnpack = packedRunLimit / std::max(1, widestRun);
+    std::fill_n(packedSums.begin(), sumSlots * targetWidth, 0);
     std::fill_n(bandSums.begin(), sumSlots * targetWidth, Channels{0, 0, 0});
+    std::fill_n(packedRows.begin(), sumSlots, 0);
 }
 
 int visibleRows() {
@@ -283,7 +250,7 @@ void drawRow(int imageRow, const GifPixelType* pixels) {
             std::copy_n(pixels, shownColumns,
                         screen->begin() + screenRow * screenWidth + picture.left);
         }
-    } else if (picture.colourCount > 0 && picture.colours != nullptr) {
+    } else if (colourTable.count > 0) {
         addScaledRow(screenRow, pixels);
     } else {
         sampleScaledRow(screenRow, pixels);

@@ -1,0 +1,11 @@
+// libFuzzer harness for the decoder behind readgif: any bytes, as a whole GIF file in memory.
+#include <cstddef>
+#include <cstdint>
+
+#include "readgif/decode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static readgif::Screen screen;
+    readgif::decodeMemory(data, size, screen);
+    return 0;
+}
