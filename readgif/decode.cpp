@@ -25,7 +25,8 @@ Fault openFault(int gifError) {
 // giflib also reports an LZW minimum code size above 8, which it cannot decode, as a failed
 // read; only a read that came short is the end of the data.
 bool dataEnded(const GifFileType* gif) {
-    return gif->Error != D_GIF_ERR_READ_FAILED || static_cast<const Source*>(gif->UserData)->ended;
+    const auto* source = static_cast<const Source*>(gif->UserData);
+    return gif->Error != D_GIF_ERR_READ_FAILED || source == nullptr || source->ended;
 }
 
 // A failure while walking the blocks: before the image a short file is cut, after it the

@@ -47,8 +47,9 @@ struct Source {
 // global table; null (with fault set) when that fails.
 GifFileType* openGif(Source& source, Fault& fault);
 
-// Clears screen and draws the first image of gif, opened by openGif. Rows not finished when
-// the file turns out damaged stay 0. Leaves gif open.
+// Clears screen and draws the first image of gif, opened by openGif (or by giflib's own
+// openers, which leave an LZW code size above 8 looking like a cut file). Rows not finished
+// when the file turns out damaged stay 0. Leaves gif open.
 Fault decodeGif(GifFileType* gif, Screen& screen);
 
 // Opens, decodes and closes a GIF file.

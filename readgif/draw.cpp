@@ -23,8 +23,8 @@ int shownColumns; // image columns left of its right edge
 // A picture brought down fills targetWidth x targetHeight pixels at the top left; screen
 // pixel (tx, ty) averages logical-screen columns columnFrom[tx]..columnTo[tx] - 1 of rows
 // rowFrom[ty]..rowTo[ty] - 1, a pixel the image does not cover counting as index 0. The
-// fitting below makes no band wider than 3,277 columns nor taller than 1,556 rows, nor any
-// larger than about 1.1 million pixels, so 32 bits hold each channel's sum.
+// fitting below makes no band wider than 1,638 columns or taller than 1,555 rows, and none
+// holds more than 537,264 pixels (1,638 x 328), so 32 bits hold each channel's sum.
 int targetWidth;
 int targetHeight;
 std::array<int, screenWidth> columnFrom;
