@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int startMs = 15000;
 constexpr int settleMs = 10000;
-const char* const pictures[] = {"car.gif", "clears.gif", "colors.gif"};
+const char* const pictures[] = {"bigintl.gif", "car.gif", "clears.gif", "colors.gif"};
 
 fs::path failureDir() {
     return fs::path(TG_BUILD_DIR) / "sdl-window-test";
@@ -96,47 +96,108 @@ class WindowTest : public ::testing::Test {
     Window window = 0;
 };
 
-// One moment of the run: what xdotool does, and the same input as headless script lines.
+// One moment of the run: what xdotool does ("%w" stands for the window), the same input as
+// headless script lines, and the video mode the screen is then in.
 struct Moment {
     const char* name;
     std::vector<std::vector<std::string>> actions;
     const char* script;
+    VideoMode mode = VideoMode::Text80x25;
 };
 
-TEST_F(WindowTest, ShowsWhatTheHeadlessHostShowsFromTitleThroughThePrompt) {
-    const std::vector<Moment> moments = {
-        {"title", {}, ""},
-        {"prompt", {{"key", "Return"}}, "key Enter\n"},
-        {"listing", {{"type", "c*"}, {"key", "Return"}}, "text c*\nkey Enter\n"},
-        {"not-found", {{"type", "NoSuch"}, {"key", "KP_Enter"}}, "text NoSuch\nkey Enter\n"},
-        // Extended keys give the line nothing; Backspace deletes, Shift types capitals.
-        {"editing",
-         {{"type", "cax"}, {"key", "BackSpace", "Up", "F1", "KP_Left"}, {"type", "R"}},
-         "text cax\nkey Backspace\nkey Up\nkey F1\nkey Left\ntext R\n"},
-        // A burst typed in one go arrives whole and in order.
-        {"cleared-and-listed",
-         {{"key", "Escape"}, {"type", "--delay", "0", "?"}, {"key", "Return"}},
-         "key Esc\ntext ?\nkey Enter\n"},
-    };
-    std::string script;
-    for (const Moment& m : moments)
-        script += std::string(m.script) + "shot " + (dir.out / m.name).string() + ".png\n";
-    script += "key Enter\n"; // an empty name ends the program
-    TempDir headlessDir;
-    copyPictures(headlessDir.work);
-    HeadlessRun reference = runHeadless(headlessDir, script);
-    ASSERT_EQ(reference.status, 0) << reference.errors;
+class MomentsTest : public WindowTest {
+  protected:
+    // Runs the moments in the headless host, then in the window, comparing the window with
+    // the headless picture after each; `end` then ends both runs with status 0.
+    void expectMoments(const std::vector<Moment>& moments, const std::vector<std::string>& end,
+                       const std::string& endScript) {
+        std::string script;
+        for (const Moment& m : moments) {
+            fs::path at = dir.out / m.name;
+            script += std::string(m.script) + "shot " + at.string() + ".png\ndump " + at.string() +
+                      ".dump\n";
+        }
+        TempDir headlessDir;
+        copyPictures(headlessDir.work);
+        HeadlessRun reference = runHeadless(headlessDir, script + endScript);
+        ASSERT_EQ(reference.status, 0) << reference.errors;
+        for (const Moment& m : moments) {
+            std::vector<uint8_t> dump = readBytes(dir.out / (std::string(m.name) + ".dump"));
+            ASSERT_FALSE(dump.empty()) << "the headless run never reached " << m.name;
+            ASSERT_EQ(dump[0], uint8_t(m.mode)) << "the headless screen at " << m.name;
+        }
 
-    startWindow();
-    for (const Moment& m : moments) {
-        for (const auto& action : m.actions)
-            act(action);
-        auto expected = std::make_unique<DisplayImage>();
-        ASSERT_TRUE(readDisplayPng(dir.out / (std::string(m.name) + ".png"), *expected));
-        expectWindowShows(*expected, m.name);
+        startWindow();
+        for (const Moment& m : moments) {
+            for (std::vector<std::string> action : m.actions) {
+                for (std::string& word : action) {
+                    if (word == "%w")
+                        word = std::to_string(window);
+                }
+                act(action);
+            }
+            auto expected = std::make_unique<DisplayImage>();
+            ASSERT_TRUE(readDisplayPng(dir.out / (std::string(m.name) + ".png"), *expected));
+            expectWindowShows(*expected, m.name);
+        }
+        act(end);
+        EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
     }
-    act({"key", "Return"});
-    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+};
+
+TEST_F(MomentsTest, ShowsWhatTheHeadlessHostShowsFromTitleThroughThePrompt) {
+    expectMoments(
+        {
+            {"title", {}, ""},
+            {"prompt", {{"key", "Return"}}, "key Enter\n"},
+            {"listing", {{"type", "c*"}, {"key", "Return"}}, "text c*\nkey Enter\n"},
+            {"not-found", {{"type", "NoSuch"}, {"key", "KP_Enter"}}, "text NoSuch\nkey Enter\n"},
+            // Extended keys give the line nothing; Backspace deletes, Shift types capitals.
+            {"editing",
+             {{"type", "cax"}, {"key", "BackSpace", "Up", "F1", "KP_Left"}, {"type", "R"}},
+             "text cax\nkey Backspace\nkey Up\nkey F1\nkey Left\ntext R\n"},
+            {"cleared-and-listed",
+             {{"key", "Escape"}, {"type", "--delay", "0", "?"}, {"key", "Return"}},
+             "key Esc\ntext ?\nkey Enter\n"},
+        },
+        {"key", "Return"}, "key Enter\n"); // an empty name ends the program
+}
+
+// The driver's pointer, drawn by the host over the picture, sits where the mouse points: window
+// (100, 120) of the 640 x 480 picture shows display pixel (100, 100), driver (100, 50). The
+// arrows move it through the driver (service 4), and the mouse goes on from there.
+TEST_F(MomentsTest, ShowsWhatTheHeadlessHostShowsInTheOverviewAndThePreview) {
+    constexpr VideoMode colour = VideoMode::Colour320x200;
+    expectMoments(
+        {
+            {"overview",
+             {{"key", "Return"}, {"type", "bigintl"}, {"key", "Return"}},
+             "key Enter\ntext bigintl\nkey Enter\n",
+             colour},
+            {"pointer-moved",
+             {{"mousemove", "--window", "%w", "100", "120"}},
+             "mouse 100 50\n",
+             colour},
+            // Pressed and released at once, faster than any pass of the program: the program
+            // still sees the button down once.
+            {"preview",
+             {{"mousedown", "1", "mouseup", "1"}},
+             "mouse 100 50 left\nidle 1\nmouse 100 50\n",
+             colour},
+            {"overview-again", {{"key", "Escape"}}, "key Esc\n", colour},
+            {"matched-colours", {{"key", "F5"}}, "key F5\n", colour},
+            {"pointer-by-arrows",
+             {{"key", "Up", "Up", "Left"}},
+             "key Up\nkey Up\nkey Left\n",
+             colour},
+            // The arrows put the system's pointer at the window's (98, 115), under the
+            // driver's (98, 48); the mouse moves on from there by 16 to the right.
+            {"pointer-moved-on",
+             {{"mousemove_relative", "--", "16", "0"}},
+             "mouse 114 48\n",
+             colour},
+        },
+        {"key", "Escape", "Return"}, "key Esc\nkey Enter\n");
 }
 
 TEST_F(WindowTest, KeysTypedFasterThanTheProgramPollsKeepTheirOrder) {
@@ -198,6 +259,10 @@ struct NoDisplayCase {
     std::vector<EnvChange> env;
     const char* cause;
 };
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 

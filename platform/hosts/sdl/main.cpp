@@ -5,6 +5,13 @@
 #include "platform/hosts/run.h"
 #include "platform/hosts/sdl/window_host.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL opens a D-Bus connection that it never closes; the sanitizer build reports only ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main() {
     Machine& m = machine();
     WindowHost host;

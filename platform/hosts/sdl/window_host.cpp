@@ -128,16 +128,22 @@ void WindowHost::keyPollEmpty(Machine& m) {
     if (SDL_WaitEventTimeout(&event, int(nextFrame - now)) == 1) {
         keysThisPump = 0;
         handle(m, event);
-        takeEvents(m);
+        if (event.type != SDL_MOUSEBUTTONDOWN)
+            takeEvents(m);
     }
 }
 
+// A button press ends the pump: the release behind it waits for the next poll, so the
+// program sees the button down for at least one pass, however quick the click.
 bool WindowHost::takeEvents(Machine& m) {
     bool fed = false;
     keysThisPump = 0;
     SDL_Event event;
-    while (keysThisPump < keysPerPump && SDL_PollEvent(&event) == 1)
+    while (keysThisPump < keysPerPump && SDL_PollEvent(&event) == 1) {
         fed |= handle(m, event);
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            break;
+    }
     return fed;
 }
 
