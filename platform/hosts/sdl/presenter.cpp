@@ -6,27 +6,42 @@ Presenter::Presenter(SDL_Window* w)
     : window(w), shown(std::make_unique<DisplayImage>()), next(std::make_unique<DisplayImage>()),
       shownVideo(std::make_unique<Video>()) {}
 
+// Compares only what the mode shows, so a frame with nothing new costs a few microseconds.
 bool Presenter::sameAsShown(const Machine& m, bool cursorOn) const {
     const Video& v = m.video;
     const Video& s = *shownVideo;
-    bool pointer = m.mouse.pointerVisible();
-    return v.mode == s.mode && v.cursorRow == s.cursorRow && v.cursorColumn == s.cursorColumn &&
-           v.cursorVisible == s.cursorVisible && cursorOn == shownCursorOn &&
-           pointer == shownPointer &&
-           (!pointer || (m.mouse.x == shownPointerX && m.mouse.y == shownPointerY)) &&
-           std::memcmp(v.text.data(), s.text.data(), sizeof v.text) == 0 && v.dac == s.dac &&
-           v.frame == s.frame;
+    if (v.mode != s.mode || cursorOn != shownCursorOn)
+        return false;
+    bool pointer = m.mouse.pointerVisible() && v.mode != VideoMode::Text80x25;
+    if (pointer != shownPointer ||
+        (pointer && (m.mouse.x != shownPointerX || m.mouse.y != shownPointerY)))
+        return false;
+    switch (v.mode) {
+    case VideoMode::Text80x25:
+        return v.cursorRow == s.cursorRow && v.cursorColumn == s.cursorColumn &&
+               v.cursorVisible == s.cursorVisible &&
+               std::memcmp(v.text.data(), s.text.data(), sizeof v.text) == 0;
+    case VideoMode::Colour320x200:
+        return v.dac == s.dac &&
+               std::memcmp(v.frame.data(), s.frame.data(), frameWidth * frameHeight) == 0;
+    case VideoMode::Mono640x200:
+        return v.frame == s.frame;
+    }
+    return false;
 }
 
 void Presenter::remember(const Machine& m, bool cursorOn) {
     *shownVideo = m.video;
     shownCursorOn = cursorOn;
-    shownPointer = m.mouse.pointerVisible();
+    shownPointer = m.mouse.pointerVisible() && m.video.mode != VideoMode::Text80x25;
     shownPointerX = m.mouse.x;
     shownPointerY = m.mouse.y;
 }
 
 void Presenter::show(const Machine& m, bool cursorOn) {
+    // The blink only matters while a text cursor is shown.
+    if (m.video.mode != VideoMode::Text80x25 || !m.video.cursorVisible)
+        cursorOn = true;
     if (!whole && sameAsShown(m, cursorOn))
         return;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
