@@ -31,7 +31,7 @@ void copyPictures(const fs::path& into) {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        display = std::make_unique<VirtualDisplay>();
+        display = std::make_unique<VirtualDisplay>(screenWidth, screenHeight);
         if (!display->running())
             GTEST_SKIP() << "no X server for the window test: " << display->failure();
         copyPictures(dir.work);
@@ -60,28 +60,28 @@ class WindowTest : public ::testing::Test {
 
     // Waits until the window shows `expected` (its cursor blinks, so it is on at some
     // moment); on a mismatch the two pictures are left in the build tree.
-    void expectWindowShows(const DisplayImage& expected, const std::string& moment) {
-        auto seen = std::make_unique<DisplayImage>();
+    void expectWindowShows(const DisplayImage& expected, const std::string& moment,
+                           PictureArea area = {}) {
         WindowPicture picture;
         auto deadline = Clock::now() + std::chrono::milliseconds(settleMs);
         bool captured = false;
+        size_t differ = 0;
+        int litOutside = 0;
+        auto seen = std::make_unique<DisplayImage>();
         while (Clock::now() < deadline) {
             captured = captureWindow(display->connection(), window, picture);
             if (captured) {
-                sampleToDisplay(picture, *seen);
-                if (*seen == expected)
-                    break;
+                differ = differingPixels(picture, area, expected);
+                sampleToDisplay(picture, area, *seen, litOutside);
+                if (differ == 0 && litOutside == 0)
+                    return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_TRUE(captured) << "no picture of the window at " << moment;
-        EXPECT_EQ(picture.width * 3, picture.height * 4)
-            << "the window is not 4:3: " << picture.width << " x " << picture.height;
-        if (*seen == expected)
+        EXPECT_EQ(litOutside, 0) << "at " << moment << ", pixels beside the picture are lit";
+        if (differ == 0)
             return;
-        size_t differ = 0;
-        for (size_t i = 0; i < seen->size(); ++i)
-            differ += (*seen)[i] != expected[i];
         fs::create_directories(failureDir());
         std::string why;
         writePng((failureDir() / (moment + ".window.png")).string(), *seen, why);
@@ -91,6 +91,7 @@ class WindowTest : public ::testing::Test {
     }
 
     TempDir dir;
+    int screenWidth = 1024, screenHeight = 768;
     std::unique_ptr<VirtualDisplay> display;
     pid_t program = -1;
     Window window = 0;
@@ -200,6 +201,47 @@ TEST_F(MomentsTest, ShowsWhatTheHeadlessHostShowsInTheOverviewAndThePreview) {
         {"key", "Escape", "Return"}, "key Esc\nkey Enter\n");
 }
 
+// On a 1600 x 1200 screen the window opens at twice 640 x 480. Resized, it keeps the picture
+// at 4:3: at a whole multiple of 640 x 480 when there is room (centred, black beside it),
+// else as large as fits.
+class ResizedWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        screenWidth = 1600, screenHeight = 1200;
+        WindowTest::SetUp();
+    }
+};
+
+TEST_F(ResizedWindowTest, KeepsThePictureAtFourToThree) {
+    TempDir headlessDir;
+    HeadlessRun reference =
+        runHeadless(headlessDir, "key Enter\ntext abc\nshot " + (dir.out / "prompt.png").string() +
+                                     "\nkey Ctrl+C\n");
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+    auto expected = std::make_unique<DisplayImage>();
+    ASSERT_TRUE(readDisplayPng(dir.out / "prompt.png", *expected));
+
+    startWindow();
+    act({"key", "Return"});
+    act({"type", "abc"});
+    expectWindowShows(*expected, "opened", {0, 0, 1280, 960});
+    const struct {
+        int width, height;
+        PictureArea area;
+    } sizes[] = {
+        {800, 480, {80, 0, 640, 480}},      {1400, 1000, {60, 20, 1280, 960}},
+        {1000, 1000, {180, 260, 640, 480}}, {480, 480, {0, 60, 480, 360}},
+        {640, 480, {0, 0, 640, 480}},
+    };
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(resizeWindow(display->connection(), window, size.width, size.height));
+        expectWindowShows(*expected, std::to_string(size.width) + "x" + std::to_string(size.height),
+                          size.area);
+    }
+    act({"key", "ctrl+c"});
+    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+}
+
 TEST_F(WindowTest, KeysTypedFasterThanTheProgramPollsKeepTheirOrder) {
     std::string name = "abcdefghijklmnopqrstuvwxyz0123456789";
     TempDir headlessDir;
@@ -248,7 +290,7 @@ TEST_F(WindowTest, ScreenshotKeyWritesTheDisplayUnderAFreeName) {
     EXPECT_TRUE(*saved == *expected) << "the screenshot is not the display";
     EXPECT_EQ(readText(dir.work / "SHOT0001.PNG"), "not a picture, and not to be replaced");
     EXPECT_EQ(readText(dir.work / "shot0002.png"), "the same name to DOS");
-    // F12 is the host's: the program saw no key, so the prompt is as it was.
+    // The key is the host's: the screen is as it was.
     expectWindowShows(*expected, "after-shot");
 }
 

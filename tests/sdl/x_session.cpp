@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -68,7 +69,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int width, int height) {
     int fds[2];
     if (::pipe(fds) != 0) {
         why = "no pipe for Xvfb";
@@ -80,7 +81,8 @@ VirtualDisplay::VirtualDisplay() {
         int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0), ::dup2(null, 1), ::dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -227,14 +229,61 @@ bool captureWindow(Display* x, Window window, WindowPicture& picture) {
     return true;
 }
 
-void sampleToDisplay(const WindowPicture& picture, DisplayImage& image) {
+void sampleToDisplay(const WindowPicture& picture, PictureArea area, DisplayImage& image,
+                     int& litOutside) {
+    if (area.w == 0)
+        area = {0, 0, picture.width, picture.height};
     for (int y = 0; y < displayHeight; ++y) {
-        int wy = int((2L * y + 1) * picture.height / (2L * displayHeight));
+        int wy = area.y + int((2L * y + 1) * area.h / (2L * displayHeight));
         for (int x = 0; x < displayWidth; ++x) {
-            int wx = int((2L * x + 1) * picture.width / (2L * displayWidth));
+            int wx = area.x + int((2L * x + 1) * area.w / (2L * displayWidth));
             image[y * displayWidth + x] = picture.pixels[size_t(wy) * picture.width + wx];
         }
     }
+    litOutside = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+            litOutside += !inside && picture.pixels[size_t(y) * picture.width + x] != 0;
+        }
+    }
+}
+
+size_t differingPixels(const WindowPicture& picture, PictureArea area,
+                       const DisplayImage& expected) {
+    if (area.w == 0)
+        area = {0, 0, picture.width, picture.height};
+    size_t differ = 0;
+    if (area.w >= displayWidth && area.h >= displayHeight) {
+        auto seen = std::make_unique<DisplayImage>();
+        int litOutside = 0;
+        sampleToDisplay(picture, area, *seen, litOutside);
+        for (size_t i = 0; i < seen->size(); ++i)
+            differ += (*seen)[i] != expected[i];
+        return differ;
+    }
+    for (int y = 0; y < area.h; ++y) {
+        int sy = int((2L * y + 1) * displayHeight / (2L * area.h));
+        for (int x = 0; x < area.w; ++x) {
+            int sx = int((2L * x + 1) * displayWidth / (2L * area.w));
+            differ += picture.pixels[size_t(area.y + y) * picture.width + area.x + x] !=
+                      expected[sy * displayWidth + sx];
+        }
+    }
+    return differ;
+}
+
+bool resizeWindow(Display* x, Window window, int width, int height) {
+    XResizeWindow(x, window, unsigned(width), unsigned(height));
+    XSync(x, False);
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    XWindowAttributes a;
+    while (Clock::now() < deadline) {
+        if (XGetWindowAttributes(x, window, &a) && a.width == width && a.height == height)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 bool readDisplayPng(const fs::path& path, DisplayImage& image) {

@@ -16,10 +16,11 @@ struct _XDisplay;
 using Display = _XDisplay;
 using Window = unsigned long;
 
-// Starts Xvfb on a display number it finds free; stops it when the test ends.
+// Starts Xvfb on a display number it finds free, with one screen of the size; stops it when the
+// test ends.
 class VirtualDisplay {
   public:
-    VirtualDisplay();
+    explicit VirtualDisplay(int width = 1024, int height = 768);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -61,9 +62,21 @@ struct WindowPicture {
     std::vector<uint32_t> pixels; // 0x00RRGGBB, row by row
 };
 bool captureWindow(Display* x, Window window, WindowPicture& picture);
-// The window's picture brought to the display's 640 x 400, each display pixel taken from the
-// window pixel at its centre.
-void sampleToDisplay(const WindowPicture& picture, DisplayImage& image);
+// The part of the window's picture from (x, y), w x h, brought to the display's 640 x 400: each
+// display pixel taken from the window pixel at its centre. Pixels outside the part that are
+// not black are counted in `litOutside`.
+struct PictureArea {
+    int x = 0, y = 0, w = 0, h = 0; // all of the window when w is 0
+};
+void sampleToDisplay(const WindowPicture& picture, PictureArea area, DisplayImage& image,
+                     int& litOutside);
+// How many pixels of the window's area differ from the display picture. An area at least as
+// large as the display is sampled at each display pixel's centre; in a smaller one each window
+// pixel must show the display pixel at its own centre.
+size_t differingPixels(const WindowPicture& picture, PictureArea area,
+                       const DisplayImage& expected);
+// Resizes the window as a window manager would, and waits until it has the size.
+bool resizeWindow(Display* x, Window window, int width, int height);
 
 // Reads a 640 x 400 PNG (as the headless host's `shot` writes them).
 bool readDisplayPng(const fs::path& path, DisplayImage& image);
