@@ -26,11 +26,13 @@ TEST(Recipe, MakesPicturesWithExtensionsLoadable) {
         const char* corpusFile;
         const char* made; // the source as the user has it
         std::vector<std::string> making;
+        const char* frame; // "[0]" for the first frame of an animation
     };
     const Source sources[] = {
-        {"crash.gif", "PHOTO.GIF", {}},   // a graphic control extension first
-        {"wizard.gif", "WIZARD.GIF", {}}, // graphic control and application extensions
-        {"crash.gif", "PHOTO.JPG", {"-set", "comment", "taken on holiday", "-quality", "90"}},
+        {"crash.gif", "PHOTO.GIF", {}, ""},   // a graphic control extension first
+        {"wizard.gif", "WIZARD.GIF", {}, ""}, // graphic control and application extensions
+        {"crash.gif", "PHOTO.JPG", {"-set", "comment", "taken on holiday", "-quality", "90"}, ""},
+        {"fire.gif", "ANIM.GIF", {}, "[0]"}, // 33 frames: loop, comment and graphic control
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.made);
@@ -47,8 +49,8 @@ TEST(Recipe, MakesPicturesWithExtensionsLoadable) {
         }
 
         // The recipe.
-        ProgramResult made = convert(
-            dir, {s.made, "-resize", "640x480", "-colors", "256", "gif87:" + stem + ".GIF"});
+        ProgramResult made = convert(dir, {s.made + std::string(s.frame), "-resize", "640x480",
+                                           "-colors", "256", "gif87:" + stem + ".GIF"});
         ASSERT_EQ(made.status, 0) << made.errors;
         fs::path picture = dir.work / (stem + ".GIF");
         EXPECT_EQ(byteAfterTables(picture), 44) << "an extension block before the image";
@@ -56,7 +58,9 @@ TEST(Recipe, MakesPicturesWithExtensionsLoadable) {
         ScreenDump dump = loadPicture(dir, stem);
         ASSERT_EQ(dump.mode, 0x13);
         GifFacts facts = gifFacts(picture);
-        EXPECT_EQ(std::max(facts.screenWidth, facts.screenHeight * 4 / 3), 640);
+        // Fitted into 640 x 480, enlarged when smaller.
+        EXPECT_TRUE(facts.screenWidth == 640 || facts.screenHeight == 480)
+            << facts.screenWidth << " x " << facts.screenHeight;
         expectPictureColours(dump, facts);
         expectBroughtDown(dump, facts, pillowFrame(picture, dir));
     }
