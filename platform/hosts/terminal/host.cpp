@@ -76,22 +76,20 @@ void TerminalHost::present(Machine& m) {
     writeTerminal(output);
 }
 
-void TerminalHost::mouseEvent(Machine& m, const TerminalEvent& e) {
-    CellBox box = placeDisplay(m.video.mode, size.columns, size.rows);
+void feedMouse(MouseDriver& mouse, const TerminalEvent& e, VideoMode mode, const CellBox& box) {
     int column = std::clamp(e.column - 1 - box.left, 0, box.width - 1);
     int row = std::clamp(e.row - 1 - box.top, 0, box.height - 1);
-    // The driver's units: 640 x 200 over the picture, the middle of the cell pointed at; in
-    // text mode 8 units to a character.
+    // The middle of the cell pointed at.
     int x, y;
-    if (m.video.mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::Text80x25) {
         x = column * 8;
         y = row * 8;
     } else {
         x = (2 * column + 1) * monoWidth / (2 * box.width);
         y = (2 * row + 1) * frameHeight / (2 * box.height);
     }
-    m.mouse.moveTo(x, y);
-    bool left = m.mouse.left, right = m.mouse.right;
+    mouse.moveTo(x, y);
+    bool left = mouse.left, right = mouse.right;
     switch (e.button) {
     case TerminalEvent::Button::Left:
         left = e.pressed;
@@ -105,7 +103,7 @@ void TerminalHost::mouseEvent(Machine& m, const TerminalEvent& e) {
     default:
         break;
     }
-    m.mouse.setButtons(left, right);
+    mouse.setButtons(left, right);
 }
 
 void TerminalHost::apply(Machine& m, const TerminalEvent& e) {
@@ -114,7 +112,7 @@ void TerminalHost::apply(Machine& m, const TerminalEvent& e) {
         m.keyboard.push(e.key);
         break;
     case TerminalEvent::Kind::Mouse:
-        mouseEvent(m, e);
+        feedMouse(m.mouse, e, m.video.mode, placeDisplay(m.video.mode, size.columns, size.rows));
         break;
     case TerminalEvent::Kind::Reply:
         break; // a late answer to a start-up query

@@ -17,6 +17,12 @@ struct DisplayState {
     bool pointerVisible = false;
 };
 
+// A mouse report as the driver sees it: the cell pointed at becomes the driver's position in
+// its units (640 x 200 over the picture, 8 to a character in text mode), held to its limits;
+// the buttons follow the presses and releases.
+void feedMouse(MouseDriver& mouse, const TerminalEvent& event, VideoMode mode,
+               const CellBox& display);
+
 class TerminalHost : public Host {
   public:
     // Takes the terminal over; false (with the reason) when it cannot.
@@ -28,7 +34,6 @@ class TerminalHost : public Host {
     void present(Machine& machine);
     void takeInput(Machine& machine, int timeoutMs);
     void apply(Machine& machine, const TerminalEvent& event);
-    void mouseEvent(Machine& machine, const TerminalEvent& event);
     InputDecoder decoder;
     CellPainter painter;
     CellScreen screen;
