@@ -31,6 +31,7 @@ void showWaitBox() {
 }
 
 Stage decodeAndCapture() {
+    // The adapter check at start-up made sure that this mode is there.
     setVideoMode(VideoMode::Colour320x200);
     // The picture shows in its own colours while the decoder draws it.
     applyGifPalette();
