@@ -11,7 +11,7 @@ namespace {
 
 // A poll that finds nothing waits this long for input: a waiting program then costs almost
 // nothing, and a key still answers at once.
-constexpr int idleWaitMs = 5;
+constexpr int idleWaitMs = 10;
 // How long the rest of a key's sequence may take after its Esc; a lone Esc is the Esc key.
 constexpr int escapeWaitMs = 30;
 
