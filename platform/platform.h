@@ -131,6 +131,8 @@ void discardFile(int16_t channel);
 // for it to end; the display keeps what it drew. The program is started directly, never
 // through a shell, so nothing in the argument can change what runs. A program that cannot be
 // found leaves "Bad command or file name" on the screen, as the command interpreter would.
+// The argument is passed whole: with no command interpreter in between, DOS's limit of 124
+// characters on a command line does not apply, and a long picture name still loads.
 void runCommand(std::string_view program, std::string_view argument);
 
 // --- Mouse driver ------------------------------------------------------------------------

@@ -173,10 +173,6 @@ void discardFile(int16_t channel) {
 
 void runCommand(std::string_view program, std::string_view argument) {
     Machine& m = machine();
-    if (program.size() + 1 + argument.size() > 124) {
-        platformFailure("the command line for " + std::string(program) +
-                        " is longer than 124 characters");
-    }
     if (m.programDirectory.empty())
         m.programDirectory = ownDirectory();
     std::string path = systemProgramPath(m.programDirectory, std::string(program));

@@ -22,14 +22,14 @@ void requireBox(const char* what, int x1, int y1, int x2, int y2) {
     }
 }
 
-void putBufferByte(ScreenBuffer& buffer, int32_t offset, uint8_t value) {
+[[maybe_unused]] void putBufferByte(ScreenBuffer& buffer, int32_t offset, uint8_t value) {
     auto word = static_cast<uint16_t>(buffer[offset / 2]);
     word = offset % 2 == 0 ? uint16_t((word & 0xFF00) | value)
                            : uint16_t((word & 0x00FF) | value << 8);
     buffer[offset / 2] = static_cast<int16_t>(word);
 }
 
-uint8_t getBufferByte(const ScreenBuffer& buffer, int32_t offset) {
+[[maybe_unused]] uint8_t getBufferByte(const ScreenBuffer& buffer, int32_t offset) {
     auto word = static_cast<uint16_t>(buffer[offset / 2]);
     return static_cast<uint8_t>(offset % 2 == 0 ? word & 0xFF : word >> 8);
 }

@@ -62,10 +62,11 @@ TEST(Loading, APictureWithoutATableKeepsTheColoursOfTheOneBefore) {
     }
 }
 
-// The decoder's command line, "readgif.exe " and the name with ".GIF", holds 124 characters.
-TEST(Loading, ANameWithDirectoriesReachesTheDecoderAsTypedUpToTheLongestCommandLine) {
+// The decoder gets the name whole, even past the 124 characters of a DOS command line, up to
+// the 255 characters the prompt takes.
+TEST(Loading, ANameWithDirectoriesReachesTheDecoderAsTypedUpToTheLongestName) {
     const std::string file = "porsche.gif";
-    for (size_t nameLength : {size_t(0), size_t(124 - 12 - 4)}) {
+    for (size_t nameLength : {size_t(0), size_t(124 - 12 - 4), size_t(125), size_t(255)}) {
         TempDir dir;
         // PICS\<dir>\PORSCHE, the directory's name padding the whole to nameLength.
         size_t padding = nameLength > 13 ? nameLength - 13 : 3;
