@@ -15,8 +15,9 @@ constexpr int paneColumns = 100, paneRows = 30;
 // Where the 80 x 25 screen sits in that pane: centred.
 constexpr int screenLeft = 10, screenTop = 2;
 
+// The program as people run it: with no display it chooses the terminal by itself.
 fs::path program() {
-    return buildPath("tesseragrapher-terminal");
+    return buildPath("tesseragrapher");
 }
 
 // The pane's command: the program in the work directory, with the terminal's modes written
@@ -237,7 +238,7 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
 
 TEST(TerminalHost, ARedrawFollowsTheTerminalsSize) {
     TempDir dir;
-    Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir));
+    Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir, "--host=terminal"));
     std::vector<std::string> title = goldenScreen("driver/title.txt");
     ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
     tmux.resize(120, 40);
@@ -247,6 +248,21 @@ TEST(TerminalHost, ARedrawFollowsTheTerminalsSize) {
     tmux.keys({"Enter"});
     EXPECT_EQ(exitStatus(dir), 0);
     expectTerminalGivenBack(dir, tmux);
+}
+
+TEST(TerminalHost, WithNoTerminalToRunInTheStopReportSaysSo) {
+    TempDir dir;
+    // Standard input is not a terminal here.
+    ProgramResult run = runProgramIn(dir.work, {program().string(), "--host=terminal"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("This Program Requires A VGA Adapter."), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("STOP in"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("standard input is not a terminal"), std::string::npos) << run.output;
+
+    ProgramResult wrong = runProgramIn(dir.work, {program().string(), "--host=paper"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.errors.find("--host=terminal"), std::string::npos) << wrong.errors;
 }
 
 // The program is the pane shell's child.

@@ -1,9 +1,13 @@
 // tesseragrapher: the program on the emulated PC, shown in a window. The current directory is
-// the DOS current directory. With no display to open a window on, the PC has no adapter for
-// the 256-colour mode: the program says so, and the screen is printed to the terminal.
+// the DOS current directory. With no display to open a window on, it runs in the terminal it
+// was started in; with neither, the PC has no adapter for the 256-colour mode: the program says
+// so, and the screen is printed to the terminal. --host=window or --host=terminal chooses.
 #define SDL_MAIN_HANDLED
 #include "platform/hosts/run.h"
 #include "platform/hosts/sdl/window_host.h"
+#include "platform/hosts/terminal/terminal.h"
+
+#include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL opens a D-Bus connection that it never closes; the sanitizer build reports only ours.
@@ -12,13 +16,25 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-int main() {
+int main(int argc, char** argv) {
+    std::string chosen = argc == 2 ? argv[1] : "";
+    if (argc > 2 || !(chosen.empty() || chosen == "--host=window" || chosen == "--host=terminal")) {
+        std::fprintf(stderr, "usage: tesseragrapher [--host=window | --host=terminal]\n");
+        return 2;
+    }
     Machine& m = machine();
     WindowHost host;
-    std::string why;
-    if (!host.open(why)) {
+    std::string why, noTerminal;
+    if (chosen == "--host=terminal") {
+        if (terminalUsable(noTerminal))
+            return runTerminalHost();
         m.hasVga = false;
-        m.noVgaReason = why;
+        m.noVgaReason = noTerminal;
+    } else if (!host.open(why)) {
+        if (chosen.empty() && terminalUsable(noTerminal))
+            return runTerminalHost();
+        m.hasVga = false;
+        m.noVgaReason = chosen.empty() ? why + ", and " + noTerminal : why;
     }
     return runWithHost(host);
 }

@@ -37,7 +37,7 @@ int cp437Byte(char32_t u) {
     return found == cp437Characters.end() ? -1 : int(found - cp437Characters.begin());
 }
 
-void appendUtf8(std::string& out, char32_t u) {
+void appendCharacter(std::string& out, char32_t u) {
     if (u < 0x80) {
         out += char(u);
     } else if (u < 0x800) {

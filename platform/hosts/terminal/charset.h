@@ -11,4 +11,5 @@ extern const std::array<char32_t, 256> cp437Characters;
 
 // The byte that types this character (32..126, 128..255), or -1 when the PC has none.
 int cp437Byte(char32_t u);
-void appendUtf8(std::string& out, char32_t u);
+// Appends the character as UTF-8.
+void appendCharacter(std::string& out, char32_t u);

@@ -46,7 +46,7 @@ std::string lastScreen(const Video& v) {
             --end;
         std::string line;
         for (int column = 1; column <= end; ++column)
-            appendUtf8(line, cp437Characters[v.cell(row, column).character]);
+            appendCharacter(line, cp437Characters[v.cell(row, column).character]);
         if (end > 0)
             lastRow = row;
         lines.push_back(line);

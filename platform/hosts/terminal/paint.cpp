@@ -195,13 +195,13 @@ void CellPainter::paint(const CellScreen& now, std::string& out) {
             if (row == r && column < c && c - column <= 3) {
                 for (int k = column; k < c; ++k) {
                     setColours(now.at(r, k), out);
-                    appendUtf8(out, now.at(r, k).glyph);
+                    appendCharacter(out, now.at(r, k).glyph);
                 }
                 column = c;
             }
             moveTo(r, c, out);
             setColours(want, out);
-            appendUtf8(out, want.glyph);
+            appendCharacter(out, want.glyph);
             shown.at(r, c) = want;
             // Lines do not wrap: at the last column the cursor stays where it is.
             column = c + 1 < now.columns ? c + 1 : -1;
