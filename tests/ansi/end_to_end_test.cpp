@@ -5,7 +5,7 @@
 #include "driver/tables.h"
 #include "tests/ansi/ansi_fixture.h"
 
-#include <gif_lib.h>
+#include "tests/support/gif_maker.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -38,30 +38,10 @@ uint8_t picturePixel(int x, int y) {
     return uint8_t((x / 4) * 17 + (y / 3) * 41 + ((x / 16) ^ (y / 8)) * 5);
 }
 
-// A GIF87a of 320 x 200 with a global table of 256 colours and no extension blocks.
+// A 320 x 200 picture with a global table of 256 colours and no extension blocks.
 void writePicture(const fs::path& path) {
     std::vector<Colour> colours = pictureColours();
-    std::array<GifColorType, 256> table{};
-    for (int i = 0; i < 256; ++i) {
-        auto byte = [](int16_t level) { return GifByteType(level * 4 + level / 16); };
-        table[i] = {byte(colours[i][0]), byte(colours[i][1]), byte(colours[i][2])};
-    }
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    ASSERT_NE(gif, nullptr) << GifErrorString(error);
-    ColorMapObject* map = GifMakeMapObject(256, table.data());
-    EGifSetGifVersion(gif, false);
-    bool ok = EGifPutScreenDesc(gif, 320, 200, 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, 320, 200, false, nullptr) == GIF_OK;
-    std::array<GifPixelType, 320> line{};
-    for (int y = 0; ok && y < 200; ++y) {
-        for (int x = 0; x < 320; ++x)
-            line[x] = picturePixel(x, y);
-        ok = EGifPutLine(gif, line.data(), 320) == GIF_OK;
-    }
-    GifFreeMapObject(map);
-    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-    ASSERT_TRUE(ok) << GifErrorString(error);
+    writeFile(path, makeGif(screenPicture({colours.begin(), colours.end()}, picturePixel)));
 }
 
 struct View {

@@ -2,7 +2,7 @@
 // colour tables, the aspect byte and damaged files.
 #include <gtest/gtest.h>
 
-#include "gif_maker.h"
+#include "tests/support/gif_maker.h"
 #include "run_readgif.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gif_maker.h"
+#include "tests/support/gif_maker.h"
 
 #include <algorithm>
 
@@ -85,4 +85,15 @@ std::vector<std::uint8_t> makeGif(const GifSpec& spec) {
         file.erase(file.begin() + 13, file.begin() + 13 + 3 * 256);
     }
     return file;
+}
+
+GifSpec screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
+                      std::function<int(int x, int y)> pixel) {
+    GifSpec spec;
+    spec.screenWidth = spec.width = 320;
+    spec.screenHeight = spec.height = 200;
+    for (const auto& c : levels)
+        spec.globalTable.push_back({byteOfLevel(c[0]), byteOfLevel(c[1]), byteOfLevel(c[2])});
+    spec.pixel = std::move(pixel);
+    return spec;
 }

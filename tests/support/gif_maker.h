@@ -2,6 +2,7 @@
 // down exactly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -26,6 +27,15 @@ struct GifSpec {
 
 // The whole file, trailer included; a spec with neither table gets none in the file.
 std::vector<std::uint8_t> makeGif(const GifSpec& spec);
+
+// The 8-bit table byte that gives back a 6-bit colour level (0..63) as its top six bits.
+constexpr std::uint8_t byteOfLevel(int level) {
+    return std::uint8_t(level * 4 + level / 16);
+}
+
+// A picture that fills the 320 x 200 screen, with a global table of 6-bit colour levels.
+GifSpec screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
+                      std::function<int(int x, int y)> pixel);
 
 // The image's rows in the order the file holds them.
 std::vector<int> rowsInFileOrder(int height, bool interlaced);
