@@ -5,6 +5,8 @@
 #include "platform/hosts/terminal/charset.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,6 +16,12 @@ namespace {
 constexpr int idleWaitMs = 10;
 // How long the rest of a key's sequence may take after its Esc; a lone Esc is the Esc key.
 constexpr int escapeWaitMs = 30;
+// How long the terminal may take to answer the questions about what it can show.
+constexpr int answerWaitMs = 500;
+
+bool startsWith(const char* text, std::string_view prefix) {
+    return text && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
 
 bool sameDisplay(const DisplayState& a, const Machine& m) {
     const Video& v = m.video;
@@ -58,11 +66,58 @@ std::string lastScreen(const Video& v) {
 
 } // namespace
 
-bool TerminalHost::open(Machine&, std::string& failure) {
+bool TerminalHost::open(Machine& m, std::string& failure) {
     if (!startTerminalSession(failure))
         return false;
     size = terminalSize();
+    probe(m);
     return true;
+}
+
+// Asks what the terminal can show. The Linux console shows text only; inside tmux or screen
+// the graphics protocol's query would set the window's title, and its pictures would not pass.
+void TerminalHost::probe(Machine& m) {
+    const char* term = std::getenv("TERM");
+    if (startsWith(term, "linux"))
+        return;
+    bool multiplexer =
+        std::getenv("TMUX") || startsWith(term, "screen") || startsWith(term, "tmux");
+    writeTerminal(abilityQueries(!multiplexer));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
+    bool answered = false;
+    while (!answered) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        std::string bytes;
+        if (readTerminal(bytes, int(left.count())) == TerminalInput::Some)
+            decoder.feed(bytes);
+        TerminalEvent event;
+        while (decoder.next(event)) {
+            if (event.kind == TerminalEvent::Kind::Reply)
+                answered = noteAnswer(event.reply, abilities) || answered;
+            else
+                apply(m, event); // typed already: kept for the program
+        }
+    }
+    if (abilities.cellWidth <= 0 && size.pixelWidth > 0 && size.pixelHeight > 0) {
+        abilities.cellWidth = size.pixelWidth / size.columns;
+        abilities.cellHeight = size.pixelHeight / size.rows;
+    }
+    protocol = choosePixels(abilities);
+    pixels = PixelPainter(protocol);
+}
+
+PixelBox TerminalHost::pixelBox(const Machine& m) const {
+    if (protocol == PixelProtocol::None || m.video.mode == VideoMode::Text80x25)
+        return {};
+    return placePixels(size.columns, size.rows, abilities.cellWidth, abilities.cellHeight);
+}
+
+CellBox TerminalHost::displayBox(const Machine& m) const {
+    PixelBox box = pixelBox(m);
+    return box.scale > 0 ? box.cells : placeDisplay(m.video.mode, size.columns, size.rows);
 }
 
 void TerminalHost::present(Machine& m) {
@@ -70,9 +125,28 @@ void TerminalHost::present(Machine& m) {
         return;
     redraw = false;
     remember(*drawn, m);
-    composeScreen(m, size.columns, size.rows, screen);
     output.clear();
-    painter.paint(screen, output);
+    PixelBox box = pixelBox(m);
+    bool inPixels = box.scale > 0;
+    if (inPixels != showingPixels) {
+        // From cells to a picture or back: the screen is cleared and drawn anew.
+        pixels.remove(output);
+        painter.forget();
+        showingPixels = inPixels;
+    }
+    if (inPixels) {
+        screen.columns = size.columns;
+        screen.rows = size.rows;
+        screen.cells.assign(size_t(size.columns) * size.rows, Cell{});
+        screen.cursorVisible = false;
+        screen.picture = {};
+        painter.paint(screen, output);
+        pixels.paint(m, box, output);
+        painter.lostCursor();
+    } else {
+        composeScreen(m, size.columns, size.rows, screen);
+        painter.paint(screen, output);
+    }
     writeTerminal(output);
 }
 
@@ -112,7 +186,7 @@ void TerminalHost::apply(Machine& m, const TerminalEvent& e) {
         m.keyboard.push(e.key);
         break;
     case TerminalEvent::Kind::Mouse:
-        feedMouse(m.mouse, e, m.video.mode, placeDisplay(m.video.mode, size.columns, size.rows));
+        feedMouse(m.mouse, e, m.video.mode, displayBox(m));
         break;
     case TerminalEvent::Kind::Reply:
         break; // a late answer to a start-up query
@@ -148,11 +222,17 @@ void TerminalHost::takeInput(Machine& m, int timeoutMs) {
 void TerminalHost::keyPollEmpty(Machine& m) {
     if (takeResumed()) {
         painter.forget();
+        pixels.forget();
         redraw = true;
     }
     if (takeResized()) {
         size = terminalSize();
+        if (size.pixelWidth > 0 && size.pixelHeight > 0) { // the font may have changed too
+            abilities.cellWidth = size.pixelWidth / size.columns;
+            abilities.cellHeight = size.pixelHeight / size.rows;
+        }
         painter.forget();
+        pixels.forget();
         redraw = true;
     }
     present(m);

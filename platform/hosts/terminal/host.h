@@ -2,7 +2,9 @@
 // the machine, and the pace of a program that polls.
 #pragma once
 
+#include "platform/hosts/terminal/abilities.h"
 #include "platform/hosts/terminal/input.h"
+#include "platform/hosts/terminal/pixels.h"
 #include "platform/hosts/terminal/screen.h"
 #include "platform/hosts/terminal/tty.h"
 #include "platform/machine/machine.h"
@@ -31,12 +33,20 @@ class TerminalHost : public Host {
     void programEnding(Machine& machine, int status) override;
 
   private:
+    void probe(Machine& machine);
+    // Where the display is in the terminal now: in cells, or as a picture in pixels.
+    CellBox displayBox(const Machine& machine) const;
+    PixelBox pixelBox(const Machine& machine) const;
     void present(Machine& machine);
     void takeInput(Machine& machine, int timeoutMs);
     void apply(Machine& machine, const TerminalEvent& event);
     InputDecoder decoder;
     CellPainter painter;
     CellScreen screen;
+    TerminalAbilities abilities;
+    PixelProtocol protocol = PixelProtocol::None;
+    PixelPainter pixels;
+    bool showingPixels = false;
     TerminalSize size;
     std::unique_ptr<DisplayState> drawn = std::make_unique<DisplayState>();
     bool redraw = true;

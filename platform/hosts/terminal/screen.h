@@ -57,6 +57,8 @@ class CellPainter {
     void paint(const CellScreen& screen, std::string& out);
     // What the terminal shows is unknown (a resize, a resumed job): the next paint redraws all.
     void forget() { known = false; }
+    // Something else moved the terminal's cursor (a picture in pixels).
+    void lostCursor() { row = column = -1; }
 
   private:
     void shiftPicture(const CellScreen& screen, std::string& out);
