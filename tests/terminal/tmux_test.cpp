@@ -282,7 +282,13 @@ TEST(TerminalHost, TheTerminalComesBackAfterASignalEndsTheProgram) {
         int pid = programPid(tmux);
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
-        EXPECT_EQ(exitStatus(dir), 128 + signal) << strsignal(signal);
+        int status = 128 + signal;
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' handler takes a SIGSEGV on from ours, reports it and exits with 1.
+        if (signal == SIGSEGV)
+            status = 1;
+#endif
+        EXPECT_EQ(exitStatus(dir), status) << strsignal(signal);
         expectTerminalGivenBack(dir, tmux);
     }
 }
