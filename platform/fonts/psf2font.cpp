@@ -1,5 +1,5 @@
-// Build-time tool: turns a PSF1 console font with a Unicode table into a code page 437 bitmap
-// table in C++. Usage: psf2font FONT8.psf.gz FONT16.psf.gz OUTPUT.cpp
+// Build-time tool: turns PSF1 console fonts with Unicode tables into code page 437 bitmap
+// tables in C++.
 #include <zlib.h>
 
 #include <array>
@@ -84,19 +84,28 @@ bool load(const char* path, Font& font) {
     return true;
 }
 
-void emit(FILE* out, const char* name, const Font& font) {
-    std::fprintf(out, "const std::array<uint8_t, 256 * %d> %s = {\n", font.height, name);
+// Each character from the first font that has it, so that gaps in one font are filled by the
+// next; the first font decides every character it has.
+void emit(FILE* out, const char* name, int height, const std::vector<Font>& fonts) {
+    std::fprintf(out, "const std::array<uint8_t, 256 * %d> %s = {\n", height, name);
     int missing = 0;
     for (int c = 0; c < 256; ++c) {
-        auto found = font.glyphOf.find(cp437[c]);
-        if (c == 0 || c == 32 || c == 255)
-            found = font.glyphOf.end(); // blank by definition
-        if (found == font.glyphOf.end() && c != 0 && c != 32 && c != 255)
+        const Font* source = nullptr;
+        int glyph = 0;
+        bool blankByDefinition = c == 0 || c == 32 || c == 255;
+        for (const Font& font : fonts) {
+            auto found = font.glyphOf.find(cp437[c]);
+            if (blankByDefinition || found == font.glyphOf.end())
+                continue;
+            source = &font;
+            glyph = found->second;
+            break;
+        }
+        if (!source && !blankByDefinition)
             ++missing;
         std::fprintf(out, "   ");
-        for (int r = 0; r < font.height; ++r) {
-            int byte =
-                found == font.glyphOf.end() ? 0 : font.glyphs[found->second * font.height + r];
+        for (int r = 0; r < height; ++r) {
+            int byte = source ? source->glyphs[size_t(glyph) * height + r] : 0;
             std::fprintf(out, " 0x%02X,", byte);
         }
         std::fprintf(out, " // %d\n", c);
@@ -108,22 +117,34 @@ void emit(FILE* out, const char* name, const Font& font) {
 
 } // namespace
 
+// psf2font OUTPUT.cpp --8 FONT.psf.gz... --16 FONT.psf.gz...
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: psf2font FONT8.psf.gz FONT16.psf.gz OUTPUT.cpp\n");
+    std::vector<Font> small, large;
+    std::vector<Font>* into = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--8" || a == "--16") {
+            into = a == "--8" ? &small : &large;
+            continue;
+        }
+        Font font;
+        int height = into == &small ? 8 : 16;
+        if (!into || !load(argv[i], font) || font.height != height) {
+            std::fprintf(stderr, "psf2font: cannot read %s as an 8 x %d font\n", argv[i], height);
+            return 1;
+        }
+        into->push_back(std::move(font));
+    }
+    if (argc < 2 || small.empty() || large.empty()) {
+        std::fprintf(stderr, "usage: psf2font OUTPUT.cpp --8 FONT.psf.gz... --16 FONT.psf.gz...\n");
         return 2;
     }
-    Font small, large;
-    if (!load(argv[1], small) || small.height != 8 || !load(argv[2], large) || large.height != 16) {
-        std::fprintf(stderr, "psf2font: cannot read the 8 x 8 and 8 x 16 fonts\n");
-        return 1;
-    }
-    FILE* out = std::fopen(argv[3], "w");
+    FILE* out = std::fopen(argv[1], "w");
     if (!out)
         return 1;
     std::fprintf(out, "// Generated at build time from the console fonts; do not edit.\n"
                       "#include \"platform/fonts/font.h\"\n\n");
-    emit(out, "font8x8", small);
-    emit(out, "font8x16", large);
+    emit(out, "font8x8", 8, small);
+    emit(out, "font8x16", 16, large);
     return std::fclose(out) == 0 ? 0 : 1;
 }
