@@ -1,6 +1,6 @@
 #include "platform/hosts/sdl/keymap.h"
 
-#include "platform/hosts/sdl/cp437.h"
+#include "platform/fonts/cp437.h"
 
 namespace {
 

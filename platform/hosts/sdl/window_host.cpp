@@ -1,7 +1,7 @@
 #include "platform/hosts/sdl/window_host.h"
 
 #include "platform/failure.h"
-#include "platform/hosts/sdl/cp437.h"
+#include "platform/fonts/cp437.h"
 #include "platform/hosts/sdl/keymap.h"
 #include "platform/hosts/sdl/layout.h"
 #include "platform/hosts/sdl/screenshot.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+// The character each byte shows; byte 0 shows as a blank.
 extern const std::array<char16_t, 256> cp437Unicode;
 
 // The byte that types this character (32..126, 128..255), or -1 when the PC has none for it.
