@@ -1,6 +1,6 @@
-// Pictures in pixels in a real terminal that shows them: xterm as a VT340 (sixel graphics) in
-// a private X server. The preview it shows is the headless host's picture of the same moment,
-// pixel for pixel.
+// Pictures in pixels in real terminals that show them, in a private X server: xterm as a VT340
+// (sixel graphics) and kitty (its own graphics protocol). The preview each shows is the
+// headless host's picture of the same moment, pixel for pixel, at a whole multiple of its size.
 #include "tests/terminal/picture.h"
 
 #include <gtest/gtest.h>
@@ -86,36 +86,53 @@ bool near(uint32_t a, uint32_t b) {
     return true;
 }
 
-// Where the xterm window shows a picture: the box of pixels that are not its background, and
-// whether that box shows `want` (640 x 400, a picture pixel every second pixel each way).
-std::string pictureDifference(const std::vector<uint32_t>& screen,
+// Where the terminal's window (`width` x `height` from the top-left corner of the screen) shows
+// a picture: the box of pixels that are not its background. Whether that box shows `want`
+// (640 x 400, as the headless host pictures the display) at a whole multiple of 320 x 200.
+std::string pictureDifference(const std::vector<uint32_t>& screen, int width, int height,
                               const std::vector<uint32_t>& want) {
     if (screen.empty())
         return "no screenshot";
     int left = 1024, top = 768, right = -1, bottom = -1;
-    for (int y = 3; y < 390; ++y) {
-        for (int x = 3; x < 600; ++x) {
+    for (int y = 3; y < height - 3; ++y) {
+        for (int x = 3; x < width - 3; ++x) {
             if (screen[size_t(y) * 1024 + x] != terminalBackground) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
         }
     }
-    if (right - left + 1 != 320 || bottom - top + 1 != 200)
-        return "the picture is " + std::to_string(right - left + 1) + " x " +
-               std::to_string(bottom - top + 1);
+    int across = right - left + 1, down = bottom - top + 1;
+    int scale = across / 320;
+    if (scale < 1 || across != 320 * scale || down != 200 * scale)
+        return "the picture is " + std::to_string(across) + " x " + std::to_string(down);
     int wrong = 0;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x)
-            wrong +=
-                !near(screen[size_t(top + y) * 1024 + left + x], want[size_t(2 * y) * 640 + 2 * x]);
+    for (int y = 0; y < down; ++y) {
+        for (int x = 0; x < across; ++x) {
+            wrong += !near(screen[size_t(top + y) * 1024 + left + x],
+                           want[size_t(2 * y / scale) * 640 + 2 * x / scale]);
+        }
     }
     return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ";
 }
 
-TEST(TerminalPixelsInXterm, ThePreviewInSixelsIsThePictureItself) {
-    for (const char* tool : {"/usr/bin/xterm", "/usr/bin/Xvfb", "/usr/bin/import",
-                             "/usr/bin/convert", "/usr/bin/xdotool"}) {
+struct PixelTerminal {
+    const char* name;
+    const char* windowClass;
+    std::vector<std::string> command; // the script to run follows
+};
+
+void PrintTo(const PixelTerminal& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class TerminalPixelsTest : public ::testing::TestWithParam<PixelTerminal> {};
+
+TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
+    const PixelTerminal& t = GetParam();
+    for (const std::string& tool :
+         {t.command[0], std::string("/usr/bin/Xvfb"), std::string("/usr/bin/import"),
+          std::string("/usr/bin/convert"), std::string("/usr/bin/xdotool")}) {
         if (!fs::exists(tool))
             GTEST_SKIP() << tool << " is not installed (scripts/packages.txt)";
     }
@@ -140,21 +157,30 @@ TEST(TerminalPixelsInXterm, ThePreviewInSixelsIsThePictureItself) {
     std::string display = startXvfb(server);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1); // kitty draws with OpenGL: the software one here
     fs::path status = dir.out / "status";
     std::ofstream(dir.out / "run.sh")
         << "'" << buildPath("tesseragrapher").string() << "' --host=terminal\necho $? > '"
         << status.string() << "'\n";
-    pid_t terminal = start({"/usr/bin/xterm", "-ti", "vt340", "-geometry", "100x30", "-bg",
-                            "#123456", "-fg", "white", "-e", "sh", (dir.out / "run.sh").string()},
-                           dir.work);
+    std::vector<std::string> command = t.command;
+    command.push_back((dir.out / "run.sh").string());
+    pid_t terminal = start(command, dir.work);
     auto xdotool = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "/usr/bin/xdotool");
         return runProgramIn(dir.out, arguments).output;
     };
-    std::string window = xdotool({"search", "--sync", "--class", "xterm"});
+    std::string window = xdotool({"search", "--sync", "--class", t.windowClass});
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty());
-    xdotool({"windowfocus", "--sync", window});
+    // "WIDTH=800" and "HEIGHT=500" among the lines of the window's geometry.
+    std::string geometry = xdotool({"getwindowgeometry", "--shell", window});
+    auto value = [&](const std::string& name) {
+        size_t at = geometry.find(name + "=");
+        return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + name.size() + 1));
+    };
+    int width = value("WIDTH"), height = value("HEIGHT");
+    ASSERT_GT(width, 0);
+    xdotool({"windowfocus", window});
     auto waitFor = [](const std::function<bool()>& done) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done() && std::chrono::steady_clock::now() < end)
@@ -173,7 +199,7 @@ TEST(TerminalPixelsInXterm, ThePreviewInSixelsIsThePictureItself) {
     waitFor([&] {
         runProgramIn(dir.out, {"/usr/bin/import", "-window", "root", "-depth", "8",
                                "rgb:" + screenRaw.string()});
-        difference = pictureDifference(rgbOf(screenRaw, 1024 * 768), want);
+        difference = pictureDifference(rgbOf(screenRaw, 1024 * 768), width, height, want);
         return difference.empty();
     });
     EXPECT_EQ(difference, "");
@@ -186,5 +212,19 @@ TEST(TerminalPixelsInXterm, ThePreviewInSixelsIsThePictureItself) {
     stop(terminal);
     stop(server);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalPixelsTest,
+    ::testing::Values(PixelTerminal{"xterm",
+                                    "xterm",
+                                    {"/usr/bin/xterm", "-ti", "vt340", "-geometry", "100x30", "-bg",
+                                     "#123456", "-fg", "white", "-e", "sh"}},
+                      PixelTerminal{"kitty",
+                                    "kitty",
+                                    {"/usr/bin/kitty", "--config=NONE", "-o", "background=#123456",
+                                     "-o", "initial_window_width=800", "-o",
+                                     "initial_window_height=500", "-o", "remember_window_size=no",
+                                     "sh"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
