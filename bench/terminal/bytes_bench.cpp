@@ -23,8 +23,9 @@ void preparePreview(int16_t rowStep) {
         for (int16_t x = 0; x < 320; ++x)
             fillBox(x, y, x, y, int16_t((3 * x + 61 * y) & 255));
     }
+    // 256 different colours, so that no scroll looks like another one.
     for (int16_t i = 0; i < 256; ++i)
-        setPaletteEntry(i, int16_t(i & 63), int16_t((i * 5) & 63), int16_t(63 - (i & 63)));
+        setPaletteEntry(i, int16_t(i >> 2), int16_t((i * 5) & 63), int16_t((i * 11) & 63));
     saveRect(0, 0, 319, 199, PictureCapture);
     ViewState.zoom = 0;
     ViewState.rowStep = rowStep;

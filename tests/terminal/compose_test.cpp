@@ -20,11 +20,12 @@ TEST(TerminalLayout, TheDisplayTakesWholeMultiplesOf80By25OrScalesDown) {
         {VideoMode::Colour320x200, 100, 30, {10, 2, 80, 25}},
         {VideoMode::Colour320x200, 159, 60, {39, 17, 80, 25}},
         {VideoMode::Colour320x200, 170, 52, {5, 1, 160, 50}},
-        {VideoMode::Colour320x200, 80, 24, {2, 0, 76, 24}},
+        {VideoMode::Colour320x200, 80, 24, {0, 0, 80, 24}}, // the columns stay whole
+        {VideoMode::Colour320x200, 90, 22, {10, 0, 70, 22}},
         {VideoMode::Colour320x200, 40, 30, {0, 8, 40, 13}},
         {VideoMode::Mono640x200, 100, 30, {10, 2, 80, 25}},
         {VideoMode::Text80x25, 100, 30, {10, 2, 80, 25}},
-        {VideoMode::Text80x25, 80, 24, {0, 0, 80, 25}}, // the last row is cut off
+        {VideoMode::Text80x25, 80, 24, {0, -1, 80, 25}}, // the first row is cut off
     };
     for (const Case& c : cases) {
         EXPECT_EQ(placeDisplay(c.mode, c.columns, c.rows), c.box)
@@ -59,6 +60,14 @@ TEST(TerminalCells, TheTextScreenKeepsItsCharactersColoursAndCursor) {
     EXPECT_EQ(s.picture.width, 0); // no picture to scroll
     v.cursorVisible = false;
     composeScreen(*m, 100, 30, s);
+    EXPECT_FALSE(s.cursorVisible);
+
+    // 80 x 24: rows 2 to 25, and the cursor on row 1 is out of sight.
+    v.cursorVisible = true;
+    v.moveCursor(1, 1);
+    composeScreen(*m, 80, 24, s);
+    EXPECT_EQ(s.at(23, 79), (Cell{U'\u2591', rgb8(textColours[15]), rgb8(textColours[4])}));
+    EXPECT_EQ(s.at(1, 4), (Cell{U'A', rgb8(textColours[7]), rgb8(textColours[0])}));
     EXPECT_FALSE(s.cursorVisible);
 }
 

@@ -26,7 +26,7 @@ void composeText(const Video& v, const CellBox& box, CellScreen& screen) {
     for (int r = 0; r < textRows; ++r) {
         for (int c = 0; c < textColumns; ++c) {
             int row = box.top + r, column = box.left + c;
-            if (row >= screen.rows || column >= screen.columns)
+            if (row < 0 || row >= screen.rows || column >= screen.columns)
                 continue;
             const TextCell& cell = v.cell(r + 1, c + 1);
             uint32_t fg = rgb(textColours[cell.attribute & 15]);
@@ -39,7 +39,8 @@ void composeText(const Video& v, const CellBox& box, CellScreen& screen) {
         }
     }
     int row = box.top + v.cursorRow - 1, column = box.left + v.cursorColumn - 1;
-    screen.cursorVisible = v.cursorVisible && row < screen.rows && column < screen.columns;
+    screen.cursorVisible =
+        v.cursorVisible && row >= 0 && row < screen.rows && column < screen.columns;
     screen.cursorRow = row;
     screen.cursorColumn = column;
 }
@@ -124,14 +125,21 @@ CellBox placeDisplay(VideoMode mode, int columns, int rows) {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
     if (mode == VideoMode::Text80x25) {
-        return {std::max(0, (columns - textColumns) / 2), std::max(0, (rows - textRows) / 2),
-                textColumns, textRows};
+        // A terminal of fewer lines shows the last ones: the first line of the program's
+        // screens is blank, and a listing scrolls up from the bottom.
+        int top = rows >= textRows ? (rows - textRows) / 2 : rows - textRows;
+        return {std::max(0, (columns - textColumns) / 2), top, textColumns, textRows};
     }
     int width, height;
     int scale = std::min(columns / textColumns, rows / textRows);
     if (scale >= 1) {
         width = textColumns * scale;
         height = textRows * scale;
+    } else if (columns >= textColumns && rows * 10 >= textRows * 9) {
+        // A line or two short (80 x 24): the columns stay whole, each block one cell across,
+        // and the picture is a little lower than its shape.
+        width = textColumns;
+        height = rows;
     } else {
         width = std::min(columns, rows * textColumns / textRows);
         height = std::max(1, std::min(rows, (width * textRows + textColumns / 2) / textColumns));

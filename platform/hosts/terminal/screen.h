@@ -39,9 +39,10 @@ struct CellScreen {
 };
 
 // Where the display goes in a terminal of this many columns and rows. The text screen keeps
-// its 80 x 25 cells (centred, clipped by a smaller terminal). The graphics modes fill the same
-// shape, 80 x 25 cells of two half-block pixels each, so that each 4 x 4 block of a 320 x 200
-// picture is one half cell: bigger terminals take whole multiples of that, smaller ones a
+// its 80 x 25 cells (centred; a terminal of fewer lines shows its last lines, so `top` may be
+// negative). The graphics modes fill the same shape, 80 x 25 cells of two half-block pixels
+// each, so that each 4 x 4 block of a 320 x 200 picture is one half cell: bigger terminals take
+// whole multiples of that, an 80 x 24 one keeps the whole columns, smaller ones get a
 // scaled-down picture of the same proportions.
 CellBox placeDisplay(VideoMode mode, int columns, int rows);
 
