@@ -15,7 +15,7 @@ namespace {
 // nothing, and a key still answers at once.
 constexpr int idleWaitMs = 10;
 // How long the rest of a key's sequence may take after its Esc; a lone Esc is the Esc key.
-constexpr int escapeWaitMs = 30;
+constexpr int escapeWaitMs = 50;
 // How long the terminal may take to answer the questions about what it can show.
 constexpr int answerWaitMs = 500;
 
