@@ -48,6 +48,12 @@ void stop(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
+// A started program, stopped when the test ends however it ends.
+struct Running {
+    pid_t pid = -1;
+    ~Running() { stop(pid); }
+};
+
 // Xvfb on a display number it finds itself.
 std::string startXvfb(pid_t& server) {
     int fds[2];
@@ -153,8 +159,8 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     std::vector<uint32_t> want = rgbOf(shotRaw, 640 * 400);
     ASSERT_EQ(want.size(), 640u * 400u);
 
-    pid_t server = -1;
-    std::string display = startXvfb(server);
+    Running server;
+    std::string display = startXvfb(server.pid);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1); // kitty draws with OpenGL: the software one here
@@ -164,14 +170,19 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
         << status.string() << "'\n";
     std::vector<std::string> command = t.command;
     command.push_back((dir.out / "run.sh").string());
-    pid_t terminal = start(command, dir.work);
+    Running terminal{start(command, dir.work)};
     auto xdotool = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "/usr/bin/xdotool");
         return runProgramIn(dir.out, arguments).output;
     };
-    std::string window = xdotool({"search", "--sync", "--class", t.windowClass});
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty());
+    std::string window;
+    for (int tries = 0; tries < 150 && window.empty(); ++tries) {
+        window = xdotool({"search", "--class", t.windowClass});
+        window = window.substr(0, window.find('\n'));
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_FALSE(window.empty()) << t.name << " opened no window";
     // "WIDTH=800" and "HEIGHT=500" among the lines of the window's geometry.
     std::string geometry = xdotool({"getwindowgeometry", "--shell", window});
     auto value = [&](const std::string& name) {
@@ -209,8 +220,6 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     }
     EXPECT_TRUE(waitFor([&] { return fs::exists(status) && fs::file_size(status) > 0; }));
     EXPECT_EQ(readText(status), "0\n");
-    stop(terminal);
-    stop(server);
 }
 
 INSTANTIATE_TEST_SUITE_P(
