@@ -198,26 +198,44 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return done();
     };
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the title screen
-    xdotool({"key", "--window", window, "Return"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    xdotool({"type", "--window", window, "CAT"});
-    xdotool({"key", "--window", window, "Return"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the overview
-    xdotool({"key", "--window", window, "F1"});
     fs::path screenRaw = dir.out / "screen.rgb";
-    std::string difference;
-    waitFor([&] {
+    auto screenNow = [&] {
         runProgramIn(dir.out, {"/usr/bin/import", "-window", "root", "-depth", "8",
                                "rgb:" + screenRaw.string()});
-        difference = pictureDifference(rgbOf(screenRaw, 1024 * 768), width, height, want);
+        return rgbOf(screenRaw, 1024 * 768);
+    };
+    // Each key goes when the screen before it is up and has stopped changing, and the next
+    // waits until the key has changed it.
+    std::vector<uint32_t> before;
+    auto settled = [&] {
+        std::vector<uint32_t> last;
+        return waitFor([&] {
+            std::vector<uint32_t> now = screenNow();
+            bool same = !now.empty() && now == last && now != before;
+            last = std::move(now);
+            return same;
+        })
+                   ? last
+                   : std::vector<uint32_t>{};
+    };
+    // xdotool's "key" with a key's name, or "type" with text.
+    auto press = [&](const std::string& how, const std::string& what) {
+        before = settled();
+        xdotool({how, "--window", window, what});
+    };
+    press("key", "Return"); // at the title screen
+    press("type", "CAT");   // at the prompt
+    xdotool({"key", "--window", window, "Return"});
+    press("key", "F1"); // in the overview
+    std::string difference;
+    waitFor([&] {
+        difference = pictureDifference(screenNow(), width, height, want);
         return difference.empty();
     });
     EXPECT_EQ(difference, "");
-    for (const char* key : {"Escape", "Escape", "Return"}) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        xdotool({"key", "--window", window, key});
-    }
+    press("key", "Escape"); // back to the overview
+    press("key", "Escape"); // back to the prompt
+    press("key", "Return");
     EXPECT_TRUE(waitFor([&] { return fs::exists(status) && fs::file_size(status) > 0; }));
     EXPECT_EQ(readText(status), "0\n");
 }
