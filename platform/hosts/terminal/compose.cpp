@@ -1,5 +1,5 @@
 // The machine's display as terminal cells.
-#include "platform/hosts/terminal/charset.h"
+#include "platform/fonts/cp437.h"
 #include "platform/hosts/terminal/screen.h"
 #include "platform/machine/render.h"
 
@@ -31,7 +31,7 @@ void composeText(const Video& v, const CellBox& box, CellScreen& screen) {
             const TextCell& cell = v.cell(r + 1, c + 1);
             uint32_t fg = rgb(textColours[cell.attribute & 15]);
             uint32_t bg = rgb(textColours[(cell.attribute >> 4) & 7]);
-            char32_t glyph = cp437Characters[cell.character];
+            char32_t glyph = cp437Unicode[cell.character];
             if (glyph == U' ' || glyph == 0x00A0)
                 screen.at(row, column) = {U' ', bg, bg};
             else

@@ -1,8 +1,8 @@
 #include "platform/hosts/terminal/host.h"
 
 #include "platform/failure.h"
+#include "platform/fonts/cp437.h"
 #include "platform/hosts/run.h"
-#include "platform/hosts/terminal/charset.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +54,7 @@ std::string lastScreen(const Video& v) {
             --end;
         std::string line;
         for (int column = 1; column <= end; ++column)
-            appendCharacter(line, cp437Characters[v.cell(row, column).character]);
+            appendUtf8(line, cp437Unicode[v.cell(row, column).character]);
         if (end > 0)
             lastRow = row;
         lines.push_back(line);

@@ -1,6 +1,6 @@
 #include "platform/hosts/terminal/input.h"
 
-#include "platform/hosts/terminal/charset.h"
+#include "platform/fonts/cp437.h"
 
 #include <array>
 #include <vector>
@@ -318,7 +318,7 @@ Parsed parseText(std::string_view s, size_t& used, TerminalEvent& e) {
         u = u << 6 | (uint8_t(s[i]) & 0x3F);
     }
     used = length;
-    int byte = cp437Byte(u);
+    int byte = cp437FromUnicode(u);
     if (byte < 0)
         return Parsed::Skip;
     e.key = character(uint8_t(byte));

@@ -1,5 +1,5 @@
 // Bringing the terminal from what it shows to what it should show.
-#include "platform/hosts/terminal/charset.h"
+#include "platform/fonts/cp437.h"
 #include "platform/hosts/terminal/screen.h"
 
 #include <algorithm>
@@ -195,13 +195,13 @@ void CellPainter::paint(const CellScreen& now, std::string& out) {
             if (row == r && column < c && c - column <= 3) {
                 for (int k = column; k < c; ++k) {
                     setColours(now.at(r, k), out);
-                    appendCharacter(out, now.at(r, k).glyph);
+                    appendUtf8(out, now.at(r, k).glyph);
                 }
                 column = c;
             }
             moveTo(r, c, out);
             setColours(want, out);
-            appendCharacter(out, want.glyph);
+            appendUtf8(out, want.glyph);
             shown.at(r, c) = want;
             // Lines do not wrap: at the last column the cursor stays where it is.
             column = c + 1 < now.columns ? c + 1 : -1;
