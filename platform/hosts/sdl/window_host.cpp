@@ -246,10 +246,11 @@ void WindowHost::toggleFullScreen() {
     nextFrame = 0;
 }
 
+// The process ends right after this, and the X server closes the window with the connection.
+// Tearing SDL down here as well raced its own last requests against the destroyed window
+// (an X error, which ends the process with status 1 instead of the program's own).
 void WindowHost::programEnding(Machine& m, int) {
-    if (window)
-        close();
-    else
+    if (!window)
         printTextScreen(m);
 }
 
