@@ -1,6 +1,7 @@
 // The real program in a real terminal (tmux): driven with send-keys through a whole
 // conversion, its screens read with capture-pane, its saved file checked against the headless
 // host's, and the terminal given back as it was however the program ends.
+#include "platform/fonts/cp437.h"
 #include "tests/terminal/picture.h"
 #include "tests/terminal/tmux.h"
 
@@ -34,19 +35,6 @@ std::string paneCommand(const TempDir& dir, const std::string& arguments = "") {
                           << (dir.out / "status").string() << "'\n"
                           << "exec sleep 600\n";
     return "sh '" + script.string() + "'";
-}
-
-void appendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += char(u);
-    } else if (u < 0x800) {
-        out += char(0xC0 | (u >> 6));
-        out += char(0x80 | (u & 0x3F));
-    } else {
-        out += char(0xE0 | (u >> 12));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    }
 }
 
 // The 80 x 25 text screen as the pane shows it, rows with trailing blanks dropped.
