@@ -2,8 +2,8 @@
 // colour tables, the aspect byte and damaged files.
 #include <gtest/gtest.h>
 
-#include "tests/support/gif_maker.h"
 #include "run_readgif.h"
+#include "tests/support/gif_maker.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ class Placement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(Placement, DrawsTheImageAtItsPlaceAndLeavesTheRestZero) {
     const PlacementCase& c = GetParam();
     TempDir dir;
-    GifSpec spec{c.screenWidth, c.screenHeight, 0,  greyRamp(256), c.left, c.top, c.width,
-                 c.height,      c.interlaced,   {}, pattern};
-    Decoded decoded = runReadgifOn(dir, makeGif(spec));
+    GifSpec gif{c.screenWidth, c.screenHeight, 0,  greyRamp(256), c.left, c.top, c.width,
+                c.height,      c.interlaced,   {}, pattern};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(decoded.errors, "");
     for (int y = 0; y < screenHeight; ++y) {
@@ -82,9 +82,9 @@ class Fit : public ::testing::TestWithParam<FitCase> {};
 TEST_P(Fit, KeepsTheProportionsThatA43MonitorShows) {
     const FitCase& c = GetParam();
     TempDir dir;
-    GifSpec spec{c.width,  c.height,     c.aspectByte, {{0, 0, 0}, {255, 255, 255}}, 0, 0, c.width,
-                 c.height, c.interlaced, {},           [](int, int) { return 1; }};
-    Decoded decoded = runReadgifOn(dir, makeGif(spec));
+    GifSpec gif{c.width,  c.height,     c.aspectByte, {{0, 0, 0}, {255, 255, 255}}, 0, 0, c.width,
+                c.height, c.interlaced, {},           [](int, int) { return 1; }};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(countOf(decoded, 1), c.shownWidth * c.shownHeight);
     EXPECT_EQ(decoded.at(c.shownWidth - 1, c.shownHeight - 1), 1);
@@ -146,8 +146,8 @@ class Averaging : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Averaging, TakesTheTableEntryNearestToEachAreasMeanColour) {
     TempDir dir;
-    GifSpec spec{1600, 1200, 0, averagingTable, 0, 0, 1600, 1200, GetParam(), {}, averagingPixel};
-    Decoded decoded = runReadgifOn(dir, makeGif(spec));
+    GifSpec gif{1600, 1200, 0, averagingTable, 0, 0, 1600, 1200, GetParam(), {}, averagingPixel};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     int shown = 0;
     for (const Block& b : blocks) {
@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Readgif, Averaging, ::testing::Bool(),
 TEST(ReadgifScaled, CountsPixelsTheImageDoesNotCoverAsIndexZero) {
     TempDir dir;
     std::vector<Rgb> table = {{0, 0, 255}, {255, 255, 255}, {102, 102, 255}, {102, 102, 102}};
-    GifSpec spec{1600, 1200, 0, table, 3, 0, 1597, 1200, false, {}, [](int, int) { return 1; }};
-    Decoded decoded = runReadgifOn(dir, makeGif(spec));
+    GifSpec gif{1600, 1200, 0, table, 3, 0, 1597, 1200, false, {}, [](int, int) { return 1; }};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     for (int y = 0; y < screenHeight; ++y) {
         ASSERT_EQ(decoded.at(0, y), 2) << "row " << y;
@@ -181,10 +181,10 @@ TEST(ReadgifScaled, AveragesInTheLocalTableWhenTheImageHasOne) {
     TempDir dir;
     std::vector<Rgb> global = {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {128, 128, 128}};
     std::vector<Rgb> local = {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {128, 128, 128}};
-    GifSpec spec{1600, 1200, 0, global, 0, 0, 1600, 1200, false, local, [](int x, int y) {
-                     return 1 + (x + y) % 2;
-                 }};
-    Decoded decoded = runReadgifOn(dir, makeGif(spec));
+    GifSpec gif{1600, 1200, 0, global, 0, 0, 1600, 1200, false, local, [](int x, int y) {
+                    return 1 + (x + y) % 2;
+                }};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(countOf(decoded, 3), screenWidth * screenHeight);
 }
@@ -193,8 +193,8 @@ TEST(ReadgifScaled, AveragesInTheLocalTableWhenTheImageHasOne) {
 // top left of its area, here 2 x 2.4 pixels of a 640 x 480 picture.
 TEST(ReadgifScaled, SamplesIndicesWhenTheFileHasNoTable) {
     TempDir dir;
-    GifSpec spec{640, 480, 0, {}, 0, 0, 640, 480, false, {}, pattern};
-    Decoded decoded = runReadgifOn(dir, makeGif(spec));
+    GifSpec gif{640, 480, 0, {}, 0, 0, 640, 480, false, {}, pattern};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     for (int ty = 0; ty < screenHeight; ++ty) {
         for (int tx = 0; tx < screenWidth; ++tx) {
@@ -214,8 +214,8 @@ class CutImageData : public ::testing::TestWithParam<bool> {};
 TEST_P(CutImageData, LeavesTheRowsFinishedAndSaysSo) {
     bool interlaced = GetParam();
     TempDir dir;
-    GifSpec spec{200, 100, 0, greyRamp(256), 0, 0, 200, 100, interlaced, {}, noise};
-    std::vector<std::uint8_t> file = makeGif(spec);
+    GifSpec gif{200, 100, 0, greyRamp(256), 0, 0, 200, 100, interlaced, {}, noise};
+    std::vector<std::uint8_t> file = makeGif(gif);
     file.resize(file.size() / 2);
     Decoded decoded = runReadgifOn(dir, file);
     EXPECT_EQ(decoded.status, 1);
@@ -248,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Readgif, CutImageData, ::testing::Bool(),
 // A picture brought down shows the screen rows whose source rows were all decoded.
 TEST(ReadgifScaled, ShowsTheScreenRowsFinishedBeforeTheDataRanOut) {
     TempDir dir;
-    GifSpec spec{640, 480, 0, greyRamp(256), 0, 0, 640, 480, false, {}, noise};
-    std::vector<std::uint8_t> file = makeGif(spec);
+    GifSpec gif{640, 480, 0, greyRamp(256), 0, 0, 640, 480, false, {}, noise};
+    std::vector<std::uint8_t> file = makeGif(gif);
     Decoded whole = runReadgifOn(dir, file);
     file.resize(file.size() / 2);
     Decoded cut = runReadgifOn(dir, file);
@@ -273,8 +273,8 @@ TEST(ReadgifScaled, ShowsTheScreenRowsFinishedBeforeTheDataRanOut) {
 
 TEST(ReadgifDamaged, MissingTrailerStillDrawsTheWholeImage) {
     TempDir dir;
-    GifSpec spec{30, 20, 0, greyRamp(256), 0, 0, 30, 20, false, {}, pattern};
-    std::vector<std::uint8_t> file = makeGif(spec);
+    GifSpec gif{30, 20, 0, greyRamp(256), 0, 0, 30, 20, false, {}, pattern};
+    std::vector<std::uint8_t> file = makeGif(gif);
     ASSERT_EQ(file.back(), ';');
     file.pop_back();
     Decoded decoded = runReadgifOn(dir, file);
@@ -299,8 +299,8 @@ class ImageOutside : public ::testing::TestWithParam<OutsideCase> {};
 TEST_P(ImageOutside, DrawsThePartOnTheScreenAndSaysSo) {
     const OutsideCase& c = GetParam();
     TempDir dir;
-    GifSpec spec{10, 10, 0, greyRamp(256), c.left, c.top, c.width, c.height, false, {}, pattern};
-    Decoded decoded = runReadgifOn(dir, makeGif(spec));
+    GifSpec gif{10, 10, 0, greyRamp(256), c.left, c.top, c.width, c.height, false, {}, pattern};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 1);
     expectMessage(decoded, "Image reaches outside the screen");
     for (int y = 0; y < screenHeight; ++y) {

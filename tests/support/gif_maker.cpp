@@ -46,11 +46,11 @@ std::vector<int> rowsInFileOrder(int height, bool interlaced) {
     return rows;
 }
 
-std::vector<std::uint8_t> makeGif(const GifSpec& spec) {
+std::vector<std::uint8_t> makeGif(const GifSpec& picture) {
     // giflib's encoder wants some table; a file meant to have none gets a stand-in that is cut
     // out afterwards.
-    bool noTable = spec.globalTable.empty() && spec.localTable.empty();
-    std::vector<Rgb> global = noTable ? std::vector<Rgb>(256, Rgb{0, 0, 0}) : spec.globalTable;
+    bool noTable = picture.globalTable.empty() && picture.localTable.empty();
+    std::vector<Rgb> global = noTable ? std::vector<Rgb>(256, Rgb{0, 0, 0}) : picture.globalTable;
     std::vector<std::uint8_t> file;
     int error = 0;
     GifFileType* gif = EGifOpen(&file, writeToVector, &error);
@@ -60,26 +60,26 @@ std::vector<std::uint8_t> makeGif(const GifSpec& spec) {
     }
     EGifSetGifVersion(gif, true);
     ColorMapObject* globalMap = makeTable(global);
-    ColorMapObject* localMap = makeTable(spec.localTable);
+    ColorMapObject* localMap = makeTable(picture.localTable);
     int bits =
         std::max(globalMap ? globalMap->BitsPerPixel : 1, localMap ? localMap->BitsPerPixel : 1);
-    check(EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, bits, 0, globalMap),
+    check(EGifPutScreenDesc(gif, picture.screenWidth, picture.screenHeight, bits, 0, globalMap),
           "EGifPutScreenDesc");
-    check(EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced,
-                           localMap),
+    check(EGifPutImageDesc(gif, picture.left, picture.top, picture.width, picture.height,
+                           picture.interlaced, localMap),
           "EGifPutImageDesc");
-    std::vector<GifPixelType> line(static_cast<std::size_t>(spec.width));
-    for (int y : rowsInFileOrder(spec.height, spec.interlaced)) {
-        for (int x = 0; x < spec.width; ++x) {
-            line[x] = static_cast<GifPixelType>(spec.pixel(x, y));
+    std::vector<GifPixelType> line(static_cast<std::size_t>(picture.width));
+    for (int y : rowsInFileOrder(picture.height, picture.interlaced)) {
+        for (int x = 0; x < picture.width; ++x) {
+            line[x] = static_cast<GifPixelType>(picture.pixel(x, y));
         }
-        check(EGifPutLine(gif, line.data(), spec.width), "EGifPutLine");
+        check(EGifPutLine(gif, line.data(), picture.width), "EGifPutLine");
     }
     check(EGifCloseFile(gif, &error), "EGifCloseFile");
     GifFreeMapObject(globalMap);
     GifFreeMapObject(localMap);
 
-    file[12] = static_cast<std::uint8_t>(spec.aspectByte);
+    file[12] = static_cast<std::uint8_t>(picture.aspectByte);
     if (noTable) {
         file[10] &= 0x7f;
         file.erase(file.begin() + 13, file.begin() + 13 + 3 * 256);
@@ -89,11 +89,11 @@ std::vector<std::uint8_t> makeGif(const GifSpec& spec) {
 
 GifSpec screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
                       std::function<int(int x, int y)> pixel) {
-    GifSpec spec;
-    spec.screenWidth = spec.width = 320;
-    spec.screenHeight = spec.height = 200;
+    GifSpec picture;
+    picture.screenWidth = picture.width = 320;
+    picture.screenHeight = picture.height = 200;
     for (const auto& c : levels)
-        spec.globalTable.push_back({byteOfLevel(c[0]), byteOfLevel(c[1]), byteOfLevel(c[2])});
-    spec.pixel = std::move(pixel);
-    return spec;
+        picture.globalTable.push_back({byteOfLevel(c[0]), byteOfLevel(c[1]), byteOfLevel(c[2])});
+    picture.pixel = std::move(pixel);
+    return picture;
 }

@@ -25,8 +25,8 @@ struct GifSpec {
     std::function<int(int x, int y)> pixel; // the index at (x, y) of the image
 };
 
-// The whole file, trailer included; a spec with neither table gets none in the file.
-std::vector<std::uint8_t> makeGif(const GifSpec& spec);
+// The whole file, trailer included; a picture with neither table gets none in the file.
+std::vector<std::uint8_t> makeGif(const GifSpec& gif);
 
 // The 8-bit table byte that gives back a 6-bit colour level (0..63) as its top six bits.
 constexpr std::uint8_t byteOfLevel(int level) {
