@@ -107,31 +107,6 @@ VirtualDisplay::~VirtualDisplay() {
         stopProgram(server);
 }
 
-pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
-                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err) {
-    pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    if (::chdir(cwd.c_str()) != 0)
-        ::_exit(126);
-    for (const EnvChange& change : env) {
-        if (change.second)
-            ::setenv(change.first.c_str(), change.second->c_str(), 1);
-        else
-            ::unsetenv(change.first.c_str());
-    }
-    int in = ::open("/dev/null", O_RDONLY);
-    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(in, 0), ::dup2(o, 1), ::dup2(e, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-}
-
 int waitForExit(pid_t pid, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

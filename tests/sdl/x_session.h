@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/machine/render.h"
+#include "tests/support/support.h"
 
 #include <filesystem>
 #include <optional>
@@ -36,13 +37,6 @@ class VirtualDisplay {
     Display* x = nullptr;
 };
 
-// An environment change for a started program: a value, or std::nullopt to remove the name.
-using EnvChange = std::pair<std::string, std::optional<std::string>>;
-
-// Starts a program (argv[0] a path) in `cwd` with standard input from /dev/null and its output
-// in the two files.
-pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
-                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err);
 // The exit status (128 + signal for a signal), or -1 if it is still running after the time.
 int waitForExit(pid_t pid, int timeoutMs);
 // Ends a program that is still running (and reaps it).

@@ -31,27 +31,38 @@ TempDir::~TempDir() {
     fs::remove_all(root, ignored);
 }
 
+pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
+                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err) {
+    pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (::chdir(cwd.c_str()) != 0)
+        ::_exit(126);
+    for (const EnvChange& change : env) {
+        if (change.second)
+            ::setenv(change.first.c_str(), change.second->c_str(), 1);
+        else
+            ::unsetenv(change.first.c_str());
+    }
+    int in = ::open("/dev/null", O_RDONLY);
+    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, 0), ::dup2(o, 1), ::dup2(e, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
 ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv) {
     static int counter = 0;
     fs::path outPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
                                                     std::to_string(counter) + ".out");
     fs::path errPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
                                                     std::to_string(counter++) + ".err");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0)
-            ::_exit(126);
-        int in = ::open("/dev/null", O_RDONLY);
-        int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0), ::dup2(o, 1), ::dup2(e, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
+    pid_t pid = startProgram(argv, cwd, {}, outPath, errPath);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ProgramResult result;

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -33,6 +36,14 @@ struct HeadlessRun {
 // extra options, and collects what it left.
 HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
                         const std::vector<std::string>& options = {});
+
+// An environment variable to set (a value) or to remove (none) for a started program.
+using EnvChange = std::pair<std::string, std::optional<std::string>>;
+
+// Starts a program (argv[0] a path) in `cwd` with standard input from /dev/null and standard
+// output and error to the files; gives its process id without waiting for it.
+pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
+                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err);
 
 // Runs a program of the build (argv[0] a path) in `cwd`, with stdout and stderr to files.
 struct ProgramResult {
