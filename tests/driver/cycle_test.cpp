@@ -13,7 +13,8 @@ long counter(const std::string& report, const std::string& name) {
     std::string key;
     long value = -1;
     while (in >> key >> value) {
-        if (key == name) return value;
+        if (key == name)
+            return value;
     }
     return -1;
 }
@@ -22,11 +23,13 @@ long stackSpreadAfterCycles(int cycles) {
     TempDir dir;
     fs::copy_file(testdataPath("v87a.gif"), dir.work / "PIC.GIF");
     std::string script = "key Enter\n";
-    for (int i = 0; i < cycles; ++i) script += "text PIC\nkey Enter\nkey Esc\n";
+    for (int i = 0; i < cycles; ++i)
+        script += "text PIC\nkey Enter\nkey Esc\n";
     script += "key Enter\n";
     HeadlessRun run = runHeadless(dir, script);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(screenRow(run.endScreen, 3), "            TESSERAGRAPHER version 2.2"); // the closing screen
+    EXPECT_EQ(screenRow(run.endScreen, 3),
+              "            TESSERAGRAPHER version 2.2"); // the closing screen
     return counter(run.report, "stack-spread");
 }
 
