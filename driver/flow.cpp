@@ -5,7 +5,10 @@
 #include "loader/prompt.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -34,6 +37,23 @@ constexpr const char* helpLines[] = {
 
 void line(const char* text) {
     printText(text, true);
+}
+
+// Lines of at most 80 columns, broken between words, so that no word is split by the screen.
+void lineWrapped(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = std::min(text.size(), start + 80);
+        if (end < text.size()) {
+            size_t space = text.rfind(' ', end);
+            if (space != std::string::npos && space > start)
+                end = space;
+        }
+        printText(std::string_view(text).substr(start, end - start), true);
+        start = end;
+        while (start < text.size() && text[start] == ' ')
+            ++start;
+    }
 }
 
 void showBanner() {
@@ -98,9 +118,10 @@ void showClosingScreen() {
 
 void showNoVgaMessage() {
     showMessageScreen("This Program Requires A VGA Adapter.");
-    // The stop report: where the program stopped and why.
+    // The stop report: where the program stopped, then why.
     line("");
-    line(("STOP in flow, showNoVgaMessage: " + videoModeFailure()).c_str());
+    line("STOP in flow, showNoVgaMessage");
+    lineWrapped(videoModeFailure());
     endProgram();
 }
 

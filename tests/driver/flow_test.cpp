@@ -66,8 +66,8 @@ TEST(NoAdapter, TheMessageIsTheOnlyOutput) {
     EXPECT_EQ(rows[3], "");
     // The stop report says where the program stopped and why.
     EXPECT_NE(rows[4].find("STOP"), std::string::npos);
-    EXPECT_NE(rows[4].find("--no-vga"), std::string::npos);
-    for (size_t i = 5; i < rows.size(); ++i)
+    EXPECT_NE(rows[5].find("--no-vga"), std::string::npos); // the cause, on lines of its own
+    for (size_t i = 6; i < rows.size(); ++i)
         EXPECT_EQ(rows[i], "") << i;
     EXPECT_EQ(std::count(run.report.begin(), run.report.end(), '\n'), 4); // the report was written
     EXPECT_NE(run.report.find("key-polls 0"), std::string::npos);         // no key was ever read
