@@ -2,12 +2,16 @@
 // the DOS current directory. With no display to open a window on, it runs in the terminal it
 // was started in; with neither, the PC has no adapter for the 256-colour mode: the program says
 // so, and the screen is printed to the terminal. --host=window or --host=terminal chooses.
+//
+// A first argument naming a command (tesseragrapher convert ...) runs that command instead of
+// the interactive program.
 #define SDL_MAIN_HANDLED
 #include "platform/hosts/run.h"
 #include "platform/hosts/sdl/window_host.h"
 #include "platform/hosts/terminal/terminal.h"
 
 #include <cstdio>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL opens a D-Bus connection that it never closes; the sanitizer build reports only ours.
@@ -16,7 +20,26 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// The commands beside the interactive program: each takes the arguments after its name and
+// returns the exit status.
+struct Command {
+    std::string_view name;
+    int (*run)(int argc, char** argv);
+};
+constexpr Command commands[] = {
+    {"", nullptr}, // keeps the table non-empty until the first command joins it
+};
+
+const Command* findCommand(std::string_view name) {
+    for (const Command& command : commands)
+        if (command.run != nullptr && command.name == name)
+            return &command;
+    return nullptr;
+}
+
+int runInteractive(int argc, char** argv) {
     std::string chosen = argc == 2 ? argv[1] : "";
     if (argc > 2 || !(chosen.empty() || chosen == "--host=window" || chosen == "--host=terminal")) {
         std::fprintf(stderr, "usage: tesseragrapher [--host=window | --host=terminal]\n");
@@ -37,4 +60,13 @@ int main(int argc, char** argv) {
         m.noVgaReason = chosen.empty() ? why + ", and " + noTerminal : why;
     }
     return runWithHost(host);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2)
+        if (const Command* command = findCommand(argv[1]))
+            return command->run(argc - 1, argv + 1);
+    return runInteractive(argc, argv);
 }
