@@ -58,6 +58,7 @@ CellScreen text(int columns, int rows, unsigned seed, int cursorRow, int cursorC
 }
 
 void expectShown(const VtModel& vt, const CellScreen& want, const std::string& step) {
+    EXPECT_EQ(vt.fault, "") << step;
     int wrong = 0;
     for (int r = 0; r < want.rows; ++r) {
         for (int c = 0; c < want.columns; ++c) {
@@ -122,6 +123,41 @@ TEST(TerminalPainting, AFreshPaintAfterForgetRedrawsEverything) {
     painter.paint(screen, redraw);
     vt.feed(redraw);
     expectShown(vt, screen, "after forget");
+}
+
+// After a cell in the last column the terminal's cursor waits there to wrap, so its column is
+// unknown; a change early in that line on the next paint must be reached by a jump, not by
+// writing again the cells before it. The smallest terminals meet this on every paint.
+TEST(TerminalPainting, TinyTerminalsRepaintAfterTheLastColumn) {
+    struct Size {
+        int columns, rows;
+    } sizes[] = {{1, 1}, {2, 1}, {1, 2}, {3, 2}, {4, 1}};
+    for (Size size : sizes) {
+        VtModel vt(size.columns, size.rows);
+        CellPainter painter;
+        for (int frame = 0; frame < 6; ++frame) {
+            CellScreen s;
+            s.columns = size.columns;
+            s.rows = size.rows;
+            s.cells.assign(size_t(size.columns) * size.rows, Cell{});
+            // Every cell changes on every frame, and from the third frame on only the first.
+            for (int r = 0; r < size.rows; ++r) {
+                for (int c = 0; c < size.columns; ++c) {
+                    bool changes = frame < 2 || c == 0;
+                    int k = changes ? frame : 1;
+                    s.at(r, c) = {char32_t(U'A' + k + c), uint32_t(0x102030 * (k + 1)),
+                                  uint32_t(0x010203 * (r + 1))};
+                }
+            }
+            s.cursorVisible = frame % 2 == 1;
+            std::string bytes;
+            painter.paint(s, bytes);
+            vt.feed(bytes);
+            expectShown(vt, s,
+                        std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                            ", frame " + std::to_string(frame));
+        }
+    }
 }
 
 TEST(TerminalPainting, AOneCellScrollCostsASmallPartOfTheWholePicture) {

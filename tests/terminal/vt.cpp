@@ -1,7 +1,5 @@
 #include "tests/terminal/vt.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
 VtModel::VtModel(int c, int r) : columns(c), rows(r), cells(size_t(c) * r), bottom(r - 1) {}
@@ -22,7 +20,7 @@ void VtModel::control(char final, char marker, const std::vector<int>& p) {
                 cursorVisible = final == 'h';
             return;
         }
-        ADD_FAILURE() << "unknown private sequence " << final;
+        fail(std::string("unknown private sequence ") + final);
         return;
     }
     switch (final) {
@@ -45,12 +43,13 @@ void VtModel::control(char final, char marker, const std::vector<int>& p) {
                 (code == 38 ? foreground : background) = c;
                 i += 4;
             } else {
-                ADD_FAILURE() << "unknown colour code " << code;
+                fail("unknown colour code " + std::to_string(code));
             }
         }
         return;
     case 'J':
-        EXPECT_EQ(arg(0, 0), 2);
+        if (arg(0, 0) != 2)
+            fail("an erase of part of the screen");
         std::fill(cells.begin(), cells.end(), blank());
         return;
     case 'P': { // delete characters: the rest of the line moves left
@@ -86,7 +85,7 @@ void VtModel::control(char final, char marker, const std::vector<int>& p) {
         return;
     }
     default:
-        ADD_FAILURE() << "unknown sequence " << final;
+        fail(std::string("unknown sequence ") + final);
     }
 }
 
@@ -95,7 +94,7 @@ void VtModel::feed(std::string_view s) {
         unsigned char c = s[at];
         if (c == 0x1B) {
             if (at + 1 >= s.size() || s[at + 1] != '[') {
-                ADD_FAILURE() << "an escape that is not a control sequence";
+                fail("an escape that is not a control sequence");
                 return;
             }
             at += 2;
@@ -116,18 +115,22 @@ void VtModel::feed(std::string_view s) {
             if (n >= 0 || !p.empty())
                 p.push_back(std::max(n, 0));
             if (at >= s.size()) {
-                ADD_FAILURE() << "a sequence cut short";
+                fail("a sequence cut short");
                 return;
             }
             control(s[at++], marker, p);
             continue;
         }
         if (c < 0x20) {
-            ADD_FAILURE() << "control character " << int(c);
+            fail("control character " + std::to_string(int(c)));
             ++at;
             continue;
         }
         int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        if (at + size_t(length) > s.size()) {
+            fail("a character cut short");
+            return;
+        }
         char32_t u = length == 1 ? c : char32_t(c & (0x7F >> length));
         for (int i = 1; i < length; ++i)
             u = u << 6 | (static_cast<unsigned char>(s[at + i]) & 0x3F);

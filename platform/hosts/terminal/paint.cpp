@@ -191,8 +191,9 @@ void CellPainter::paint(const CellScreen& now, std::string& out) {
             if (want == shown.at(r, c))
                 continue;
             hideCursor();
-            // A short run of unchanged cells is cheaper to write again than to jump over.
-            if (row == r && column < c && c - column <= 3) {
+            // A short run of unchanged cells is cheaper to write again than to jump over
+            // (from a known column only: after the last column the cursor's place is unknown).
+            if (row == r && column >= 0 && column < c && c - column <= 3) {
                 for (int k = column; k < c; ++k) {
                     setColours(now.at(r, k), out);
                     appendUtf8(out, now.at(r, k).glyph);
@@ -203,7 +204,8 @@ void CellPainter::paint(const CellScreen& now, std::string& out) {
             setColours(want, out);
             appendUtf8(out, want.glyph);
             shown.at(r, c) = want;
-            // Lines do not wrap: at the last column the cursor stays where it is.
+            // Lines do not wrap: at the last column the cursor stays there, waiting to wrap,
+            // and where the next character goes depends on the terminal: its column is unknown.
             column = c + 1 < now.columns ? c + 1 : -1;
         }
     }
