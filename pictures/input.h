@@ -1,0 +1,70 @@
+// The readers' common ground: where the bytes come from, and the limits every reader checks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "pictures/pictures.h"
+
+namespace pictures {
+
+// An open file, or a block of memory when file is null. Readers pull bytes from it in order.
+struct Input {
+    std::FILE* file = nullptr;
+    const std::uint8_t* data = nullptr; // the whole block, for readers that take memory whole
+    std::size_t size = 0;
+    std::size_t position = 0; // within the block
+    bool failed = false;      // the file could not be read (not its end)
+
+    // Reads up to count bytes; fewer at the end of the data.
+    std::size_t read(void* into, std::size_t count);
+};
+
+// A block of bytes that reports a failed allocation instead of throwing.
+class Buffer {
+  public:
+    bool allocate(std::size_t count) {
+        bytes.reset(new (std::nothrow) std::uint8_t[count > 0 ? count : 1]);
+        return bytes != nullptr;
+    }
+    std::uint8_t* data() const { return bytes.get(); }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> bytes;
+};
+
+// A sink as a reader calls it, remembering whether it asked to stop.
+struct Delivery {
+    RowSink& sink;
+    bool stopped = false;
+
+    bool begin(const PictureInfo& info) {
+        stopped = stopped || !sink.begin(info);
+        return !stopped;
+    }
+    bool row(int y, const std::uint8_t* pixels) {
+        stopped = stopped || !sink.row(y, pixels);
+        return !stopped;
+    }
+};
+
+// Fault::tooLarge for a picture beyond maxSide or the given pixel limit, else Fault::none.
+Fault checkSize(std::int64_t width, std::int64_t height, std::int64_t pixelLimit);
+
+// colour * alpha / 255, rounded: a pixel composited onto black.
+inline std::uint8_t ontoBlack(int colour, int alpha) {
+    return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
+}
+
+// The readers, each taking input positioned at the file's first byte.
+Fault readPng(Input& input, RowSink& sink);
+Fault readJpeg(Input& input, RowSink& sink);
+Fault readWebp(Input& input, RowSink& sink);
+Fault readBmp(Input& input, RowSink& sink);
+Fault readTiff(Input& input, RowSink& sink);
+Fault readGif(Input& input, RowSink& sink);
+
+} // namespace pictures

@@ -1,0 +1,119 @@
+// Readers of picture files other than the program's own GIF87a: each format through its own
+// library, its rows handed top to bottom to a sink, so that a picture of any size passes
+// through in memory that follows its width.
+//
+// What a reader hands on, whatever the file stores:
+// - 8 bits a channel. 16-bit samples give their top 8 bits; 1-, 2- and 4-bit greys are
+//   spread over 0..255 (a 1-bit grey is 0 or 255); grey becomes equal red, green and blue.
+// - No transparency. Every pixel is shown composited onto black, the screen's background:
+//   an alpha channel scales the colour by alpha / 255 (rounded), and a PNG's tRNS chunk does
+//   the same to its palette entries and makes its one transparent grey or colour black. A
+//   GIF's transparent index keeps its table colour, as a GIF87a reader shows it.
+// - Values as stored: gamma (gAMA), chromaticities, sRGB intents and ICC profiles are
+//   ignored, as are a JPEG's and a PNG's Exif orientation.
+// - A picture stored as a table of at most 256 colours and indices (a palette PNG, a GIF, an
+//   8-bit BMP) comes as that table and its indices, unchanged: the result of reading it is its
+//   own table and indices. Everything else comes as RGB.
+//
+// Errors are never printed: they come back as a Fault, whose text the caller prints as
+// `program: file: reason`. A fault after rows were handed on means the picture was damaged
+// part way: what was handed on is not to be used.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace pictures {
+
+// A file's format, from its first bytes (never from its name).
+enum class Format : std::uint8_t { unknown, gif, png, jpeg, webp, bmp, tiff };
+
+// The format of a file that begins with these bytes; 16 bytes are enough to tell every one.
+Format formatOf(const std::uint8_t* bytes, std::size_t count);
+
+// Its name for messages: "GIF", "PNG", "JPEG", "WebP", "BMP", "TIFF"; "" for unknown.
+const char* formatName(Format format);
+
+// What stopped a reading.
+enum class Fault : std::uint8_t {
+    none,
+    cannotOpen,  // the file cannot be opened or read, or is no ordinary file
+    notPicture,  // the file is no picture of a format read here
+    damaged,     // the file is damaged or ends too soon
+    tooLarge,    // the picture is larger than is sane (see the limits below)
+    unsupported, // a variant of the format this build's library cannot read (12-bit JPEG)
+    noMemory,
+};
+
+// The reason for standard error, starting with a capital: "Damaged or cut picture file".
+const char* faultText(Fault fault);
+
+// Bounds against pictures that would take unbounded memory or time (decompression bombs):
+// a picture beyond them is refused with Fault::tooLarge before its pixels are allocated.
+// Rows that stream (non-interlaced PNG, baseline JPEG) may be up to maxSide wide and make up
+// streamedPixelLimit pixels in all, which bounds the time; pictures that must be held whole
+// (interlaced PNG, progressive JPEG, WebP, BMP, TIFF, an interlaced GIF's screen) may make up
+// wholePixelLimit pixels.
+constexpr int maxSide = 65535;
+constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 28; // 16384 x 16384
+constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 25;    // 32 MiB pixels
+
+struct Colour {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// What a reader knows before the first row.
+struct PictureInfo {
+    Format format = Format::unknown;
+    // The rows handed on: height rows of width pixels each.
+    int width = 0;
+    int height = 0;
+    // The picture as the file stores it; larger than width x height when the reader brought it
+    // down on the way (a JPEG's DCT scaling, when the sink wants less).
+    int fileWidth = 0;
+    int fileHeight = 0;
+    // 0: rows of RGB, 3 bytes a pixel. 1..256: rows of indices, one byte a pixel, each below
+    // colourCount, into colours (entries from colourCount on are black).
+    int colourCount = 0;
+    std::array<Colour, 256> colours{};
+};
+
+// Where a reader hands its picture. The calls come in order: wantedSize (perhaps), begin, then
+// rows 0, 1, ... height - 1, one each, unless a call returns false (the reading then stops and
+// returns Fault::none) or the file is found damaged.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    // The smallest picture that serves, given the file's own size: a reader that can bring the
+    // picture down while decoding (JPEG, by 1/8 steps) delivers the smallest size it can that
+    // is no smaller than this in either direction. The default, 0 x 0, asks for the file's
+    // own size.
+    virtual Size wantedSize(Size fileSize) {
+        (void)fileSize;
+        return {};
+    }
+    // Once, before the first row.
+    virtual bool begin(const PictureInfo& info) = 0;
+    // Row y (0 = top): info.width pixels, valid during the call only.
+    virtual bool row(int y, const std::uint8_t* pixels) = 0;
+};
+
+// Reads the picture in the file at path, of any format above. Rows come as soon as they are
+// decoded. A GIF comes as its first image placed on its logical screen, index 0 wherever the
+// image does not reach and the part of it outside the screen dropped, in the table that image
+// uses: this is for writing a GIF anew (writeInteractiveGif), while a GIF to be shown goes
+// through the program's own decoder (readgif), whose screen the interactive program shows.
+Fault readPicture(const char* path, RowSink& sink);
+
+// The same for a file held in memory (the fuzzers' way in).
+Fault readPictureMemory(const std::uint8_t* data, std::size_t size, RowSink& sink);
+
+} // namespace pictures

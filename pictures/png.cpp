@@ -1,0 +1,270 @@
+// PNG through libspng, which reports every error as a code (no jumps, no messages of its own).
+#include <spng.h>
+
+#include <algorithm>
+
+#include "pictures/input.h"
+
+namespace pictures {
+namespace {
+
+// Ancillary chunks (text, profiles) are held only up to these sizes.
+constexpr std::size_t chunkLimit = std::size_t{16} << 20;
+constexpr std::size_t chunkCacheLimit = std::size_t{64} << 20;
+
+constexpr std::uint8_t paletteType = 3;
+
+struct Context {
+    spng_ctx* ctx = spng_ctx_new(0);
+    ~Context() { spng_ctx_free(ctx); }
+};
+
+int readInput(spng_ctx*, void* user, void* into, std::size_t length) {
+    auto& input = *static_cast<Input*>(user);
+    if (input.read(into, length) == length) {
+        return 0;
+    }
+    return input.failed ? SPNG_IO_ERROR : SPNG_IO_EOF;
+}
+
+Fault faultOf(int error, const Input& input) {
+    switch (error) {
+    case SPNG_OK:
+        return Fault::none;
+    case SPNG_EMEM:
+        return Fault::noMemory;
+    case SPNG_EUSER_WIDTH:
+    case SPNG_EUSER_HEIGHT:
+    case SPNG_ECHUNK_LIMITS:
+        return Fault::tooLarge;
+    case SPNG_ESIGNATURE:
+        return Fault::notPicture;
+    case SPNG_IO_ERROR:
+        return input.failed ? Fault::cannotOpen : Fault::damaged;
+    default:
+        return Fault::damaged;
+    }
+}
+
+struct Layout {
+    int format;     // spng's output format
+    int flags;      // spng's decode flags
+    bool indexed;   // packed palette indices of ihdr.bit_depth bits
+    bool withAlpha; // RGBA, composited onto black
+};
+
+Layout layoutFor(const spng_ihdr& ihdr, bool hasTrns) {
+    if (ihdr.color_type == paletteType) {
+        return {SPNG_FMT_PNG, 0, true, false};
+    }
+    bool alpha = ihdr.color_type == 4 || ihdr.color_type == 6 || hasTrns;
+    if (alpha) {
+        return {SPNG_FMT_RGBA8, SPNG_DECODE_TRNS, false, true};
+    }
+    return {SPNG_FMT_RGB8, 0, false, false};
+}
+
+// The palette, each entry composited onto black by its tRNS alpha.
+void loadPalette(spng_ctx* ctx, PictureInfo& info) {
+    spng_plte plte{};
+    if (spng_get_plte(ctx, &plte) != SPNG_OK) {
+        return;
+    }
+    spng_trns trns{};
+    bool hasTrns = spng_get_trns(ctx, &trns) == SPNG_OK;
+    info.colourCount = static_cast<int>(plte.n_entries > 256 ? 256 : plte.n_entries);
+    for (int i = 0; i < info.colourCount; ++i) {
+        const spng_plte_entry& entry = plte.entries[i];
+        int alpha = hasTrns && std::uint32_t(i) < trns.n_type3_entries ? trns.type3_alpha[i] : 255;
+        info.colours[i] = {ontoBlack(entry.red, alpha), ontoBlack(entry.green, alpha),
+                           ontoBlack(entry.blue, alpha)};
+    }
+}
+
+// One decoded row in spng's layout to the row handed on; false for an index past the table.
+bool convertRow(const Layout& layout, const PictureInfo& info, int bitDepth,
+                const std::uint8_t* from, std::uint8_t* to) {
+    if (layout.indexed) {
+        int perByte = 8 / bitDepth;
+        int mask = (1 << bitDepth) - 1;
+        for (int x = 0; x < info.width; ++x) {
+            int shift = 8 - bitDepth * (x % perByte + 1);
+            int index = from[x / perByte] >> shift & mask;
+            if (index >= info.colourCount) {
+                return false;
+            }
+            to[x] = static_cast<std::uint8_t>(index);
+        }
+    } else if (layout.withAlpha) {
+        for (int x = 0; x < info.width; ++x, from += 4, to += 3) {
+            to[0] = ontoBlack(from[0], from[3]);
+            to[1] = ontoBlack(from[1], from[3]);
+            to[2] = ontoBlack(from[2], from[3]);
+        }
+    } else {
+        for (int i = 0; i < 3 * info.width; ++i) {
+            to[i] = from[i];
+        }
+    }
+    return true;
+}
+
+// Non-interlaced rows, decoded and handed on one at a time.
+Fault streamRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, int bitDepth,
+                 std::size_t rowBytes, Delivery& sink, const Input& input) {
+    Buffer raw;
+    Buffer row;
+    if (!raw.allocate(rowBytes) || !row.allocate(std::size_t(info.width) * 3)) {
+        return Fault::noMemory;
+    }
+    for (int y = 0; y < info.height; ++y) {
+        int error = spng_decode_row(ctx, raw.data(), rowBytes);
+        if (error != SPNG_OK && !(error == SPNG_EOI && y == info.height - 1)) {
+            return faultOf(error, input);
+        }
+        if (!convertRow(layout, info, bitDepth, raw.data(), row.data())) {
+            return Fault::damaged;
+        }
+        if (!sink.row(y, row.data())) {
+            return Fault::none;
+        }
+    }
+    return Fault::none;
+}
+
+// Hands on the rows of a whole decoded image, rowBytes apart.
+Fault handOn(const Layout& layout, const PictureInfo& info, int bitDepth, const std::uint8_t* image,
+             std::size_t rowBytes, Delivery& sink) {
+    Buffer row;
+    if (!row.allocate(std::size_t(info.width) * 3)) {
+        return Fault::noMemory;
+    }
+    for (int y = 0; y < info.height; ++y) {
+        if (!convertRow(layout, info, bitDepth, image + rowBytes * std::size_t(y), row.data())) {
+            return Fault::damaged;
+        }
+        if (!sink.row(y, row.data())) {
+            return Fault::none;
+        }
+    }
+    return Fault::none;
+}
+
+// Interlaced colours: the whole image first, since its last pass completes the first row.
+Fault wholeRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, int bitDepth,
+                std::size_t imageBytes, Delivery& sink, const Input& input) {
+    Buffer image;
+    if (!image.allocate(imageBytes)) {
+        return Fault::noMemory;
+    }
+    if (int error = spng_decode_image(ctx, image.data(), imageBytes, layout.format, layout.flags)) {
+        return faultOf(error, input);
+    }
+    return handOn(layout, info, bitDepth, image.data(), imageBytes / std::size_t(info.height),
+                  sink);
+}
+
+// Interlaced indices: libspng hands out each pass's scanlines still packed, placed here by
+// the Adam7 pattern into a whole image of one index a byte.
+Fault wholeIndices(spng_ctx* ctx, const PictureInfo& info, int bitDepth, std::size_t rowBytes,
+                   Delivery& sink, const Input& input) {
+    static constexpr int columnStart[7] = {0, 4, 0, 2, 0, 1, 0};
+    static constexpr int columnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+    std::size_t width = std::size_t(info.width);
+    Buffer image;
+    Buffer scanline;
+    if (!image.allocate(width * std::size_t(info.height)) || !scanline.allocate(rowBytes)) {
+        return Fault::noMemory;
+    }
+    std::fill_n(image.data(), width * std::size_t(info.height), 0);
+    if (int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE)) {
+        return faultOf(error, input);
+    }
+    int perByte = 8 / bitDepth;
+    int mask = (1 << bitDepth) - 1;
+    for (;;) {
+        spng_row_info where{};
+        if (int error = spng_get_row_info(ctx, &where)) {
+            return error == SPNG_EOI ? Fault::none : faultOf(error, input);
+        }
+        int error = spng_decode_scanline(ctx, scanline.data(), rowBytes);
+        if (error != SPNG_OK && error != SPNG_EOI) {
+            return faultOf(error, input);
+        }
+        int pass = std::clamp(where.pass, 0, 6);
+        std::uint8_t* row = image.data() + width * where.row_num;
+        for (int i = 0, x = columnStart[pass]; x < info.width; ++i, x += columnStep[pass]) {
+            int shift = 8 - bitDepth * (i % perByte + 1);
+            row[x] = static_cast<std::uint8_t>(scanline.data()[i / perByte] >> shift & mask);
+        }
+        if (error == SPNG_EOI) {
+            break;
+        }
+    }
+    Layout bytes{SPNG_FMT_PNG, 0, true, false};
+    return handOn(bytes, info, 8, image.data(), width, sink);
+}
+
+} // namespace
+
+Fault readPng(Input& input, RowSink& rowSink) {
+    Delivery sink{rowSink};
+    Context context;
+    spng_ctx* ctx = context.ctx;
+    if (ctx == nullptr) {
+        return Fault::noMemory;
+    }
+    spng_set_image_limits(ctx, maxSide, maxSide);
+    spng_set_chunk_limits(ctx, chunkLimit, chunkCacheLimit);
+    if (int error = spng_set_png_stream(ctx, readInput, &input)) {
+        return faultOf(error, input);
+    }
+    spng_ihdr ihdr{};
+    if (int error = spng_get_ihdr(ctx, &ihdr)) {
+        return faultOf(error, input);
+    }
+    bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+    if (Fault fault =
+            checkSize(ihdr.width, ihdr.height, interlaced ? wholePixelLimit : streamedPixelLimit);
+        fault != Fault::none) {
+        return fault;
+    }
+    spng_trns trns{};
+    Layout layout = layoutFor(ihdr, spng_get_trns(ctx, &trns) == SPNG_OK);
+    PictureInfo info;
+    info.format = Format::png;
+    info.width = info.fileWidth = static_cast<int>(ihdr.width);
+    info.height = info.fileHeight = static_cast<int>(ihdr.height);
+    if (layout.indexed) {
+        loadPalette(ctx, info);
+        if (info.colourCount == 0) {
+            return Fault::damaged;
+        }
+    }
+    std::size_t imageBytes = 0;
+    if (int error = spng_decoded_image_size(ctx, layout.format, &imageBytes)) {
+        return faultOf(error, input);
+    }
+    if (!sink.begin(info)) {
+        return Fault::none;
+    }
+    Fault fault = Fault::none;
+    std::size_t rowBytes = imageBytes / ihdr.height;
+    if (interlaced && layout.indexed) {
+        fault = wholeIndices(ctx, info, ihdr.bit_depth, rowBytes, sink, input);
+    } else if (interlaced) {
+        fault = wholeRows(ctx, layout, info, ihdr.bit_depth, imageBytes, sink, input);
+    } else if (int error = spng_decode_image(ctx, nullptr, 0, layout.format,
+                                             layout.flags | SPNG_DECODE_PROGRESSIVE)) {
+        fault = faultOf(error, input);
+    } else {
+        fault = streamRows(ctx, layout, info, ihdr.bit_depth, rowBytes, sink, input);
+    }
+    if (fault != Fault::none || sink.stopped) {
+        return fault;
+    }
+    // The chunks after the image, to the end: a file cut there is still a cut file.
+    return faultOf(spng_decode_chunks(ctx), input);
+}
+
+} // namespace pictures

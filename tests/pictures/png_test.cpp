@@ -1,0 +1,219 @@
+// The PNG reader on PngSuite against Pillow, on PngSuite's damaged files, and on pictures made
+// here that claim sizes no sane picture has.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/pictures/reading.h"
+
+namespace {
+
+using pictures::Fault;
+
+std::vector<std::string> pngSuiteFiles(bool damaged) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pngSuitePath(""))) {
+        std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".png" && (name[0] == 'x') == damaged) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every picture of the suite, whatever its depth and transparency, against Pillow's reading
+// under the same rules; palette pictures keep their own table and indices.
+TEST(PngSuite, EveryPictureGivesPillowsPixels) {
+    std::vector<fs::path> files;
+    for (const std::string& name : pngSuiteFiles(false)) {
+        files.push_back(pngSuitePath(name));
+    }
+    ASSERT_GE(files.size(), 150u);
+    std::vector<PillowReading> pillow = pillowReadings(files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        Reading ours = readFile(files[i]);
+        ASSERT_EQ(ours.fault, Fault::none) << pictures::faultText(ours.fault);
+        ASSERT_TRUE(pillow[i].read);
+        const Picture& picture = ours.picture;
+        ASSERT_EQ(picture.info.width, pillow[i].width);
+        ASSERT_EQ(picture.info.height, pillow[i].height);
+        EXPECT_EQ(picture.rows, pillow[i].height);
+        EXPECT_EQ(picture.info.fileWidth, pillow[i].width);
+        EXPECT_EQ(picture.info.format, pictures::Format::png);
+        EXPECT_EQ(differingPixels(picture.rgb, pillow[i].rgb, 0), 0);
+        std::vector<uint8_t> bytes = readBytes(files[i]);
+        ASSERT_GT(bytes.size(), 25u);
+        if (bytes[25] != 3) {
+            EXPECT_EQ(picture.info.colourCount, 0);
+            continue;
+        }
+        // Colour type 3: the file's own table and indices (a tRNS chunk darkens entries).
+        ASSERT_GT(picture.info.colourCount, 0);
+        EXPECT_EQ(picture.indices, pillow[i].indices);
+        bool transparent = files[i].filename().string()[0] == 't';
+        for (int k = 0; k < picture.info.colourCount && !transparent; ++k) {
+            const pictures::Colour& c = picture.info.colours[k];
+            ASSERT_LT(size_t(3 * k + 2), pillow[i].palette.size());
+            EXPECT_EQ(c.red, pillow[i].palette[3 * k]) << "entry " << k;
+            EXPECT_EQ(c.green, pillow[i].palette[3 * k + 1]) << "entry " << k;
+            EXPECT_EQ(c.blue, pillow[i].palette[3 * k + 2]) << "entry " << k;
+        }
+    }
+}
+
+// PngSuite's damaged files, each with the fault it must give.
+const std::map<std::string, Fault> damagedFiles = {
+    {"xc1n0g08.png", Fault::damaged},    // colour type 1
+    {"xc9n2c08.png", Fault::damaged},    // colour type 9
+    {"xcrn0g04.png", Fault::notPicture}, // signature with its LF turned CR LF
+    {"xcsn0g01.png", Fault::damaged},    // wrong IDAT checksum
+    {"xd0n2c08.png", Fault::damaged},    // bit depth 0
+    {"xd3n2c08.png", Fault::damaged},    // bit depth 3
+    {"xd9n2c08.png", Fault::damaged},    // bit depth 99
+    {"xdtn0g01.png", Fault::damaged},    // no IDAT chunk
+    {"xhdn0g08.png", Fault::damaged},    // wrong IHDR checksum
+    {"xlfn0g04.png", Fault::notPicture}, // signature with its CR LF turned LF
+    {"xs1n0g01.png", Fault::notPicture}, // signature byte 1 wrong
+    {"xs2n0g01.png", Fault::notPicture}, // signature byte 2 wrong
+    {"xs4n0g01.png", Fault::notPicture}, // signature byte 4 wrong
+    {"xs7n0g01.png", Fault::notPicture}, // signature byte 7 wrong
+};
+
+TEST(PngDamaged, EveryDamagedFileIsRefused) {
+    std::vector<std::string> files = pngSuiteFiles(true);
+    EXPECT_EQ(files.size(), damagedFiles.size());
+    for (const std::string& name : files) {
+        Reading reading = readFile(pngSuitePath(name));
+        auto expected = damagedFiles.find(name);
+        ASSERT_NE(expected, damagedFiles.end()) << name << " is not in the table";
+        EXPECT_EQ(reading.fault, expected->second) << name;
+    }
+}
+
+// A file cut anywhere is refused, never read as a whole picture.
+TEST(PngDamaged, ACutFileIsRefused) {
+    for (const char* name : {"basn2c08.png", "basi3p08.png", "basn0g01.png"}) {
+        std::vector<uint8_t> bytes = readBytes(pngSuitePath(name));
+        for (size_t length :
+             {size_t(8), size_t(20), size_t(40), bytes.size() / 2, bytes.size() - 13}) {
+            Collector collector;
+            Fault fault = pictures::readPictureMemory(bytes.data(), length, collector);
+            EXPECT_EQ(fault, Fault::damaged) << name << " cut to " << length;
+        }
+    }
+}
+
+// A PNG file from its chunks: the signature, IHDR, then the IDAT of the given raw rows (each
+// row with its filter byte) and IEND.
+void putChunk(std::vector<uint8_t>& file, const char* type, const std::vector<uint8_t>& data) {
+    uint32_t length = uint32_t(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        file.push_back(uint8_t(length >> shift));
+    }
+    size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    uint32_t crc = uint32_t(crc32(0, file.data() + start, uInt(file.size() - start)));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        file.push_back(uint8_t(crc >> shift));
+    }
+}
+
+std::vector<uint8_t> makePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t type,
+                             uint8_t interlace, const std::vector<uint8_t>& rawRows,
+                             const std::vector<uint8_t>& palette = {}) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    for (uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(uint8_t(value >> shift));
+        }
+    }
+    header.insert(header.end(), {depth, type, 0, 0, interlace});
+    putChunk(file, "IHDR", header);
+    if (!palette.empty()) {
+        putChunk(file, "PLTE", palette);
+    }
+    uLongf packedSize = compressBound(uLong(rawRows.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, rawRows.data(), uLong(rawRows.size()), 9);
+    packed.resize(packedSize);
+    putChunk(file, "IDAT", packed);
+    putChunk(file, "IEND", {});
+    return file;
+}
+
+struct SizeCase {
+    uint32_t width, height;
+    uint8_t interlace;
+    Fault fault;
+    const char* why;
+};
+
+// The claimed size decides before any pixel is decoded or any image buffer allocated: the
+// IDAT here holds a single row, so a reader that believed the size would fail as damaged.
+TEST(PngLimits, SizesBeyondTheLimitsAreRefused) {
+    const SizeCase cases[] = {
+        {100000, 100000, 0, Fault::tooLarge, "wider than any reader takes"},
+        {65536, 1, 0, Fault::tooLarge, "one column past the widest"},
+        {60000, 60000, 0, Fault::tooLarge, "more pixels than a streamed picture may have"},
+        {16384, 16385, 0, Fault::tooLarge, "one row past the streamed pixel limit"},
+        {8192, 4097, 1, Fault::tooLarge, "interlaced, held whole: past the whole limit"},
+        {16384, 16384, 0, Fault::damaged, "just within the limit: decoded, then found cut"},
+    };
+    for (const SizeCase& c : cases) {
+        std::vector<uint8_t> oneRow(c.width + 1, 0);
+        std::vector<uint8_t> file = makePng(c.width, c.height, 8, 0, c.interlace, oneRow);
+        Collector collector;
+        Fault fault = pictures::readPictureMemory(file.data(), file.size(), collector);
+        EXPECT_EQ(fault, c.fault) << c.why;
+        if (c.fault == Fault::tooLarge) {
+            EXPECT_FALSE(collector.began) << c.why;
+        }
+    }
+}
+
+// A palette index past the end of the table is a damaged file, not a colour read from
+// outside the table.
+TEST(PngDamaged, AnIndexPastTheTableIsRefused) {
+    std::vector<uint8_t> palette = {0, 0, 0, 255, 255, 255};
+    std::vector<uint8_t> rows = {0, 0, 1, 2, 1};
+    std::vector<uint8_t> file = makePng(4, 1, 8, 3, 0, rows, palette);
+    Collector collector;
+    EXPECT_EQ(pictures::readPictureMemory(file.data(), file.size(), collector), Fault::damaged);
+    rows[3] = 1;
+    file = makePng(4, 1, 8, 3, 0, rows, palette);
+    Collector whole;
+    EXPECT_EQ(pictures::readPictureMemory(file.data(), file.size(), whole), Fault::none);
+    EXPECT_EQ(whole.picture.indices, (std::vector<uint8_t>{0, 1, 1, 1}));
+    EXPECT_EQ(whole.picture.info.colourCount, 2);
+}
+
+// The sink may stop at any row; the reading then ends without a fault.
+TEST(PngSink, StopsWhenTheSinkSaysSo) {
+    for (const char* name : {"basn2c08.png", "basi2c08.png"}) {
+        for (int stopAfter : {0, 1, 5}) {
+            Collector collector;
+            collector.stopAfter = stopAfter;
+            EXPECT_EQ(pictures::readPicture(pngSuitePath(name).c_str(), collector), Fault::none);
+            EXPECT_EQ(collector.picture.rows, stopAfter) << name;
+        }
+    }
+}
+
+TEST(Pictures, FilesThatAreNoPictures) {
+    TempDir dir;
+    writeFile(dir.work / "notes.txt", std::string("just some text, not a picture\n"));
+    writeFile(dir.work / "empty.png", std::string());
+    EXPECT_EQ(readFile(dir.work / "notes.txt").fault, Fault::notPicture);
+    EXPECT_EQ(readFile(dir.work / "empty.png").fault, Fault::notPicture);
+    EXPECT_EQ(readFile(dir.work / "missing.png").fault, Fault::cannotOpen);
+    EXPECT_EQ(readFile(dir.work).fault, Fault::cannotOpen);
+}
+
+} // namespace
