@@ -27,7 +27,7 @@ run: build
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
 
 format:
-	find driver loader colour viewer ansi platform readgif tests bench fuzz \
+	find driver loader colour viewer ansi platform readgif convert tests bench fuzz \
 	    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:

@@ -44,7 +44,7 @@ char cellCharacter(int16_t shade) {
     return char(shade == 1 ? 219 : 180 - shade);
 }
 
-FileReport writeRow(int16_t row) {
+FileReport writeRow(int16_t row, TextWriter write) {
     lineLength = 0;
     for (int16_t col = 0; col < cellsPerLine; ++col) {
         const ShadeCandidate& cell = CandidateTable[ColourMatch[cellPixel(col, row)]];
@@ -55,22 +55,15 @@ FileReport writeRow(int16_t row) {
         addToLine(lineEndReset);
         SgrState = {0, 0};
     }
-    return writeText(outputChannel, std::string_view(LineBuffer.data(), lineLength), true);
+    return write(std::string_view(LineBuffer.data(), lineLength), true);
 }
 
 bool done(const FileReport& report) {
     return report.outcome == FileOutcome::Done;
 }
 
-FileReport writeCells() {
-    SgrState = {0, 0};
-    FileReport report = writeText(outputChannel, openingSequence, false);
-    computeViewBounds();
-    for (int16_t row = 0; row <= 49 && done(report); row += ViewState.rowStep)
-        report = writeRow(row);
-    if (done(report))
-        report = writeText(outputChannel, closingSequence, true);
-    return report;
+FileReport writeToOutputChannel(std::string_view text, bool lineEnd) {
+    return writeText(outputChannel, text, lineEnd);
 }
 
 // Creates the output under the first free name. A name that is taken by the time the file is
@@ -90,7 +83,7 @@ FileReport writePictureFile() {
     FileReport report = createOutputFile();
     if (!done(report))
         return report;
-    report = writeCells();
+    report = writeCells(writeToOutputChannel);
     if (done(report))
         report = closeFile(outputChannel);
     if (!done(report))
@@ -99,6 +92,17 @@ FileReport writePictureFile() {
 }
 
 } // namespace
+
+FileReport writeCells(TextWriter write) {
+    SgrState = {0, 0};
+    FileReport report = write(openingSequence, false);
+    computeViewBounds();
+    for (int16_t row = 0; row <= 49 && done(report); row += ViewState.rowStep)
+        report = writeRow(row, write);
+    if (done(report))
+        report = write(closingSequence, true);
+    return report;
+}
 
 int16_t attributeToAnsi(int16_t attribute) {
     switch (attribute) {

@@ -2,7 +2,10 @@
 // cell, 79 to a line, 50 lines (25 in the 80 x 25 layout), colours as SGR escape sequences.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
+#include <string_view>
 
 // The colours the writer believes the terminal shows at the current point of the file, in
 // attribute order. A foreground of 8 or more means bold is on; a background above 7 follows
@@ -21,6 +24,14 @@ inline constexpr int16_t outputChannel = 3;
 // name, a file that cannot be created or written) leaves no file behind, says why on the
 // screen until a key is pressed, and leaves the preview as it was.
 void saveAnsiPicture();
+
+// Where the file's text goes: its bytes, then CR LF when lineEnd is set.
+using TextWriter = FileReport (*)(std::string_view text, bool lineEnd);
+
+// The whole file for the current ViewState, from the opening sequence to the closing one:
+// each line is handed to `write` once its cells are read, the first after the opening
+// sequence. Stops at the first write that does not answer Done, and gives its report.
+FileReport writeCells(TextWriter write);
 
 // Attribute order (black, blue, green, cyan, red, ...) to ANSI colour order.
 int16_t attributeToAnsi(int16_t attribute);

@@ -9,9 +9,13 @@ std::string outputEnding(int16_t n) {
     return (counter <= 9 ? ".AN" : ".A") + std::to_string(counter);
 }
 
-int16_t firstFreeEnding(const std::string& pictureName, int16_t first) {
+bool dosNameInUse(const std::string& name) {
+    return !findFirstFile(name).name.empty();
+}
+
+int16_t firstFreeEnding(const std::string& pictureName, int16_t first, NameInUse inUse) {
     for (int16_t n = first; n < outputEndingCount; ++n) {
-        if (findFirstFile(pictureName + outputEnding(n)).name.empty())
+        if (!inUse(pictureName + outputEnding(n)))
             return n;
     }
     return -1;

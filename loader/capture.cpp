@@ -36,11 +36,15 @@ Stage decodeAndCapture() {
     // The picture shows in its own colours while the decoder draws it.
     applyGifPalette();
     runCommand(decoderProgram, pictureSpec);
+    capturePicture();
+    return Stage{startOverview};
+}
+
+void capturePicture() {
     // Captured before the wait box is drawn, so the capture never holds it.
     saveRect(0, 0, 319, 199, PictureCapture);
     showWaitBox();
     buildCandidates();
     matchPalette();
     restoreRect(0, 0, PictureCapture);
-    return Stage{startOverview};
 }

@@ -32,7 +32,7 @@ void drawCells(int16_t firstCol, int16_t lastCol, int16_t firstRow, int16_t last
 }
 
 // The window is never larger than the picture, so at most one side of each pair is out.
-void redrawPreview() {
+void clampViewCentre() {
     PreviewWindow& v = ViewState;
     computeViewBounds();
     if (v.left < 0)
@@ -43,6 +43,10 @@ void redrawPreview() {
         v.centreY = int16_t(25 * v.zoom + 24);
     if (v.bottom > 199)
         v.centreY = int16_t(174 - 25 * v.zoom);
+}
+
+void redrawPreview() {
+    clampViewCentre();
     drawCells(0, 79, 0, 49);
 }
 

@@ -8,6 +8,8 @@
 void computeViewBounds();
 // The picture pixel that cell (col, row) shows under the current ViewState.
 int16_t cellPixel(int16_t col, int16_t row);
+// Moves the centre so that the window lies inside the picture, as every redraw does.
+void clampViewCentre();
 void drawCells(int16_t firstCol, int16_t lastCol, int16_t firstRow, int16_t lastRow);
 void redrawPreview();
 void cycleZoom();

@@ -6,6 +6,7 @@
 // A first argument naming a command (tesseragrapher convert ...) runs that command instead of
 // the interactive program.
 #define SDL_MAIN_HANDLED
+#include "convert/command.h"
 #include "platform/hosts/run.h"
 #include "platform/hosts/sdl/window_host.h"
 #include "platform/hosts/terminal/terminal.h"
@@ -29,7 +30,7 @@ struct Command {
     int (*run)(int argc, char** argv);
 };
 constexpr Command commands[] = {
-    {"", nullptr}, // keeps the table non-empty until the first command joins it
+    {"convert", convert::runConvert},
 };
 
 const Command* findCommand(std::string_view name) {

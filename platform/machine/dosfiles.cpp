@@ -131,6 +131,10 @@ void splitAtLastDot(std::string_view s, std::string_view& name, std::string_view
 
 } // namespace
 
+std::string entryInAnyCase(const std::string& directory, std::string_view name) {
+    return findEntry(directory, name);
+}
+
 bool dosNameMatches(std::string_view pattern, std::string_view name) {
     std::string_view pn, pe, nn, ne;
     splitAtLastDot(pattern, pn, pe);

@@ -1,0 +1,10 @@
+// tesseragrapher convert [OPTION]... PICTURE...: pictures in, ANSI pictures out, on the
+// interactive program's own code and state.
+#pragma once
+
+namespace convert {
+
+// argv[0] is "convert"; gives the exit status.
+int runConvert(int argc, char** argv);
+
+} // namespace convert

@@ -1,0 +1,87 @@
+#include "convert/convert.h"
+
+#include "convert/gif_form.h"
+#include "convert/load.h"
+#include "convert/output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace convert {
+namespace {
+
+// What a picture is, by its first bytes.
+enum class Format { unreadable, gif, other };
+
+Format formatOf(const std::string& picture, std::string& reason) {
+    struct stat st;
+    if (::stat(picture.c_str(), &st) != 0) {
+        reason = std::strerror(errno);
+        return Format::unreadable;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        reason = "is a directory";
+        return Format::unreadable;
+    }
+    std::FILE* file = std::fopen(picture.c_str(), "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return Format::unreadable;
+    }
+    std::uint8_t start[16] = {};
+    std::size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    return looksLikeGif(start, got) ? Format::gif : Format::other;
+}
+
+LoadReport loadPicture(const std::string& picture) {
+    std::string reason;
+    switch (formatOf(picture, reason)) {
+    case Format::unreadable:
+        return {false, reason};
+    case Format::gif:
+        return loadGif(picture);
+    case Format::other:
+        break;
+    }
+    return {false, "not a picture of a kind this program reads"};
+}
+
+} // namespace
+
+bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
+                   std::string& reason) {
+    resetProgram();
+    LoadReport load = loadPicture(picture);
+    if (!load.ok) {
+        reason = load.reason;
+        return false;
+    }
+    setView(view);
+    bytes = encodeView();
+    return true;
+}
+
+Outcome convertPicture(const std::string& picture, const Options& options) {
+    std::string bytes, reason;
+    if (!ansiPictureOf(picture, options.view, bytes, reason))
+        return {false, {}, reason};
+    Published p;
+    if (options.output == "-") {
+        p = publishToStandardOutput(bytes);
+    } else if (!options.output.empty()) {
+        bool taken = false;
+        p = publishExclusive(options.output, bytes, taken);
+        if (taken)
+            p.reason = options.output + " exists; it is left as it is";
+        else if (!p.ok)
+            p.reason = options.output + ": " + p.reason;
+    } else {
+        p = publishBeside(outputStem(picture, options.directory), bytes);
+    }
+    return {p.ok, p.name, p.reason};
+}
+
+} // namespace convert

@@ -1,0 +1,24 @@
+// One picture to one output file, and a batch of them spread over processes.
+#pragma once
+
+#include "convert/options.h"
+
+#include <string>
+
+namespace convert {
+
+struct Outcome {
+    bool ok = true;
+    std::string written; // the file written
+    std::string reason;  // why nothing was written
+};
+
+// Loads the picture into a fresh program state, sets up the view and writes the output.
+Outcome convertPicture(const std::string& picture, const Options& options);
+
+// The bytes of the ANSI picture of `picture` for `view`; false with a reason when it cannot
+// be read.
+bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
+                   std::string& reason);
+
+} // namespace convert

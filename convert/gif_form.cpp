@@ -1,0 +1,76 @@
+#include "convert/gif_form.h"
+
+#include <cstring>
+
+namespace convert {
+namespace {
+
+constexpr std::uint8_t imageSeparator = ',';
+constexpr std::uint8_t extensionIntroducer = '!';
+constexpr std::uint8_t tablePresent = 0x80;
+
+std::size_t tableBytes(std::uint8_t flags) {
+    return (flags & tablePresent) != 0 ? 3u << ((flags & 0x07) + 1) : 0;
+}
+
+bool readExactly(std::FILE* file, std::size_t count, std::vector<std::uint8_t>& into) {
+    std::size_t at = into.size();
+    into.resize(at + count);
+    return std::fread(into.data() + at, 1, count, file) == count;
+}
+
+// An extension's label and its sub-blocks up to the empty one.
+bool skipExtension(std::FILE* file) {
+    if (std::fgetc(file) == EOF)
+        return false;
+    for (;;) {
+        int size = std::fgetc(file);
+        if (size == EOF)
+            return false;
+        if (size == 0)
+            return true;
+        if (std::fseek(file, size, SEEK_CUR) != 0)
+            return false;
+    }
+}
+
+} // namespace
+
+bool looksLikeGif(const std::uint8_t* start, std::size_t size) {
+    return size >= 6 && std::memcmp(start, "GIF8", 4) == 0 &&
+           (start[4] == '7' || start[4] == '9') && start[5] == 'a';
+}
+
+bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::string& reason) {
+    header.clear();
+    reason = "the file ends too soon";
+    if (!readExactly(file, 13, header))
+        return false;
+    if (!looksLikeGif(header.data(), header.size())) {
+        reason = "not a GIF file";
+        return false;
+    }
+    std::memcpy(header.data(), "GIF87a", 6);
+    if (!readExactly(file, tableBytes(header[10]), header))
+        return false;
+    for (;;) {
+        int introducer = std::fgetc(file);
+        if (introducer == EOF)
+            return false;
+        if (introducer == imageSeparator) {
+            header.push_back(imageSeparator);
+            if (!readExactly(file, 9, header))
+                return false;
+            return readExactly(file, tableBytes(header.back()), header);
+        }
+        if (introducer != extensionIntroducer) {
+            reason =
+                introducer == ';' ? "there is no image in the file" : "a damaged block in the file";
+            return false;
+        }
+        if (!skipExtension(file))
+            return false;
+    }
+}
+
+} // namespace convert

@@ -1,0 +1,38 @@
+// The command line of `tesseragrapher convert`.
+#pragma once
+
+#include "convert/load.h"
+
+#include <string>
+#include <vector>
+
+namespace convert {
+
+enum class OutputKind { ansi, gif };
+
+struct Options {
+    View view;
+    std::string output;    // -o: a file, "-" for standard output, or empty
+    std::string directory; // --directory
+    OutputKind kind = OutputKind::ansi;
+    int jobs = 0;         // 0: one per core
+    bool verbose = false; // name each file written on standard output
+    bool progress = true; // on a terminal, for a batch of more than a few pictures
+    std::vector<std::string> pictures;
+};
+
+enum class ParseOutcome { run, help, version, usageError };
+
+struct Parsed {
+    ParseOutcome outcome = ParseOutcome::run;
+    std::string error; // for usageError: the one line that names what is wrong
+    Options options;
+};
+
+// argv[0] is the command's name ("convert").
+Parsed parseOptions(int argc, char** argv);
+
+extern const char* const helpText;
+extern const char* const versionText;
+
+} // namespace convert

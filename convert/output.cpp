@@ -1,0 +1,180 @@
+#include "convert/output.h"
+
+#include "ansi/encoder.h"
+#include "ansi/naming.h"
+#include "platform/machine/dosfiles.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace convert {
+namespace {
+
+std::string encoded;
+
+FileReport addToEncoded(std::string_view text, bool lineEnd) {
+    encoded.append(text);
+    if (lineEnd)
+        encoded.append("\r\n");
+    return {};
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool hostNameInUse(const std::string& name) {
+    return !entryInAnyCase(directoryOf(name), baseName(name)).empty();
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// The hidden file being written, for the signal handler; a fixed buffer, since the handler
+// may use nothing else.
+char partialPath[4096];
+volatile std::sig_atomic_t partialPresent = 0;
+
+void removePartialAndDie(int signal) {
+    if (partialPresent != 0)
+        ::unlink(partialPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+mode_t currentUmask() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+Published failure(const std::string& reason) {
+    return {false, {}, reason};
+}
+
+// Where hard links are not to be had, the file is created exclusively under its name and
+// removed again if it cannot be written in full.
+Published publishDirectly(const std::string& name, const std::string& bytes, bool& taken) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        taken = errno == EEXIST;
+        return failure(std::strerror(errno));
+    }
+    bool written = writeAll(fd, bytes);
+    int writeErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeErrno = errno;
+    }
+    if (!written) {
+        ::unlink(name.c_str());
+        return failure(std::strerror(writeErrno));
+    }
+    return {true, name, {}};
+}
+
+} // namespace
+
+std::string encodeView() {
+    encoded.clear();
+    encoded.reserve(48 * 1024);
+    writeCells(addToEncoded);
+    return encoded;
+}
+
+void removePartialOutputOnSignals() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        std::signal(s, removePartialAndDie);
+}
+
+Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
+    taken = false;
+    std::string hidden = directoryOf(name) + "/." + baseName(name) + ".XXXXXX";
+    if (hidden.size() >= sizeof partialPath)
+        return failure("the name is too long");
+    std::strcpy(partialPath, hidden.c_str());
+    int fd = ::mkostemp(partialPath, O_CLOEXEC);
+    if (fd < 0)
+        return failure(std::strerror(errno));
+    partialPresent = 1;
+    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0;
+    int writeErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeErrno = errno;
+    }
+    Published result{true, name, {}};
+    if (!written) {
+        result = failure(std::strerror(writeErrno));
+    } else if (::link(partialPath, name.c_str()) != 0) {
+        int linkErrno = errno;
+        if (linkErrno == EEXIST) {
+            taken = true;
+            result = failure(std::strerror(linkErrno));
+        } else if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV ||
+                   linkErrno == EMLINK) {
+            result = publishDirectly(name, bytes, taken);
+        } else {
+            result = failure(std::strerror(linkErrno));
+        }
+    }
+    ::unlink(partialPath);
+    partialPresent = 0;
+    return result;
+}
+
+Published publishBeside(const std::string& stem, const std::string& bytes) {
+    for (int16_t n = firstFreeEnding(stem, 0, hostNameInUse); n >= 0;
+         n = firstFreeEnding(stem, int16_t(n + 1), hostNameInUse)) {
+        bool taken = false;
+        Published p = publishExclusive(stem + outputEnding(n), bytes, taken);
+        if (!taken)
+            return p;
+    }
+    return failure("all 101 names for this picture (.ANS, .AN0 to .A99) are taken");
+}
+
+Published publishToStandardOutput(const std::string& bytes) {
+    if (!writeAll(STDOUT_FILENO, bytes))
+        return failure(std::string("standard output: ") + std::strerror(errno));
+    return {true, "-", {}};
+}
+
+std::string outputStem(const std::string& picture, const std::string& directory) {
+    std::string base = baseName(picture);
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    if (!directory.empty())
+        return (directory.back() == '/' ? directory : directory + "/") + base;
+    std::string dir = picture.substr(0, picture.size() - baseName(picture).size());
+    return dir + base;
+}
+
+} // namespace convert

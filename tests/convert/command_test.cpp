@@ -1,0 +1,186 @@
+// The command line end to end: tesseragrapher convert run as a user runs it, on real files in
+// a temporary directory.
+#include "convert/convert.h"
+#include "tests/convert/pictures.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+namespace {
+
+ProgramResult convertIn(const fs::path& cwd, std::vector<std::string> args) {
+    args.insert(args.begin(), {buildPath("tesseragrapher").string(), "convert"});
+    return runProgramIn(cwd, args);
+}
+
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class Command : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        cases = pictureCases();
+        writeFile(dir.work / "cat.gif", makeGif(cases[0].spec));
+        expected = converted(dir.work / "cat.gif");
+    }
+    std::string converted(const fs::path& picture, convert::View v = {}) {
+        std::string bytes, reason;
+        EXPECT_TRUE(convert::ansiPictureOf(picture.string(), v, bytes, reason)) << reason;
+        return bytes;
+    }
+    TempDir dir;
+    std::vector<PictureCase> cases;
+    std::string expected;
+};
+
+TEST_F(Command, NamesOutputsAsTheSaveDoesAndReplacesNothing) {
+    // Names of any case count as taken, and a name freed is used again first.
+    writeFile(dir.work / "CAT.ans", "earlier");
+    writeFile(dir.work / "Cat.An1", "earlier too");
+    for (int i = 0; i < 3; ++i) {
+        ProgramResult r = convertIn(dir.work, {"cat.gif"});
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors, "");
+    }
+    EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{"cat.gif", "CAT.ans", "Cat.An1", "cat.AN0",
+                                                        "cat.AN2", "cat.AN3"}));
+    EXPECT_EQ(readText(dir.work / "CAT.ans"), "earlier");
+    EXPECT_EQ(readText(dir.work / "Cat.An1"), "earlier too");
+    for (const char* name : {"cat.AN0", "cat.AN2", "cat.AN3"})
+        EXPECT_EQ(readText(dir.work / name), expected) << name;
+}
+
+TEST_F(Command, OutputFileStandardOutputAndDirectory) {
+    fs::create_directory(dir.work / "sub");
+    fs::create_directory(dir.work / "out");
+    fs::copy_file(dir.work / "cat.gif", dir.work / "sub" / "my.holiday.gif");
+
+    ProgramResult toFile = convertIn(dir.work, {"-o", "picture.txt", "cat.gif", "-v"});
+    EXPECT_EQ(toFile.status, 0) << toFile.errors;
+    EXPECT_EQ(toFile.output, "picture.txt\n");
+    EXPECT_EQ(readText(dir.work / "picture.txt"), expected);
+
+    ProgramResult again = convertIn(dir.work, {"--output=picture.txt", "cat.gif"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.errors, "tesseragrapher: cat.gif: picture.txt exists; it is left as it is\n");
+    EXPECT_EQ(readText(dir.work / "picture.txt"), expected);
+
+    ProgramResult toStdout = convertIn(dir.work, {"--zoom", "2", "-o", "-", "cat.gif"});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
+    EXPECT_EQ(toStdout.output, converted(dir.work / "cat.gif", {2, 160, 100, 50}));
+
+    ProgramResult elsewhere = convertIn(dir.work, {"--directory", "out", "sub/my.holiday.gif"});
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.errors;
+    EXPECT_EQ(readText(dir.work / "out" / "my.holiday.ANS"), expected);
+    ProgramResult beside = convertIn(dir.work, {"sub/my.holiday.gif"});
+    EXPECT_EQ(beside.status, 0) << beside.errors;
+    EXPECT_EQ(readText(dir.work / "sub" / "my.holiday.ANS"), expected);
+    EXPECT_EQ(namesIn(dir.work / "sub"),
+              (std::set<std::string>{"my.holiday.gif", "my.holiday.ANS"}));
+}
+
+TEST_F(Command, UsageErrorsNameTheOptionAndExitWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string firstLine;
+    } cases[] = {
+        {{"--zoom", "5", "cat.gif"},
+         "tesseragrapher convert: invalid argument '5' for '--zoom': a zoom of 1, 2, 3 or 4"},
+        {{"-z", "x", "cat.gif"},
+         "tesseragrapher convert: invalid argument 'x' for '--zoom': a zoom of 1, 2, 3 or 4"},
+        {{"--centre", "320,10", "cat.gif"},
+         "tesseragrapher convert: invalid argument '320,10' for '--centre': X,Y with X 0..319 "
+         "and Y 0..199"},
+        {{"--centre=10", "cat.gif"},
+         "tesseragrapher convert: invalid argument '10' for '--centre': X,Y with X 0..319 and "
+         "Y 0..199"},
+        {{"--lines", "40", "cat.gif"},
+         "tesseragrapher convert: invalid argument '40' for '--lines': 50 or 25"},
+        {{"--jobs", "0", "cat.gif"},
+         "tesseragrapher convert: invalid argument '0' for '--jobs': a number of 1 to 1024"},
+        {{"--frobnicate", "cat.gif"}, "tesseragrapher convert: unrecognized option '--frobnicate'"},
+        {{"-x", "cat.gif"}, "tesseragrapher convert: invalid option -- 'x'"},
+        {{"cat.gif", "--zoom"}, "tesseragrapher convert: option '--zoom' needs an argument"},
+        {{}, "tesseragrapher convert: no picture given"},
+        {{"-o", "a.ans", "cat.gif", "cat.gif"},
+         "tesseragrapher convert: option '--output' takes the output of one picture, and 2 are "
+         "given"},
+    };
+    for (const auto& c : cases) {
+        ProgramResult r = convertIn(dir.work, c.args);
+        EXPECT_EQ(r.status, 2) << c.firstLine;
+        EXPECT_EQ(r.errors,
+                  c.firstLine + "\nTry 'tesseragrapher convert --help' for more information.\n");
+        EXPECT_EQ(r.output, "");
+    }
+    EXPECT_EQ(namesIn(dir.work), std::set<std::string>{"cat.gif"});
+
+    ProgramResult help = convertIn(dir.work, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: tesseragrapher convert [OPTION]... PICTURE...\n", 0), 0u);
+    for (const char* option : {"--zoom", "--centre", "--lines", "--output", "--directory", "--jobs",
+                               "--to-gif", "--version"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    ProgramResult version = convertIn(dir.work, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("tesseragrapher convert ", 0), 0u);
+}
+
+TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
+    std::vector<std::string> args = {"--jobs", "3", "--quiet"};
+    std::vector<std::string> good;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string name = std::string(cases[i].name) + ".gif";
+        writeFile(dir.work / name, makeGif(cases[i].spec));
+        good.push_back(name);
+    }
+    std::vector<std::uint8_t> cut = makeGif(cases[4].spec);
+    cut.resize(cut.size() / 2);
+    writeFile(dir.work / "cut.gif", cut);
+    writeFile(dir.work / "notes.txt", "not a picture");
+    std::vector<std::uint8_t> noImage(cut.begin(), cut.begin() + 13 + 3 * 256);
+    noImage.push_back(';');
+    writeFile(dir.work / "empty.gif", noImage);
+    fs::create_directory(dir.work / "folder.gif");
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"cut.gif", "image data ends too soon"},
+        {"notes.txt", "not a picture of a kind this program reads"},
+        {"missing.gif", "No such file or directory"},
+        {"empty.gif", "there is no image in the file"},
+        {"folder.gif", "is a directory"},
+    };
+    for (size_t i = 0; i < good.size(); ++i) {
+        args.push_back(good[i]);
+        if (i < refused.size())
+            args.push_back(refused[i].first);
+    }
+    ProgramResult r = convertIn(dir.work, args);
+    EXPECT_EQ(r.status, 1);
+    std::set<std::string> lines;
+    std::istringstream errors(r.errors);
+    for (std::string line; std::getline(errors, line);)
+        lines.insert(line);
+    std::set<std::string> wanted;
+    for (const auto& [name, reason] : refused)
+        wanted.insert("tesseragrapher: " + name + ": " + reason);
+    EXPECT_EQ(lines, wanted);
+    std::set<std::string> names = namesIn(dir.work);
+    for (const std::string& name : good) {
+        std::string out = name.substr(0, name.size() - 4) + ".ANS";
+        ASSERT_TRUE(names.count(out)) << out;
+        EXPECT_EQ(readText(dir.work / out), converted(dir.work / name)) << name;
+    }
+    for (const char* absent : {"cut.ANS", "notes.ANS", "missing.ANS", "empty.ANS", "folder.ANS"})
+        EXPECT_FALSE(names.count(absent)) << absent;
+    // cat.gif and the four refused files that are there.
+    EXPECT_EQ(names.size(), 2 * good.size() + 5) << "no hidden partial files are left";
+}
+
+} // namespace

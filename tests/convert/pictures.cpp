@@ -1,0 +1,95 @@
+#include "tests/convert/pictures.h"
+
+#include <algorithm>
+
+namespace {
+
+// Neighbouring pixels close in index, with noise, as a photograph's indices often are.
+int photoIndex(int x, int y, int n) {
+    std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663);
+    int smooth = (x / 3 + y / 5 + (x * y) / 211) % n;
+    return int((smooth + h % 5) % std::uint32_t(n));
+}
+
+GifSpec picture(int screenW, int screenH, int left, int top, int w, int h, bool interlaced,
+                int globalCount, int localCount) {
+    GifSpec s;
+    s.screenWidth = screenW;
+    s.screenHeight = screenH;
+    s.left = left;
+    s.top = top;
+    s.width = w;
+    s.height = h;
+    s.interlaced = interlaced;
+    if (globalCount > 0)
+        s.globalTable = spreadColours(globalCount, 7);
+    if (localCount > 0)
+        s.localTable = spreadColours(localCount, 11);
+    int n = localCount > 0 ? localCount : globalCount;
+    s.pixel = [n](int x, int y) { return photoIndex(x, y, n); };
+    return s;
+}
+
+std::size_t tableSize(std::uint8_t flags) {
+    return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
+}
+
+std::size_t firstImageAt(const std::vector<std::uint8_t>& gif) {
+    return 13 + tableSize(gif[10]);
+}
+
+} // namespace
+
+std::vector<Rgb> spreadColours(int n, std::uint32_t seed) {
+    std::vector<Rgb> colours;
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        colours.push_back(
+            {std::uint8_t(state >> 24), std::uint8_t(state >> 16), std::uint8_t(state >> 8)});
+    }
+    return colours;
+}
+
+std::vector<PictureCase> pictureCases() {
+    return {
+        {"full", "the 320 x 200 screen, 256 colours",
+         picture(320, 200, 0, 0, 320, 200, false, 256, 0)},
+        {"small", "smaller than the screen: the rest is colour 0",
+         picture(100, 60, 0, 0, 100, 60, false, 16, 0)},
+        {"offset", "an image placed on its screen, with a local table over the global one",
+         picture(320, 200, 37, 21, 200, 120, false, 8, 64)},
+        {"interlaced", "interlaced, with a local table and no global one",
+         picture(300, 180, 0, 0, 300, 180, true, 0, 16)},
+        {"large", "larger than the screen: brought down at 4:3",
+         picture(640, 480, 0, 0, 640, 480, false, 256, 0)},
+        {"wide", "wide, offset and interlaced, brought down, with both tables",
+         picture(1000, 300, 200, 30, 700, 250, true, 256, 32)},
+    };
+}
+
+std::vector<std::uint8_t> withExtensions(const std::vector<std::uint8_t>& gif, int transparent) {
+    const std::vector<std::uint8_t> blocks = {
+        // graphic control: transparent colour `transparent`, a delay of 10
+        0x21, 0xF9, 4, 0x09, 10, 0, std::uint8_t(transparent), 0,
+        // comment
+        0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 0,
+        // application: loop for ever
+        0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,
+        // plain text
+        0x21, 0x01, 12, 0, 0, 0, 0, 40, 0, 8, 0, 8, 8, 1, 0, 2, 'h', 'i', 0};
+    std::vector<std::uint8_t> out = gif;
+    std::copy_n("GIF89a", 6, out.begin());
+    out.insert(out.begin() + long(firstImageAt(gif)), blocks.begin(), blocks.end());
+    return out;
+}
+
+std::vector<std::uint8_t> withSecondFrame(const std::vector<std::uint8_t>& gif,
+                                          const std::vector<std::uint8_t>& other) {
+    std::vector<std::uint8_t> out = withExtensions(gif, 0);
+    std::vector<std::uint8_t> frame(other.begin() + long(firstImageAt(other)), other.end() - 1);
+    const std::vector<std::uint8_t> control = {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0};
+    out.insert(out.end() - 1, control.begin(), control.end());
+    out.insert(out.end() - 1, frame.begin(), frame.end());
+    return out;
+}

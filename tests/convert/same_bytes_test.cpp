@@ -1,0 +1,116 @@
+// convert against the interactive program: for a table of pictures and views, the file that
+// the headless program saves after the keys that reach the view, and the bytes convert makes
+// in process, are the same. GIF89a forms of the pictures give the same bytes as the pictures.
+#include "convert/convert.h"
+#include "tests/convert/pictures.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using convert::View;
+
+const std::vector<View> views = {
+    {1, 160, 100, 50}, {2, 160, 100, 25}, {3, 160, 100, 50}, {4, 160, 100, 50},
+    {4, 0, 0, 25},     {1, 0, 0, 50},     {1, 319, 199, 50}, {1, 319, 199, 25},
+    {2, 300, 20, 50},  {3, 50, 180, 25},  {1, 100, 60, 25},  {2, 17, 190, 50},
+};
+
+// Where the preview's redraw moves a centre at zoom level z (0..3).
+int clampX(int x, int z) {
+    return std::clamp(x, 40 * z + 39, 279 - 40 * z);
+}
+int clampY(int y, int z) {
+    return std::clamp(y, 25 * z + 24, 174 - 25 * z);
+}
+
+// The keys, without a mouse, from the overview to each view and its save: the pointer box
+// moves a pixel a key (it stays 5 pixels inside the screen), F1 opens the preview there, F1
+// steps the zoom, F2 takes the 80 x 25 layout, F4 saves, and Esc goes back to the overview
+// with the pointer at the window's centre.
+std::string scriptFor(const std::vector<View>& wanted) {
+    std::ostringstream s;
+    s << "key Enter\ntext CAT\nkey Enter\n";
+    int px = 160, py = 100;
+    auto keys = [&s](const char* key, int n) {
+        for (int i = 0; i < n; ++i)
+            s << "key " << key << "\n";
+    };
+    for (const View& v : wanted) {
+        int tx = std::clamp<int>(v.centreX, 5, 314), ty = std::clamp<int>(v.centreY, 5, 194);
+        keys(tx > px ? "Right" : "Left", std::abs(tx - px));
+        keys(ty > py ? "Down" : "Up", std::abs(ty - py));
+        keys("F1", v.zoom);
+        keys("F2", v.lines == 25 ? 1 : 0);
+        keys("F4", 1);
+        keys("Esc", 1);
+        px = clampX(tx, v.zoom - 1);
+        py = clampY(ty, v.zoom - 1);
+    }
+    s << "key Esc\nkey Enter\n";
+    return s.str();
+}
+
+std::string namedSave(int n) {
+    static const char* first[] = {".ANS", ".AN0", ".AN1", ".AN2", ".AN3", ".AN4",
+                                  ".AN5", ".AN6", ".AN7", ".AN8", ".AN9"};
+    return std::string("CAT") + (n < 11 ? first[n] : ".A" + std::to_string(n - 1));
+}
+
+std::string converted(const fs::path& picture, const View& view) {
+    std::string bytes, reason;
+    EXPECT_TRUE(convert::ansiPictureOf(picture.string(), view, bytes, reason)) << reason;
+    return bytes;
+}
+
+std::string describe(const View& v) {
+    return "--zoom " + std::to_string(v.zoom) + " --centre " + std::to_string(v.centreX) + "," +
+           std::to_string(v.centreY) + " --lines " + std::to_string(v.lines);
+}
+
+TEST(SameBytes, AsTheInteractiveSaveForEachPictureAndView) {
+    for (const PictureCase& c : pictureCases()) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.why);
+        TempDir dir;
+        writeFile(dir.work / "CAT.GIF", makeGif(c.spec));
+        HeadlessRun run = runHeadless(dir, scriptFor(views), {"--no-mouse"});
+        ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
+        for (size_t i = 0; i < views.size(); ++i) {
+            SCOPED_TRACE(describe(views[i]));
+            fs::path saved = dir.work / namedSave(int(i));
+            ASSERT_TRUE(fs::exists(saved));
+            EXPECT_EQ(converted(dir.work / "CAT.GIF", views[i]), readText(saved));
+        }
+    }
+}
+
+TEST(SameBytes, Gif89aFormsAsTheirPictures) {
+    for (const PictureCase& c : pictureCases()) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.why);
+        TempDir dir;
+        std::vector<std::uint8_t> plain = makeGif(c.spec);
+        GifSpec shifted = c.spec;
+        shifted.pixel = [&c](int x, int y) { return c.spec.pixel(x + 1, y + 2); };
+        const std::pair<const char*, std::vector<std::uint8_t>> forms[] = {
+            {"extension blocks before the image, colour 0 transparent", withExtensions(plain, 0)},
+            {"a transparent colour the image uses", withExtensions(plain, c.spec.pixel(3, 3))},
+            {"an animation of two frames", withSecondFrame(plain, makeGif(shifted))},
+        };
+        writeFile(dir.work / "PLAIN.GIF", plain);
+        for (const auto& [why, bytes] : forms) {
+            SCOPED_TRACE(why);
+            writeFile(dir.work / "FORM.GIF", bytes);
+            for (const View& v : {views[0], views[3], views[9]}) {
+                SCOPED_TRACE(describe(v));
+                EXPECT_EQ(converted(dir.work / "FORM.GIF", v),
+                          converted(dir.work / "PLAIN.GIF", v));
+            }
+        }
+    }
+}
+
+} // namespace
