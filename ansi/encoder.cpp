@@ -44,7 +44,7 @@ char cellCharacter(int16_t shade) {
     return char(shade == 1 ? 219 : 180 - shade);
 }
 
-FileReport writeRow(int16_t row, TextWriter write) {
+FileReport writeRow(int16_t row, AnsiOutput write) {
     lineLength = 0;
     for (int16_t col = 0; col < cellsPerLine; ++col) {
         const ShadeCandidate& cell = CandidateTable[ColourMatch[cellPixel(col, row)]];
@@ -83,7 +83,7 @@ FileReport writePictureFile() {
     FileReport report = createOutputFile();
     if (!done(report))
         return report;
-    report = writeCells(writeToOutputChannel);
+    report = writeAnsiCells(writeToOutputChannel);
     if (done(report))
         report = closeFile(outputChannel);
     if (!done(report))
@@ -93,7 +93,7 @@ FileReport writePictureFile() {
 
 } // namespace
 
-FileReport writeCells(TextWriter write) {
+FileReport writeAnsiCells(AnsiOutput write) {
     SgrState = {0, 0};
     FileReport report = write(openingSequence, false);
     computeViewBounds();

@@ -26,12 +26,12 @@ inline constexpr int16_t outputChannel = 3;
 void saveAnsiPicture();
 
 // Where the file's text goes: its bytes, then CR LF when lineEnd is set.
-using TextWriter = FileReport (*)(std::string_view text, bool lineEnd);
+using AnsiOutput = FileReport (*)(std::string_view text, bool lineEnd);
 
 // The whole file for the current ViewState, from the opening sequence to the closing one:
 // each line is handed to `write` once its cells are read, the first after the opening
 // sequence. Stops at the first write that does not answer Done, and gives its report.
-FileReport writeCells(TextWriter write);
+FileReport writeAnsiCells(AnsiOutput write);
 
 // Attribute order (black, blue, green, cyan, red, ...) to ANSI colour order.
 int16_t attributeToAnsi(int16_t attribute);

@@ -60,8 +60,9 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
         return false;
     }
     setView(view);
-    bytes = encodeView();
-    return true;
+    FileReport report = encodeView(bytes);
+    reason = report.cause;
+    return report.outcome == FileOutcome::Done;
 }
 
 Outcome convertPicture(const std::string& picture, const Options& options) {

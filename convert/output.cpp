@@ -15,13 +15,14 @@
 namespace convert {
 namespace {
 
-std::string encoded;
+std::string* encoded = nullptr;
+AnsiOutput encodingObserver = nullptr;
 
 FileReport addToEncoded(std::string_view text, bool lineEnd) {
-    encoded.append(text);
+    encoded->append(text);
     if (lineEnd)
-        encoded.append("\r\n");
-    return {};
+        encoded->append("\r\n");
+    return encodingObserver != nullptr ? encodingObserver(text, lineEnd) : FileReport{};
 }
 
 std::string directoryOf(const std::string& path) {
@@ -101,11 +102,15 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
 
 } // namespace
 
-std::string encodeView() {
-    encoded.clear();
-    encoded.reserve(48 * 1024);
-    writeCells(addToEncoded);
-    return encoded;
+FileReport encodeView(std::string& bytes, AnsiOutput observer) {
+    bytes.clear();
+    bytes.reserve(48 * 1024);
+    encoded = &bytes;
+    encodingObserver = observer;
+    FileReport report = writeAnsiCells(addToEncoded);
+    encoded = nullptr;
+    encodingObserver = nullptr;
+    return report;
 }
 
 void removePartialOutputOnSignals() {
