@@ -6,7 +6,7 @@ namespace {
 
 // Neighbouring pixels close in index, with noise, as a photograph's indices often are.
 int photoIndex(int x, int y, int n) {
-    std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663);
+    std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
     int smooth = (x / 3 + y / 5 + (x * y) / 211) % n;
     return int((smooth + h % 5) % std::uint32_t(n));
 }
