@@ -1,8 +1,10 @@
 #include "convert/convert.h"
 
+#include "convert/colours.h"
 #include "convert/gif_form.h"
 #include "convert/load.h"
 #include "convert/output.h"
+#include "convert/rows.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -46,7 +48,7 @@ LoadReport loadPicture(const std::string& picture) {
     case Format::other:
         break;
     }
-    return {false, "not a picture of a kind this program reads"};
+    return loadRows(picture);
 }
 
 } // namespace
@@ -60,6 +62,8 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
         return false;
     }
     setView(view);
+    if (load.colours)
+        return encodeColourView(bytes, reason);
     FileReport report = encodeView(bytes);
     reason = report.cause;
     return report.outcome == FileOutcome::Done;

@@ -9,7 +9,8 @@ namespace convert {
 
 struct LoadReport {
     bool ok = true;
-    std::string reason; // why the picture cannot be read, in words
+    std::string reason;   // why the picture cannot be read, in words
+    bool colours = false; // loaded as a picture of colours (convert/colours.h)
 };
 
 // The state of a fresh start: every table cleared, the base palette, the 256-colour mode.

@@ -15,6 +15,7 @@ struct Channels {
 };
 
 Screen* screen;
+RgbScreen* rgbScreen; // set when the rows are RGB: the screen is then of colours
 Picture picture;
 bool scaled;
 int shownRows;    // image rows above the bottom of the logical screen
@@ -67,23 +68,8 @@ int overlap(int from, int to, int shownFrom, int shownTo) {
 // screen: each screen pixel looks 1.2 times as tall as wide, each picture pixel aspect times
 // as wide as tall (aspect = (byte + 15) / 64, or 1).
 void fitTarget() {
-    std::int64_t width = picture.screenWidth;
-    std::int64_t height = picture.screenHeight;
-    std::int64_t aspectNum = picture.aspectByte != 0 ? picture.aspectByte + 15 : 1;
-    std::int64_t aspectDen = picture.aspectByte != 0 ? 64 : 1;
-    if (width * aspectNum * 240 >= height * 320 * aspectDen) {
-        targetWidth = screenWidth;
-        targetHeight =
-            static_cast<int>(divideRounded(1600 * height * aspectDen, 6 * width * aspectNum));
-    } else {
-        targetHeight = screenHeight;
-        targetWidth = static_cast<int>(divideRounded(240 * width * aspectNum, height * aspectDen));
-    }
-    // Never needed by the proportions above; it keeps each column band within what a packed
-    // sum holds.
-    int fewestColumns = static_cast<int>((width + packedRunLimit - 1) / packedRunLimit);
-    targetWidth = std::clamp(targetWidth, std::max(1, fewestColumns), screenWidth);
-    targetHeight = std::clamp(targetHeight, 1, screenHeight);
+    fitScreen(picture.screenWidth, picture.screenHeight, picture.aspectByte, targetWidth,
+              targetHeight);
 }
 
 void planBands() {
@@ -162,10 +148,18 @@ void showBand(int ty) {
         std::uint32_t area = bandRows * static_cast<std::uint32_t>(columnTo[tx] - columnFrom[tx]);
         std::uint32_t undrawn =
             area - static_cast<std::uint32_t>(coveredColumns[tx] * rowsNeeded[ty]);
-        int entry = nearestEntry(averaged(sums[tx].red, undrawn, table.red[0], area),
-                                 averaged(sums[tx].green, undrawn, table.green[0], area),
-                                 averaged(sums[tx].blue, undrawn, table.blue[0], area));
-        (*screen)[ty * screenWidth + tx] = static_cast<std::uint8_t>(entry);
+        int red = averaged(sums[tx].red, undrawn, table.red[0], area);
+        int green = averaged(sums[tx].green, undrawn, table.green[0], area);
+        int blue = averaged(sums[tx].blue, undrawn, table.blue[0], area);
+        if (rgbScreen != nullptr) {
+            std::uint8_t* pixel = &(*rgbScreen)[3 * (ty * screenWidth + tx)];
+            pixel[0] = static_cast<std::uint8_t>(red);
+            pixel[1] = static_cast<std::uint8_t>(green);
+            pixel[2] = static_cast<std::uint8_t>(blue);
+        } else {
+            (*screen)[ty * screenWidth + tx] =
+                static_cast<std::uint8_t>(nearestEntry(red, green, blue));
+        }
         sums[tx] = Channels{0, 0, 0};
     }
 }
@@ -178,14 +172,26 @@ std::uint64_t packedSum(const GifPixelType* pixels, int count) {
     return sum;
 }
 
-void addScaledRow(int screenRow, const GifPixelType* pixels) {
+std::uint64_t packedRgbSum(const std::uint8_t* rgb, int count) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < count; ++i, rgb += 3) {
+        sum += static_cast<std::uint64_t>(rgb[0]) |
+               static_cast<std::uint64_t>(rgb[1]) << channelBits |
+               static_cast<std::uint64_t>(rgb[2]) << 2 * channelBits;
+    }
+    return sum;
+}
+
+// Row screenRow of the logical screen into the sums of the bands that hold it; runSum(from,
+// count) is the packed sum of `count` image pixels from image column `from`.
+template <typename RunSum> void addScaledRow(int screenRow, RunSum runSum) {
     int ty = static_cast<int>(
         std::upper_bound(rowTo.begin(), rowTo.begin() + targetHeight, screenRow) - rowTo.begin());
     for (; ty < targetHeight && rowFrom[ty] <= screenRow; ++ty) {
         int slot = ty % sumSlots;
         std::uint64_t* packed = &packedSums[slot * targetWidth];
         for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-            packed[tx] += packedSum(pixels + runStart[tx], coveredColumns[tx]);
+            packed[tx] += runSum(runStart[tx], coveredColumns[tx]);
         }
         if (++packedRows[slot] == rowsPerUnpack) {
             unpackSums(slot);
@@ -214,8 +220,53 @@ void sampleScaledRow(int screenRow, const GifPixelType* pixels) {
 
 } // namespace
 
+void fitScreen(std::int64_t width, std::int64_t height, int aspectByte, int& fittedWidth,
+               int& fittedHeight) {
+    std::int64_t aspectNum = aspectByte != 0 ? aspectByte + 15 : 1;
+    std::int64_t aspectDen = aspectByte != 0 ? 64 : 1;
+    if (width * aspectNum * 240 >= height * 320 * aspectDen) {
+        fittedWidth = screenWidth;
+        fittedHeight =
+            static_cast<int>(divideRounded(1600 * height * aspectDen, 6 * width * aspectNum));
+    } else {
+        fittedHeight = screenHeight;
+        fittedWidth = static_cast<int>(divideRounded(240 * width * aspectNum, height * aspectDen));
+    }
+    // Never needed by the proportions above; it keeps each column band within what a packed
+    // sum holds.
+    int fewestColumns = static_cast<int>((width + packedRunLimit - 1) / packedRunLimit);
+    fittedWidth = std::clamp(fittedWidth, std::max(1, fewestColumns), screenWidth);
+    fittedHeight = std::clamp(fittedHeight, 1, screenHeight);
+}
+
+void startDrawingRgb(const Picture& drawn, RgbScreen& onto) {
+    static Screen unused;
+    Picture rgb = drawn;
+    rgb.colours = nullptr; // averaging needs no table, and uncovered pixels count as black
+    rgb.colourCount = 0;
+    startDrawing(rgb, unused);
+    rgbScreen = &onto;
+    rgbScreen->fill(0);
+    if (scaled)
+        loadColourTable(nullptr, 0);
+}
+
+void drawRgbRow(int imageRow, const std::uint8_t* rgb) {
+    int screenRow = picture.top + imageRow;
+    if (!scaled) {
+        if (shownColumns > 0) {
+            std::copy_n(rgb, 3 * shownColumns,
+                        rgbScreen->begin() + 3 * (screenRow * screenWidth + picture.left));
+        }
+    } else {
+        addScaledRow(screenRow,
+                     [rgb](int from, int count) { return packedRgbSum(rgb + 3 * from, count); });
+    }
+}
+
 void startDrawing(const Picture& drawn, Screen& onto) {
     screen = &onto;
+    rgbScreen = nullptr;
     picture = drawn;
     screen->fill(0);
     shownRows = std::clamp(picture.screenHeight - picture.top, 0, picture.height);
@@ -251,7 +302,8 @@ void drawRow(int imageRow, const GifPixelType* pixels) {
                         screen->begin() + screenRow * screenWidth + picture.left);
         }
     } else if (colourTable.count > 0) {
-        addScaledRow(screenRow, pixels);
+        addScaledRow(screenRow,
+                     [pixels](int from, int count) { return packedSum(pixels + from, count); });
     } else {
         sampleScaledRow(screenRow, pixels);
     }

@@ -13,10 +13,15 @@ void computeViewBounds() {
 }
 
 // The top-left pixel of the cell's (zoom+1) x (zoom+1) group; nothing is averaged.
-int16_t cellPixel(int16_t col, int16_t row) {
+PicturePoint cellPoint(int16_t col, int16_t row) {
     const PreviewWindow& v = ViewState;
     int16_t step = int16_t(v.zoom + 1);
-    return capturedPixel(int16_t(step * col + v.left), int16_t(step * row + v.top));
+    return {int16_t(step * col + v.left), int16_t(step * row + v.top)};
+}
+
+int16_t cellPixel(int16_t col, int16_t row) {
+    PicturePoint p = cellPoint(col, row);
+    return capturedPixel(p.x, p.y);
 }
 
 void drawCells(int16_t firstCol, int16_t lastCol, int16_t firstRow, int16_t lastRow) {

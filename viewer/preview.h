@@ -6,7 +6,12 @@
 
 // left, right, top and bottom of ViewState from its zoom and centre.
 void computeViewBounds();
-// The picture pixel that cell (col, row) shows under the current ViewState.
+struct PicturePoint {
+    int16_t x, y;
+};
+// Where the picture pixel that cell (col, row) shows lies, under the current ViewState.
+PicturePoint cellPoint(int16_t col, int16_t row);
+// The colour index of that pixel.
 int16_t cellPixel(int16_t col, int16_t row);
 // Moves the centre so that the window lies inside the picture, as every redraw does.
 void clampViewCentre();

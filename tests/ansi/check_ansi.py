@@ -102,10 +102,10 @@ def check_with_ansilove(path, expected, workdir, complaints):
         complaints.append("ansilove: a picture of %d x %d pixels, not 640 x %d"
                           % (width, height, rows * cell_height))
         return
-    image = Image.open(png).convert("RGB")
+    pixels = Image.open(png).convert("RGB").load()
     for r, row in enumerate(expected):
         for c, (f, b, s) in enumerate(row):
-            colours = {image.getpixel((8 * c + x, cell_height * r + y))
+            colours = {pixels[8 * c + x, cell_height * r + y]
                        for x in range(8) for y in range(cell_height)}
             want = {ATTRIBUTE_RGB[f]}
             if s != 1:
@@ -133,4 +133,5 @@ def main():
     sys.exit(1 if complaints else 0)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -151,7 +151,7 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
     fs::create_directory(dir.work / "folder.gif");
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"cut.gif", "image data ends too soon"},
-        {"notes.txt", "not a picture of a kind this program reads"},
+        {"notes.txt", "not a picture file"},
         {"missing.gif", "No such file or directory"},
         {"empty.gif", "there is no image in the file"},
         {"folder.gif", "is a directory"},

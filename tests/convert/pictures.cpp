@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+#include <png.h>
+
 namespace {
 
 // Neighbouring pixels close in index, with noise, as a photograph's indices often are.
@@ -92,4 +95,45 @@ std::vector<std::uint8_t> withSecondFrame(const std::vector<std::uint8_t>& gif,
     out.insert(out.end() - 1, control.begin(), control.end());
     out.insert(out.end() - 1, frame.begin(), frame.end());
     return out;
+}
+
+std::vector<std::uint8_t> screenIndices(const GifSpec& gif) {
+    std::vector<std::uint8_t> screen(size_t(gif.screenWidth) * size_t(gif.screenHeight), 0);
+    for (int y = 0; y < gif.height && gif.top + y < gif.screenHeight; ++y) {
+        for (int x = 0; x < gif.width && gif.left + x < gif.screenWidth; ++x)
+            screen[size_t((gif.top + y) * gif.screenWidth + gif.left + x)] =
+                std::uint8_t(gif.pixel(x, y));
+    }
+    return screen;
+}
+
+std::vector<Rgb> imageTable(const GifSpec& gif) {
+    return gif.localTable.empty() ? gif.globalTable : gif.localTable;
+}
+
+void writeRgbPng(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGB;
+    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr), 0)
+        << image.message;
+}
+
+void writePalettePng(const std::string& path, int width, int height, const std::vector<Rgb>& table,
+                     const std::vector<std::uint8_t>& indices) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = png_uint_32(table.size());
+    std::vector<std::uint8_t> colours;
+    for (const Rgb& c : table)
+        colours.insert(colours.end(), {c.red, c.green, c.blue});
+    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colours.data()),
+              0)
+        << image.message;
 }

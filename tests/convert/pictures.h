@@ -27,3 +27,14 @@ std::vector<std::uint8_t> withExtensions(const std::vector<std::uint8_t>& gif, i
 // `other`, a file of the same screen.
 std::vector<std::uint8_t> withSecondFrame(const std::vector<std::uint8_t>& gif,
                                           const std::vector<std::uint8_t>& other);
+
+// The logical screen of a picture as indices: the image at its place, index 0 elsewhere.
+std::vector<std::uint8_t> screenIndices(const GifSpec& gif);
+// The table the image uses (local, else global).
+std::vector<Rgb> imageTable(const GifSpec& gif);
+
+// PNG files written with libpng: 8-bit RGB, and a palette with 8-bit indices.
+void writeRgbPng(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb);
+void writePalettePng(const std::string& path, int width, int height, const std::vector<Rgb>& table,
+                     const std::vector<std::uint8_t>& indices);

@@ -1,0 +1,110 @@
+#include "convert/rows.h"
+
+#include "convert/colours.h"
+#include "pictures/pictures.h"
+#include "readgif/draw.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace convert {
+namespace {
+
+readgif::RgbScreen colourScreen;
+readgif::Screen indexScreen;
+
+// Rows into the scaler: RGB rows straight in; rows of indices into the GIF scaler with their
+// table, whose screen of indices becomes colours afterwards. Either way a picture no larger
+// than the screen stands at the top left, and the rest of the screen is black.
+class ScalerSink : public pictures::RowSink {
+  public:
+    pictures::Size wantedSize(pictures::Size file) override {
+        if (file.width <= readgif::screenWidth && file.height <= readgif::screenHeight)
+            return file;
+        pictures::Size fitted;
+        readgif::fitScreen(file.width, file.height, 0, fitted.width, fitted.height);
+        return fitted;
+    }
+
+    bool begin(const pictures::PictureInfo& info) override {
+        readgif::Picture picture{};
+        picture.screenWidth = picture.width = info.width;
+        picture.screenHeight = picture.height = info.height;
+        indexed = info.colourCount > 0;
+        scaled = info.width > readgif::screenWidth || info.height > readgif::screenHeight;
+        if (scaled) {
+            readgif::fitScreen(info.width, info.height, 0, drawnWidth, drawnHeight);
+        } else {
+            drawnWidth = info.width;
+            drawnHeight = info.height;
+        }
+        if (indexed) {
+            for (int i = 0; i < 256; ++i)
+                table[size_t(i)] = {info.colours[size_t(i)].red, info.colours[size_t(i)].green,
+                                    info.colours[size_t(i)].blue};
+            picture.colours = table.data();
+            picture.colourCount = std::min(info.colourCount, 256);
+            readgif::startDrawing(picture, indexScreen);
+        } else {
+            readgif::startDrawingRgb(picture, colourScreen);
+        }
+        rows = readgif::visibleRows();
+        return true;
+    }
+
+    // Every row is taken, so that the reader goes on to the end of the file and finds any
+    // damage there.
+    bool row(int y, const std::uint8_t* pixels) override {
+        if (y < rows && indexed)
+            readgif::drawRow(y, pixels);
+        else if (y < rows)
+            readgif::drawRgbRow(y, pixels);
+        return true;
+    }
+
+    // The screen of indices as colours: the table's inside the drawn area, black outside it.
+    void finish() {
+        if (!indexed)
+            return;
+        colourScreen.fill(0);
+        for (int y = 0; y < drawnHeight; ++y) {
+            for (int x = 0; x < drawnWidth; ++x) {
+                int p = y * readgif::screenWidth + x;
+                const GifColorType& c = table[indexScreen[size_t(p)]];
+                colourScreen[size_t(3 * p)] = c.Red;
+                colourScreen[size_t(3 * p + 1)] = c.Green;
+                colourScreen[size_t(3 * p + 2)] = c.Blue;
+            }
+        }
+    }
+
+  private:
+    bool indexed = false;
+    bool scaled = false;
+    int rows = 0;
+    int drawnWidth = 0, drawnHeight = 0;
+    std::array<GifColorType, 256> table{};
+};
+
+std::string sentence(const char* text) {
+    std::string s = text;
+    if (!s.empty())
+        s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+} // namespace
+
+LoadReport loadRows(const std::string& path) {
+    ScalerSink sink;
+    pictures::Fault fault = pictures::readPicture(path.c_str(), sink);
+    if (fault != pictures::Fault::none)
+        return {false, sentence(pictures::faultText(fault))};
+    sink.finish();
+    std::string reason;
+    if (!loadColourScreen(colourScreen, reason))
+        return {false, reason};
+    return {true, {}, true};
+}
+
+} // namespace convert

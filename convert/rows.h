@@ -1,0 +1,15 @@
+// Pictures of other formats, read row by row by their own libraries into the decoder's scaler,
+// and from its screen of colours into the program's state.
+#pragma once
+
+#include "convert/load.h"
+
+#include <string>
+
+namespace convert {
+
+// A PNG, JPEG, WebP, BMP or TIFF picture (or any other the readers take): placed at the top
+// left of a black screen, or brought down to fit as the decoder brings down a GIF.
+LoadReport loadRows(const std::string& path);
+
+} // namespace convert
