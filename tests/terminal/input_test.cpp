@@ -132,6 +132,11 @@ TEST(TerminalKeys, ALoneEscIsTheEscKeyOnlyWhenNothingFollowsSoon) {
     // terminal give no key.
     std::vector<Typed> mixed = {{'C', 0}, {0, 72}, {'T', 0}, {27, 0}};
     EXPECT_EQ(keysOf("C\x1b[A\x1b[99~\x1b[?62;4c\x1b_Gi=31;OK\x1b\\T\x1b"), mixed);
+    // Numbers of any length are read without overflowing; a modifier past those that
+    // terminals send names no modifier.
+    std::vector<Typed> longNumbers = {{0, 72}, {0, 72}, {'x', 0}};
+    EXPECT_EQ(keysOf("\x1bO55555555555555555555A\x1b[1;99999999999999999999A\x1b[55555555555555~x"),
+              longNumbers);
 }
 
 TEST(TerminalKeys, AnswersToTheStartUpQueriesAreReplies) {

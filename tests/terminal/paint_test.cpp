@@ -123,6 +123,20 @@ TEST(TerminalPainting, AFreshPaintAfterForgetRedrawsEverything) {
     painter.paint(screen, redraw);
     vt.feed(redraw);
     expectShown(vt, screen, "after forget");
+    // A screen of blanks that shows the cursor, after the terminal hid it.
+    CellScreen blank;
+    blank.columns = 100;
+    blank.rows = 30;
+    blank.cells.assign(100 * 30, Cell{});
+    blank.cursorVisible = true;
+    blank.cursorRow = 3;
+    blank.cursorColumn = 7;
+    vt.feed("\x1b[?25l\x1b[0m\x1b[2J");
+    painter.forget();
+    std::string cursor;
+    painter.paint(blank, cursor);
+    vt.feed(cursor);
+    expectShown(vt, blank, "a blank screen after forget");
 }
 
 // After a cell in the last column the terminal's cursor waits there to wrap, so its column is

@@ -27,12 +27,13 @@ constexpr std::array<std::array<uint8_t, 3>, 10> editCodes = {{
     {keys::del, 147, 163},
 }};
 
-// Modifiers as xterm numbers them in its parameters: 1 + (Shift 1, Alt 2, Ctrl 4).
+// Modifiers as xterm numbers them in its parameters: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8); a
+// number past those names none.
 struct Modifiers {
     bool shift = false, alt = false, ctrl = false;
 };
 Modifiers modifiersOf(int parameter) {
-    int bits = parameter > 1 ? parameter - 1 : 0;
+    int bits = parameter > 1 && parameter <= 16 ? parameter - 1 : 0;
     return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
@@ -274,8 +275,10 @@ Parsed parseSs3(std::string_view s, size_t& used, TerminalEvent& e) {
     // s starts with ESC O; some terminals put a modifier digit before the letter.
     size_t i = 2;
     int modifier = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        modifier = modifier * 10 + (s[i++] - '0');
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (modifier < 100000) // a longer number means nothing either, and must not overflow
+            modifier = modifier * 10 + (s[i] - '0');
+    }
     if (i >= s.size())
         return Parsed::Incomplete;
     used = i + 1;

@@ -162,6 +162,7 @@ void CellPainter::shiftPicture(const CellScreen& now, std::string& out) {
 }
 
 void CellPainter::paint(const CellScreen& now, std::string& out) {
+    bool cursorUnknown = false;
     if (!known || shown.columns != now.columns || shown.rows != now.rows) {
         out += "\x1b[0m\x1b[2J";
         foreground = background = defaultColour;
@@ -171,7 +172,8 @@ void CellPainter::paint(const CellScreen& now, std::string& out) {
         shown.picture = {};
         row = column = -1;
         known = true;
-        cursorShown = true; // unknown: hide it again below
+        cursorShown = true;
+        cursorUnknown = true;
     }
     bool hidden = false;
     auto hideCursor = [&] {
@@ -181,6 +183,9 @@ void CellPainter::paint(const CellScreen& now, std::string& out) {
             cursorShown = false;
         }
     };
+    // Whatever became of the cursor, it is hidden now, and shown again below if wanted.
+    if (cursorUnknown)
+        hideCursor();
     size_t start = out.size();
     shiftPicture(now, out);
     if (out.size() != start)
