@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -86,6 +87,8 @@ std::string describeErrno(int error) {
     switch (error) {
     case ENOSPC:
         return "the disk is full";
+    case EFBIG:
+        return "the file is over the size limit";
     case EDQUOT:
         return "the disk quota is used up";
     case EROFS:
@@ -126,6 +129,17 @@ void splitAtLastDot(std::string_view s, std::string_view& name, std::string_view
         name = s, ext = {};
     } else {
         name = s.substr(0, dot), ext = s.substr(dot + 1);
+    }
+}
+
+// A write past the limit on file sizes (ulimit -f) would kill the process with SIGXFSZ and
+// leave the file cut short. Ignored, the write fails with EFBIG like any other failed write,
+// and the file is discarded with the rest of the failed save.
+void failWritesPastTheSizeLimit() {
+    static bool ignored = false;
+    if (!ignored) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ignored = true;
     }
 }
 
@@ -275,6 +289,7 @@ void DosFiles::read(int16_t channel, int16_t count, uint8_t* into) {
 }
 
 FileReport DosFiles::create(std::string_view name, int16_t channel) {
+    failWritesPastTheSizeLimit();
     Channel& c = channelFor(channel);
     if (c.fd >= 0)
         platformFailure("file channel " + std::to_string(channel) + " is already open");

@@ -11,6 +11,7 @@
 #include <array>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -305,6 +306,25 @@ TEST_F(FailedEndToEnd, ReadOnlyDirectory) {
     if (!mount.readOnly(dir.work))
         GTEST_SKIP() << mount.why;
     expectRefused("the disk is read-only");
+}
+
+// Under a limit on file sizes (ulimit -f 4) the save fails as a full disk does: the program
+// is not ended by the limit's signal, it says so, and the file cut short is removed.
+TEST_F(FailedEndToEnd, OverTheFileSizeLimit) {
+    auto filesBefore = directoryContents(dir.work);
+    Script s(dir.out);
+    s.keys("F4");
+    s.keys("Enter"); // closes the notice
+    // The limit holds for the whole program, so the screen files it writes stay below it.
+    ChildSetup limit = [] {
+        rlimit bytes{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &bytes);
+    };
+    HeadlessRun r = runHeadless(dir, s.text(), {}, limit);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(directoryContents(dir.work), filesBefore);
+    EXPECT_EQ(screenRow(r.endScreen, 6), std::string(79, '*')) << "the closing screen";
 }
 
 TEST_F(FailedEndToEnd, FullDisk) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sys/resource.h>
 
 namespace {
 
@@ -118,6 +119,26 @@ TEST_F(FailedSave, FullDiskAtTheEnd) {
     fillDisk(dir.work);
     // A short file is written out only when it is closed, and that close fails.
     expectRefused("the disk is full", dir.work);
+}
+
+// Under a limit on file sizes (ulimit -f) the write that would pass it fails, rather than
+// the signal for it ending the program with the file cut short.
+TEST_F(FailedSave, OverTheFileSizeLimit) {
+    writeFile(dir.work / "CAT.ANS", "an earlier save");
+    ViewState.rowStep = 1;
+    drawView();
+    // The limit holds for this test's process while the save runs, and is given back after.
+    struct FileSizeLimit {
+        rlimit before{};
+        explicit FileSizeLimit(rlim_t bytes) {
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            rlimit limited = before;
+            limited.rlim_cur = bytes;
+            EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before); }
+    } limit(4096);
+    expectRefused("the file is over the size limit", dir.work);
 }
 
 TEST_F(FailedSave, ALaterSaveWorksAgain) {

@@ -32,12 +32,15 @@ TempDir::~TempDir() {
 }
 
 pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
-                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err) {
+                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err,
+                   ChildSetup setup) {
     pid_t pid = ::fork();
     if (pid != 0)
         return pid;
     if (::chdir(cwd.c_str()) != 0)
         ::_exit(126);
+    if (setup)
+        setup();
     for (const EnvChange& change : env) {
         if (change.second)
             ::setenv(change.first.c_str(), change.second->c_str(), 1);
@@ -56,13 +59,14 @@ pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
     ::_exit(127);
 }
 
-ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv) {
+ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv,
+                           ChildSetup setup) {
     static int counter = 0;
     fs::path outPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
                                                     std::to_string(counter) + ".out");
     fs::path errPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
                                                     std::to_string(counter++) + ".err");
-    pid_t pid = startProgram(argv, cwd, {}, outPath, errPath);
+    pid_t pid = startProgram(argv, cwd, {}, outPath, errPath, setup);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ProgramResult result;
@@ -75,7 +79,7 @@ ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& 
 }
 
 HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
-                        const std::vector<std::string>& options) {
+                        const std::vector<std::string>& options, ChildSetup setup) {
     fs::path scriptPath = dir.out / "script.txt";
     fs::path screenPath = dir.out / "end-screen.txt";
     fs::path dumpPath = dir.out / "end-dump.bin";
@@ -87,7 +91,7 @@ HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"--end-screen", screenPath.string(), "--end-dump", dumpPath.string(),
                              "--end-report", reportPath.string(), scriptPath.string()});
-    ProgramResult r = runProgramIn(dir.work, argv);
+    ProgramResult r = runProgramIn(dir.work, argv, setup);
     HeadlessRun run;
     run.status = r.status;
     run.output = r.output;

@@ -34,8 +34,12 @@ struct HeadlessRun {
 
 // Runs tesseragrapher-headless in dir.work with the script (lines joined by newlines) and the
 // extra options, and collects what it left.
+// What a started program's process does first, before it runs the program: a limit set, a
+// right given up. Called in the child after fork; it must only make system calls.
+using ChildSetup = void (*)();
+
 HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
-                        const std::vector<std::string>& options = {});
+                        const std::vector<std::string>& options = {}, ChildSetup setup = nullptr);
 
 // An environment variable to set (a value) or to remove (none) for a started program.
 using EnvChange = std::pair<std::string, std::optional<std::string>>;
@@ -43,14 +47,16 @@ using EnvChange = std::pair<std::string, std::optional<std::string>>;
 // Starts a program (argv[0] a path) in `cwd` with standard input from /dev/null and standard
 // output and error to the files; gives its process id without waiting for it.
 pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
-                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err);
+                   const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err,
+                   ChildSetup setup = nullptr);
 
 // Runs a program of the build (argv[0] a path) in `cwd`, with stdout and stderr to files.
 struct ProgramResult {
     int status = -1; // exit status, or 128 + signal
     std::string output, errors;
 };
-ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv);
+ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv,
+                           ChildSetup setup = nullptr);
 
 std::string readText(const fs::path& path);
 std::vector<uint8_t> readBytes(const fs::path& path);
