@@ -130,6 +130,15 @@ void showPictureError() {
     endProgram();
 }
 
+void showStopScreen(const std::string& failure) {
+    backToTextMode();
+    clearScreen();
+    setTextColour(7, 0);
+    line("");
+    lineWrapped("The program has stopped: " + failure);
+    line("");
+}
+
 Stage startUp() {
     createTables();
     if (!setVideoMode(VideoMode::Colour320x200))

@@ -12,6 +12,12 @@ int runWithHost(Host& host) {
         runProgram();
     } catch (const PlatformFailure& failure) {
         std::fprintf(stderr, "tesseragrapher: %s\n", failure.what());
+        // The screen says it too, for a window or a terminal that shows no standard error;
+        // a second failure while it is drawn changes nothing of the end.
+        try {
+            showStopScreen(failure.what());
+        } catch (const PlatformFailure&) {
+        }
         m.files.closeAll();
         host.programEnding(m, 255);
     }

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(TitleScreen, ShowsItsRowsAndWaitsForAKey) {
@@ -78,6 +84,40 @@ TEST(Failures, TheEndOfTheScriptIsAnUnhandledFailure) {
     HeadlessRun run = runHeadless(dir, "key Enter\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_NE(run.errors.find("input ended"), std::string::npos);
+    EXPECT_EQ(screenRow(run.endScreen, 2), "The program has stopped: input ended");
+}
+
+// Started programs cannot read past a file's mode: as root, the rights to override it are
+// given up for good (they are gone after the program is started).
+void withoutOverridingFileModes() {
+    if (::geteuid() == 0) {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    }
+}
+
+// A picture that the listing shows but that cannot be opened ends the program as a failed
+// platform operation: the message names it on standard error and, in words, on the screen,
+// whatever the screen showed before.
+TEST(Failures, APictureThatCannotBeOpenedIsNamedOnTheScreen) {
+    TempDir dir;
+    writeFile(dir.work / "CAT.GIF", "GIF89a, not to be read");
+    fs::permissions(dir.work / "CAT.GIF", fs::perms::none);
+    if (runProgramIn(dir.work, {"/bin/cat", "CAT.GIF"}, withoutOverridingFileModes).status == 0)
+        GTEST_SKIP() << "a file of mode 000 can still be read here (root keeps its rights)";
+    fs::path listing = dir.out / "listing.txt";
+    HeadlessRun run = runHeadless(
+        dir, "key Enter\ntext ?\nkey Enter\nscreen " + listing.string() + "\ntext CAT\nkey Enter\n",
+        {}, withoutOverridingFileModes);
+    std::vector<std::string> listed = screenRows(readText(listing));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "CAT"), listed.end()) << readText(listing);
+    EXPECT_EQ(run.status, 255);
+    const std::string message = "cannot open CAT.GIF: Permission denied";
+    EXPECT_EQ(run.errors, "tesseragrapher: " + message + "\n");
+    std::vector<std::string> rows = screenRows(run.endScreen);
+    ASSERT_EQ(rows.size(), 25u);
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r], r == 1 ? "The program has stopped: " + message : "") << "row " << r + 1;
 }
 
 TEST(Break, CtrlCInTheEntryFieldEndsAtOnce) {
