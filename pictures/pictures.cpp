@@ -58,7 +58,7 @@ bool isBmp(const std::uint8_t* bytes, std::size_t count) {
 }
 
 Fault readInput(Input& input, RowSink& sink) {
-    std::uint8_t head[16] = {};
+    std::uint8_t head[32] = {};
     std::size_t count = input.read(head, sizeof head);
     if (input.failed) {
         return Fault::cannotOpen;
@@ -71,14 +71,22 @@ Fault readInput(Input& input, RowSink& sink) {
         input.position = 0;
     }
     switch (formatOf(head, count)) {
+    case Format::gif:
+        return readGif(input, sink);
     case Format::png:
         return readPng(input, sink);
+    case Format::jpeg:
+        return readJpeg(input, sink);
+    case Format::webp:
+        return readWebp(input, sink);
+    case Format::bmp:
+        return readBmp(input, sink);
+    case Format::tiff:
+        return Fault::unsupported;
     case Format::unknown:
-        return Fault::notPicture;
-    default:
         break;
     }
-    return Fault::unsupported;
+    return Fault::notPicture;
 }
 
 } // namespace
@@ -155,7 +163,7 @@ Fault readPicture(const char* path, RowSink& sink) {
     Fault fault = Fault::cannotOpen;
     if (fstat(fileno(input.file), &status) == 0 && S_ISREG(status.st_mode)) {
         fault = readInput(input, sink);
-        if (input.failed) {
+        if (input.failed || std::ferror(input.file) != 0) {
             fault = Fault::cannotOpen;
         }
     }

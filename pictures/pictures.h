@@ -1,6 +1,7 @@
-// Readers of picture files other than the program's own GIF87a: each format through its own
-// library, its rows handed top to bottom to a sink, so that a picture of any size passes
-// through in memory that follows its width.
+// Readers of picture files: PNG (libspng), JPEG (libjpeg-turbo), WebP (libwebp), BMP (SDL's
+// loader) and GIF (giflib), each format told by its first bytes, its rows handed top to bottom
+// to a sink, so that a picture passes through in memory that follows its width where the
+// format allows. TIFF is recognised but not read (Fault::unsupported).
 //
 // What a reader hands on, whatever the file stores:
 // - 8 bits a channel. 16-bit samples give their top 8 bits; 1-, 2- and 4-bit greys are
@@ -29,7 +30,7 @@ namespace pictures {
 // A file's format, from its first bytes (never from its name).
 enum class Format : std::uint8_t { unknown, gif, png, jpeg, webp, bmp, tiff };
 
-// The format of a file that begins with these bytes; 16 bytes are enough to tell every one.
+// The format of a file that begins with these bytes; 18 bytes are enough to tell every one.
 Format formatOf(const std::uint8_t* bytes, std::size_t count);
 
 // Its name for messages: "GIF", "PNG", "JPEG", "WebP", "BMP", "TIFF"; "" for unknown.
@@ -42,7 +43,7 @@ enum class Fault : std::uint8_t {
     notPicture,  // the file is no picture of a format read here
     damaged,     // the file is damaged or ends too soon
     tooLarge,    // the picture is larger than is sane (see the limits below)
-    unsupported, // a variant of the format this build's library cannot read (12-bit JPEG)
+    unsupported, // a format or variant this build cannot read (12-bit JPEG, TIFF)
     noMemory,
 };
 
@@ -77,7 +78,7 @@ struct PictureInfo {
     int width = 0;
     int height = 0;
     // The picture as the file stores it; larger than width x height when the reader brought it
-    // down on the way (a JPEG's DCT scaling, when the sink wants less).
+    // down on the way (see RowSink::wantedSize).
     int fileWidth = 0;
     int fileHeight = 0;
     // 0: rows of RGB, 3 bytes a pixel. 1..256: rows of indices, one byte a pixel, each below
@@ -93,9 +94,10 @@ class RowSink {
   public:
     virtual ~RowSink() = default;
     // The smallest picture that serves, given the file's own size: a reader that can bring the
-    // picture down while decoding (JPEG, by 1/8 steps) delivers the smallest size it can that
-    // is no smaller than this in either direction. The default, 0 x 0, asks for the file's
-    // own size.
+    // picture down while decoding delivers the smallest size it can that is no smaller than
+    // this in either direction (JPEG by halving up to three times in its DCT, WebP by powers
+    // of two through libwebp's averaging scaler; the other formats always come whole). The
+    // default, 0 x 0, asks for the file's own size.
     virtual Size wantedSize(Size fileSize) {
         (void)fileSize;
         return {};

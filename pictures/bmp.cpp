@@ -1,0 +1,157 @@
+// BMP through SDL's loader (every BMP variant Windows and OS/2 write: 1 to 32 bits, RLE, bit
+// fields), which holds the picture whole, so its size is checked from the header first.
+#include <SDL.h>
+
+#include "pictures/input.h"
+
+namespace pictures {
+namespace {
+
+struct Surface {
+    SDL_Surface* surface = nullptr;
+    ~Surface() { SDL_FreeSurface(surface); }
+};
+
+std::int32_t littleEndian(const std::uint8_t* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value << 8 | bytes[i];
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::int64_t fileSize(Input& input) {
+    if (input.file == nullptr) {
+        return std::int64_t(input.size);
+    }
+    if (std::fseek(input.file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    long size = std::ftell(input.file);
+    return std::fseek(input.file, 0, SEEK_SET) == 0 ? size : -1;
+}
+
+// What the headers say, checked before SDL allocates: the size (a negative height means rows
+// stored top down), and for run-length data, which SDL reads to wherever the file ends, that
+// the file holds all the data the header counts.
+Fault checkHeader(Input& input) {
+    std::uint8_t head[38] = {};
+    std::size_t got = input.read(head, sizeof head);
+    std::int64_t size = fileSize(input);
+    input.position = 0;
+    if (size < 0 || input.failed) {
+        return Fault::cannotOpen;
+    }
+    if (got < 26) {
+        return Fault::damaged;
+    }
+    bool core = littleEndian(head + 14, 4) == 12;
+    std::int64_t width = core ? littleEndian(head + 18, 2) : littleEndian(head + 18, 4);
+    std::int64_t height = core ? littleEndian(head + 20, 2) : littleEndian(head + 22, 4);
+    if (height < 0) {
+        height = -height;
+    }
+    if (width <= 0 || height <= 0) {
+        return Fault::damaged;
+    }
+    if (Fault fault = checkSize(width, height, wholePixelLimit); fault != Fault::none) {
+        return fault;
+    }
+    std::int64_t dataOffset = std::uint32_t(littleEndian(head + 10, 4));
+    bool whole = !core && got == sizeof head;
+    std::uint32_t compression = whole ? std::uint32_t(littleEndian(head + 30, 4)) : 0;
+    std::int64_t dataSize = whole ? std::uint32_t(littleEndian(head + 34, 4)) : 0;
+    bool runLength = compression == 1 || compression == 2;
+    if (dataOffset >= size || (runLength && dataOffset + dataSize > size)) {
+        return Fault::damaged;
+    }
+    return Fault::none;
+}
+
+Fault handIndices(const SDL_Surface* surface, Delivery& sink) {
+    PictureInfo picture;
+    picture.format = Format::bmp;
+    picture.width = picture.fileWidth = surface->w;
+    picture.height = picture.fileHeight = surface->h;
+    const SDL_Palette* palette = surface->format->palette;
+    picture.colourCount = palette->ncolors < 256 ? palette->ncolors : 256;
+    for (int i = 0; i < picture.colourCount; ++i) {
+        const SDL_Color& c = palette->colors[i];
+        picture.colours[i] = {c.r, c.g, c.b};
+    }
+    if (picture.colourCount == 0) {
+        return Fault::damaged;
+    }
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        const std::uint8_t* row = pixels + std::size_t(surface->pitch) * std::size_t(y);
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x] >= picture.colourCount) {
+                return Fault::damaged;
+            }
+        }
+        if (y == 0 && !sink.begin(picture)) {
+            return Fault::none;
+        }
+        if (!sink.row(y, row)) {
+            return Fault::none;
+        }
+    }
+    return Fault::none;
+}
+
+Fault handColours(SDL_Surface* loaded, Delivery& sink) {
+    Surface rgba;
+    rgba.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    Buffer row;
+    if (rgba.surface == nullptr || !row.allocate(std::size_t(loaded->w) * 3)) {
+        return Fault::noMemory;
+    }
+    PictureInfo picture;
+    picture.format = Format::bmp;
+    picture.width = picture.fileWidth = loaded->w;
+    picture.height = picture.fileHeight = loaded->h;
+    if (!sink.begin(picture)) {
+        return Fault::none;
+    }
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba.surface->pixels);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* p = pixels + std::size_t(rgba.surface->pitch) * std::size_t(y);
+        for (int x = 0; x < picture.width; ++x, p += 4) {
+            row.data()[3 * x] = ontoBlack(p[0], p[3]);
+            row.data()[3 * x + 1] = ontoBlack(p[1], p[3]);
+            row.data()[3 * x + 2] = ontoBlack(p[2], p[3]);
+        }
+        if (!sink.row(y, row.data())) {
+            return Fault::none;
+        }
+    }
+    return Fault::none;
+}
+
+} // namespace
+
+Fault readBmp(Input& input, RowSink& rowSink) {
+    Delivery sink{rowSink};
+    if (Fault fault = checkHeader(input); fault != Fault::none) {
+        return fault;
+    }
+    SDL_RWops* stream = input.file != nullptr
+                            ? SDL_RWFromFP(input.file, SDL_FALSE)
+                            : SDL_RWFromConstMem(input.data, static_cast<int>(input.size));
+    if (stream == nullptr) {
+        return Fault::noMemory;
+    }
+    Surface loaded;
+    loaded.surface = SDL_LoadBMP_RW(stream, 1);
+    if (loaded.surface == nullptr) {
+        return Fault::damaged;
+    }
+    const SDL_PixelFormat* format = loaded.surface->format;
+    if (format->palette != nullptr && format->BitsPerPixel == 8) {
+        return handIndices(loaded.surface, sink);
+    }
+    return handColours(loaded.surface, sink);
+}
+
+} // namespace pictures

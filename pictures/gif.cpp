@@ -1,0 +1,187 @@
+// GIF through giflib, for writing a picture anew: the first image placed on the logical screen,
+// in the table it uses, rows handed on as they are decoded (an interlaced image is gathered
+// first).
+#include <algorithm>
+
+#include <gif_lib.h>
+
+#include "pictures/input.h"
+
+namespace pictures {
+namespace {
+
+int readInput(GifFileType* gif, GifByteType* into, int wanted) {
+    auto* input = static_cast<Input*>(gif->UserData);
+    return static_cast<int>(input->read(into, static_cast<std::size_t>(std::max(wanted, 0))));
+}
+
+struct File {
+    GifFileType* gif = nullptr;
+    ~File() {
+        if (gif != nullptr) {
+            int error = 0;
+            DGifCloseFile(gif, &error);
+        }
+    }
+};
+
+Fault faultOf(int gifError) {
+    return gifError == D_GIF_ERR_NOT_ENOUGH_MEM ? Fault::noMemory : Fault::damaged;
+}
+
+bool skipExtension(GifFileType* gif) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+        return false;
+    }
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Fault findFirstImage(GifFileType* gif) {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            return faultOf(gif->Error);
+        }
+        if (type == TERMINATE_RECORD_TYPE) {
+            return Fault::damaged;
+        }
+        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
+            return faultOf(gif->Error);
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            return DGifGetImageDesc(gif) == GIF_ERROR ? faultOf(gif->Error) : Fault::none;
+        }
+    }
+}
+
+// The table the image uses; a file with none shows black.
+void loadTable(const GifFileType* gif, PictureInfo& picture) {
+    const ColorMapObject* table =
+        gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+    if (table == nullptr || table->Colors == nullptr || table->ColorCount <= 0) {
+        picture.colourCount = 256;
+        return;
+    }
+    picture.colourCount = std::min(table->ColorCount, 256);
+    for (int i = 0; i < picture.colourCount; ++i) {
+        const GifColorType& c = table->Colors[i];
+        picture.colours[i] = {c.Red, c.Green, c.Blue};
+    }
+}
+
+struct Placement {
+    int left, top, width, height; // the image on the screen
+    int shownColumns, shownRows;  // its part on the screen
+};
+
+// An image row into a screen row; an index past the table (which the file's code size allows)
+// becomes 0.
+void place(const GifPixelType* line, const Placement& at, int colourCount, std::uint8_t* row) {
+    for (int x = 0; x < at.shownColumns; ++x) {
+        row[at.left + x] = line[x] < colourCount ? line[x] : 0;
+    }
+}
+
+Fault streamRows(GifFileType* gif, const PictureInfo& picture, const Placement& at,
+                 Delivery& sink) {
+    Buffer line;
+    Buffer row;
+    if (!line.allocate(std::size_t(at.width)) || !row.allocate(std::size_t(picture.width))) {
+        return Fault::noMemory;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        std::fill_n(row.data(), picture.width, 0);
+        int imageRow = y - at.top;
+        if (imageRow >= 0 && imageRow < at.shownRows) {
+            if (DGifGetLine(gif, line.data(), at.width) == GIF_ERROR) {
+                return faultOf(gif->Error);
+            }
+            place(line.data(), at, picture.colourCount, row.data());
+        }
+        if (!sink.row(y, row.data())) {
+            return Fault::none;
+        }
+    }
+    return Fault::none;
+}
+
+Fault interlacedRows(GifFileType* gif, const PictureInfo& picture, const Placement& at,
+                     Delivery& sink) {
+    static constexpr int passStart[] = {0, 4, 2, 1};
+    static constexpr int passStep[] = {8, 8, 4, 2};
+    std::size_t width = std::size_t(picture.width);
+    Buffer line;
+    Buffer screen;
+    if (!line.allocate(std::size_t(at.width)) ||
+        !screen.allocate(width * std::size_t(picture.height))) {
+        return Fault::noMemory;
+    }
+    std::fill_n(screen.data(), width * std::size_t(picture.height), 0);
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = passStart[pass]; y < at.height; y += passStep[pass]) {
+            if (DGifGetLine(gif, line.data(), at.width) == GIF_ERROR) {
+                return faultOf(gif->Error);
+            }
+            if (y < at.shownRows) {
+                place(line.data(), at, picture.colourCount,
+                      screen.data() + width * std::size_t(at.top + y));
+            }
+        }
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        if (!sink.row(y, screen.data() + width * std::size_t(y))) {
+            return Fault::none;
+        }
+    }
+    return Fault::none;
+}
+
+} // namespace
+
+Fault readGif(Input& input, RowSink& rowSink) {
+    Delivery sink{rowSink};
+    File file;
+    int error = 0;
+    file.gif = DGifOpen(&input, readInput, &error);
+    if (file.gif == nullptr) {
+        return error == D_GIF_ERR_NOT_GIF_FILE ? Fault::notPicture : faultOf(error);
+    }
+    GifFileType* gif = file.gif;
+    if (Fault fault = findFirstImage(gif); fault != Fault::none) {
+        return fault;
+    }
+    const GifImageDesc& image = gif->Image;
+    Placement at{image.Left, image.Top, image.Width, image.Height, 0, 0};
+    if (at.width <= 0 || at.height <= 0) {
+        return Fault::damaged;
+    }
+    // A logical screen of no size is taken to be as large as the image reaches.
+    PictureInfo picture;
+    picture.format = Format::gif;
+    picture.width = gif->SWidth > 0 ? gif->SWidth : at.left + at.width;
+    picture.height = gif->SHeight > 0 ? gif->SHeight : at.top + at.height;
+    picture.fileWidth = picture.width;
+    picture.fileHeight = picture.height;
+    at.shownColumns = std::clamp(picture.width - at.left, 0, at.width);
+    at.shownRows = std::clamp(picture.height - at.top, 0, at.height);
+    if (Fault fault = checkSize(picture.width, picture.height,
+                                image.Interlace ? wholePixelLimit : streamedPixelLimit);
+        fault != Fault::none) {
+        return fault;
+    }
+    loadTable(gif, picture);
+    if (!sink.begin(picture)) {
+        return Fault::none;
+    }
+    return image.Interlace ? interlacedRows(gif, picture, at, sink)
+                           : streamRows(gif, picture, at, sink);
+}
+
+} // namespace pictures

@@ -1,0 +1,239 @@
+// WebP through libwebp: a still picture decoded incrementally as the file is read, rows handed
+// on as they come; an animation through libwebp's demuxer, its first frame on its canvas.
+#include <algorithm>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include "pictures/input.h"
+
+namespace pictures {
+namespace {
+
+constexpr std::size_t chunkSize = std::size_t{64} << 10;
+// An animation is read into memory whole; no sane one is larger.
+constexpr std::size_t maxAnimationBytes = std::size_t{256} << 20;
+
+Fault faultOf(VP8StatusCode status) {
+    switch (status) {
+    case VP8_STATUS_OK:
+        return Fault::none;
+    case VP8_STATUS_OUT_OF_MEMORY:
+        return Fault::noMemory;
+    case VP8_STATUS_UNSUPPORTED_FEATURE:
+        return Fault::unsupported;
+    default:
+        return Fault::damaged;
+    }
+}
+
+// Rows from..to - 1 of a decoded RGB or RGBA image, composited onto black.
+bool handOn(const std::uint8_t* image, int stride, bool alpha, int width, int from, int to,
+            std::uint8_t* row, Delivery& sink) {
+    for (int y = from; y < to; ++y) {
+        const std::uint8_t* pixels = image + std::size_t(stride) * std::size_t(y);
+        if (alpha) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = pixels + 4 * x;
+                row[3 * x] = ontoBlack(p[0], p[3]);
+                row[3 * x + 1] = ontoBlack(p[1], p[3]);
+                row[3 * x + 2] = ontoBlack(p[2], p[3]);
+            }
+            pixels = row;
+        }
+        if (!sink.row(y, pixels)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The largest halving, by powers of two, that keeps the picture no smaller than wanted.
+int reductionFor(int width, int height, Size wanted) {
+    if (wanted.width <= 0 && wanted.height <= 0) {
+        return 1;
+    }
+    int divisor = 1;
+    while (divisor < 64 && (width + 2 * divisor - 1) / (2 * divisor) >= wanted.width &&
+           (height + 2 * divisor - 1) / (2 * divisor) >= wanted.height) {
+        divisor *= 2;
+    }
+    return divisor;
+}
+
+struct Decoder {
+    WebPDecoderConfig config{};
+    WebPIDecoder* decoder = nullptr;
+    ~Decoder() {
+        if (decoder != nullptr) {
+            WebPIDelete(decoder);
+        }
+        WebPFreeDecBuffer(&config.output);
+    }
+};
+
+struct Animation {
+    WebPAnimDecoder* decoder = nullptr;
+    ~Animation() {
+        if (decoder != nullptr) {
+            WebPAnimDecoderDelete(decoder);
+        }
+    }
+};
+
+// Reads what is left of input into memory after the head already read.
+Fault readAll(Input& input, Buffer& data, std::size_t& size, std::size_t have, Buffer& head) {
+    std::size_t capacity = std::max(have, chunkSize) * 2;
+    if (!data.allocate(capacity)) {
+        return Fault::noMemory;
+    }
+    std::copy_n(head.data(), have, data.data());
+    size = have;
+    for (;;) {
+        if (size == capacity) {
+            Buffer larger;
+            if (!larger.allocate(capacity * 2)) {
+                return Fault::noMemory;
+            }
+            std::copy_n(data.data(), size, larger.data());
+            data = std::move(larger);
+            capacity *= 2;
+        }
+        if (size > maxAnimationBytes) {
+            return Fault::tooLarge;
+        }
+        std::size_t got = input.read(data.data() + size, capacity - size);
+        if (got == 0) {
+            return input.failed ? Fault::cannotOpen : Fault::none;
+        }
+        size += got;
+    }
+}
+
+Fault readAnimation(Input& input, Buffer& head, std::size_t have, Delivery& sink) {
+    Buffer file;
+    std::size_t size = 0;
+    if (Fault fault = readAll(input, file, size, have, head); fault != Fault::none) {
+        return fault;
+    }
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) {
+        return Fault::unsupported;
+    }
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    WebPData data{file.data(), size};
+    WebPAnimInfo info{};
+    Animation animation;
+    animation.decoder = WebPAnimDecoderNew(&data, &options);
+    if (animation.decoder == nullptr || !WebPAnimDecoderGetInfo(animation.decoder, &info)) {
+        return Fault::damaged;
+    }
+    if (Fault fault = checkSize(info.canvas_width, info.canvas_height, wholePixelLimit);
+        fault != Fault::none) {
+        return fault;
+    }
+    std::uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(animation.decoder, &canvas, &timestamp)) {
+        return Fault::damaged;
+    }
+    PictureInfo picture;
+    picture.format = Format::webp;
+    picture.width = picture.fileWidth = static_cast<int>(info.canvas_width);
+    picture.height = picture.fileHeight = static_cast<int>(info.canvas_height);
+    Buffer row;
+    if (!row.allocate(std::size_t(picture.width) * 3)) {
+        return Fault::noMemory;
+    }
+    if (!sink.begin(picture)) {
+        return Fault::none;
+    }
+    handOn(canvas, 4 * picture.width, true, picture.width, 0, picture.height, row.data(), sink);
+    return Fault::none;
+}
+
+} // namespace
+
+Fault readWebp(Input& input, RowSink& rowSink) {
+    Delivery sink{rowSink};
+    Buffer chunk;
+    if (!chunk.allocate(chunkSize)) {
+        return Fault::noMemory;
+    }
+    std::size_t have = input.read(chunk.data(), chunkSize);
+    WebPBitstreamFeatures features{};
+    if (VP8StatusCode status = WebPGetFeatures(chunk.data(), have, &features)) {
+        return status == VP8_STATUS_NOT_ENOUGH_DATA ? Fault::damaged : faultOf(status);
+    }
+    if (features.has_animation) {
+        // The canvas (the size features gives) is held whole, twice, by the demuxer.
+        if (Fault fault = checkSize(features.width, features.height, wholePixelLimit / 2);
+            fault != Fault::none) {
+            return fault;
+        }
+        return readAnimation(input, chunk, have, sink);
+    }
+    Decoder decoder;
+    WebPDecoderConfig& config = decoder.config;
+    if (!WebPInitDecoderConfig(&config)) {
+        return Fault::unsupported;
+    }
+    PictureInfo picture;
+    picture.format = Format::webp;
+    picture.width = picture.fileWidth = features.width;
+    picture.height = picture.fileHeight = features.height;
+    int divisor = reductionFor(features.width, features.height,
+                               sink.sink.wantedSize({features.width, features.height}));
+    if (divisor > 1) {
+        picture.width = (features.width + divisor - 1) / divisor;
+        picture.height = (features.height + divisor - 1) / divisor;
+        config.options.use_scaling = 1;
+        config.options.scaled_width = picture.width;
+        config.options.scaled_height = picture.height;
+    }
+    // The decoded picture is held whole (libwebp's incremental decoder keeps all its rows).
+    if (Fault fault = checkSize(picture.width, picture.height, wholePixelLimit);
+        fault != Fault::none) {
+        return fault;
+    }
+    bool alpha = features.has_alpha != 0;
+    config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
+    decoder.decoder = WebPIDecode(nullptr, 0, &config);
+    Buffer row;
+    if (decoder.decoder == nullptr || !row.allocate(std::size_t(picture.width) * 3)) {
+        return Fault::noMemory;
+    }
+    if (!sink.begin(picture)) {
+        return Fault::none;
+    }
+    int handed = 0;
+    for (;;) {
+        VP8StatusCode status = WebPIAppend(decoder.decoder, chunk.data(), have);
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) {
+            return faultOf(status);
+        }
+        int decoded = 0, width = 0, height = 0, stride = 0;
+        const std::uint8_t* image =
+            WebPIDecGetRGB(decoder.decoder, &decoded, &width, &height, &stride);
+        if (image != nullptr && decoded > handed) {
+            if (width != picture.width || height != picture.height) {
+                return Fault::damaged;
+            }
+            if (!handOn(image, stride, alpha, width, handed, std::min(decoded, height), row.data(),
+                        sink)) {
+                return Fault::none;
+            }
+            handed = decoded;
+        }
+        if (status == VP8_STATUS_OK) {
+            return handed == picture.height ? Fault::none : Fault::damaged;
+        }
+        have = input.read(chunk.data(), chunkSize);
+        if (have == 0) {
+            return input.failed ? Fault::cannotOpen : Fault::damaged;
+        }
+    }
+}
+
+} // namespace pictures
