@@ -51,7 +51,12 @@ class Progress {
         ++done;
         draw();
     }
-    void finish() { clear(); }
+    // The last count stays on its line.
+    void finish() {
+        if (shown && drawn)
+            ::write(STDERR_FILENO, "\n", 1);
+        drawn = false;
+    }
 
   private:
     void draw() {

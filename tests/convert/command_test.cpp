@@ -134,7 +134,8 @@ TEST_F(Command, UsageErrorsNameTheOptionAndExitWithTwo) {
 }
 
 TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
-    std::vector<std::string> args = {"--jobs", "3", "--quiet"};
+    // Off a terminal there is no progress line: standard error holds only the failures.
+    std::vector<std::string> args = {"--jobs", "3"};
     std::vector<std::string> good;
     for (size_t i = 0; i < cases.size(); ++i) {
         std::string name = std::string(cases[i].name) + ".gif";
