@@ -1,0 +1,72 @@
+// The GIF87a form of a GIF's header over any bytes, read through a stream as convert reads a
+// file. Besides what the sanitizers watch, every answer is held against a plain walk over the
+// same bytes; a difference stops the fuzzer.
+#include "convert/gif_form.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void require(bool holds) {
+    if (!holds)
+        __builtin_trap();
+}
+
+size_t tableBytes(uint8_t flags) {
+    return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
+}
+
+// The expected form, or false where the blocks before the image are cut, damaged or end.
+bool plainForm(const uint8_t* data, size_t size, std::vector<uint8_t>& form) {
+    if (size < 13 || std::memcmp(data, "GIF8", 4) != 0 || (data[4] != '7' && data[4] != '9') ||
+        data[5] != 'a')
+        return false;
+    size_t at = 13 + tableBytes(data[10]);
+    if (at > size)
+        return false;
+    form.assign(data, data + at);
+    std::memcpy(form.data(), "GIF87a", 6);
+    while (at < size) {
+        if (data[at] == ',') {
+            if (at + 10 > size || at + 10 + tableBytes(data[at + 9]) > size)
+                return false;
+            form.insert(form.end(), data + at, data + at + 10 + tableBytes(data[at + 9]));
+            return true;
+        }
+        if (data[at] != '!' || at + 2 > size)
+            return false;
+        at += 2;
+        for (;;) {
+            if (at >= size)
+                return false;
+            size_t length = data[at++];
+            if (length == 0)
+                break;
+            at += length;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (file == nullptr)
+        return 0;
+    std::vector<uint8_t> header;
+    std::string reason;
+    bool read = convert::readGif87aHeader(file, header, reason);
+    std::fclose(file);
+    std::vector<uint8_t> expected;
+    bool plain = plainForm(data, size, expected);
+    require(read == plain);
+    require(!read || header == expected);
+    require(read || !reason.empty());
+    return 0;
+}
