@@ -8,8 +8,8 @@ namespace convert {
 
 const char* const helpText =
     "Usage: tesseragrapher convert [OPTION]... PICTURE...\n"
-    "Turn each PICTURE (GIF, PNG, JPEG, WebP, BMP or TIFF) into an ANSI picture, byte for byte\n"
-    "what the interactive program saves for the same view.\n"
+    "Turn each PICTURE (a GIF, a PNG, or any picture the readers take) into an ANSI picture,\n"
+    "byte for byte what the interactive program saves for the same view.\n"
     "\n"
     "Each output goes beside its picture under the first free name of NAME.ANS, NAME.AN0 to\n"
     "NAME.AN9 and NAME.A10 to NAME.A99; no file is ever replaced.\n"
@@ -24,8 +24,6 @@ const char* const helpText =
     "  -o, --output=FILE     write the one PICTURE's output to FILE, which must not exist;\n"
     "                        - is standard output\n"
     "  -d, --directory=DIR   put the outputs in DIR instead of beside their pictures\n"
-    "      --to-gif          write a GIF87a picture the interactive program opens (NAME.GIF)\n"
-    "                        instead of an ANSI picture\n"
     "  -j, --jobs=N          convert N pictures at once (default: one per processor)\n"
     "  -v, --verbose         print the name of each file written\n"
     "  -q, --quiet           no progress display for a batch\n"
@@ -39,22 +37,15 @@ const char* const versionText = "tesseragrapher convert 2.2\n";
 
 namespace {
 
-enum LongOnly { toGif = 256, help, version };
+enum LongOnly { help = 256, version };
 
 constexpr option longOptions[] = {
-    {"zoom", required_argument, nullptr, 'z'},
-    {"centre", required_argument, nullptr, 'c'},
-    {"center", required_argument, nullptr, 'c'},
-    {"lines", required_argument, nullptr, 'l'},
-    {"output", required_argument, nullptr, 'o'},
-    {"directory", required_argument, nullptr, 'd'},
-    {"to-gif", no_argument, nullptr, toGif},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, help},
-    {"version", no_argument, nullptr, version},
-    {nullptr, 0, nullptr, 0},
+    {"zoom", required_argument, nullptr, 'z'},   {"centre", required_argument, nullptr, 'c'},
+    {"center", required_argument, nullptr, 'c'}, {"lines", required_argument, nullptr, 'l'},
+    {"output", required_argument, nullptr, 'o'}, {"directory", required_argument, nullptr, 'd'},
+    {"jobs", required_argument, nullptr, 'j'},   {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},        {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},  {nullptr, 0, nullptr, 0},
 };
 
 bool readNumber(std::string_view text, int& value) {
@@ -132,9 +123,6 @@ Parsed parseOptions(int argc, char** argv) {
             break;
         case 'q':
             o.progress = false;
-            break;
-        case toGif:
-            o.kind = OutputKind::gif;
             break;
         case help:
             parsed.outcome = ParseOutcome::help;

@@ -8,16 +8,13 @@
 
 namespace convert {
 
-enum class OutputKind { ansi, gif };
-
 struct Options {
     View view;
     std::string output;    // -o: a file, "-" for standard output, or empty
     std::string directory; // --directory
-    OutputKind kind = OutputKind::ansi;
-    int jobs = 0;         // 0: one per core
-    bool verbose = false; // name each file written on standard output
-    bool progress = true; // on a terminal, for a batch of more than a few pictures
+    int jobs = 0;          // 0: one per core
+    bool verbose = false;  // name each file written on standard output
+    bool progress = true;  // on a terminal, for a batch of more than a few pictures
     std::vector<std::string> pictures;
 };
 

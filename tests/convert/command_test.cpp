@@ -125,8 +125,8 @@ TEST_F(Command, UsageErrorsNameTheOptionAndExitWithTwo) {
     ProgramResult help = convertIn(dir.work, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: tesseragrapher convert [OPTION]... PICTURE...\n", 0), 0u);
-    for (const char* option : {"--zoom", "--centre", "--lines", "--output", "--directory", "--jobs",
-                               "--to-gif", "--version"})
+    for (const char* option :
+         {"--zoom", "--centre", "--lines", "--output", "--directory", "--jobs", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     ProgramResult version = convertIn(dir.work, {"--version"});
     EXPECT_EQ(version.status, 0);
