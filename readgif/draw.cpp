@@ -98,18 +98,25 @@ void planBands() {
 }
 
 // Rows in order leave open only the bands that hold the current row; those are neighbours,
-// so slots by band number modulo their largest count never collide.
+// so slots by band number modulo their largest count never collide. Bands start and end in
+// order, so the bands holding a band's first row run from the first one that ends below that
+// row to the last one that starts at or above it.
 int countSumSlots() {
     if (picture.interlaced) {
         return targetHeight;
     }
     int most = 1;
+    int first = 0;
+    int last = 0;
     for (int ty = 0; ty < targetHeight; ++ty) {
-        int holding = 0;
-        for (int other = 0; other < targetHeight; ++other) {
-            holding += rowFrom[other] <= rowFrom[ty] && rowFrom[ty] < rowTo[other] ? 1 : 0;
+        int row = rowFrom[ty];
+        while (rowTo[first] <= row) {
+            ++first;
         }
-        most = std::max(most, holding);
+        while (last + 1 < targetHeight && rowFrom[last + 1] <= row) {
+            ++last;
+        }
+        most = std::max(most, last - first + 1);
     }
     return most;
 }
