@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The directory the program works in (its DOS current directory): the pictures live there.
 DIR ?= $(CURDIR)
 
-.PHONY: all bootstrap build build-asan test run format clean
+.PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run format clean
 
 all: build
 
@@ -19,7 +19,18 @@ build-asan: bootstrap
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-test: build build-asan
+# The libFuzzer harnesses (clang, a build folder of their own: fuzz/README.md).
+FUZZERS = readgif_fuzz header_fuzz gif_form_fuzz input_fuzz paint_fuzz
+
+build-fuzz: bootstrap
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZERS)
+
+# A short run of each harness from its corpus: a few seconds each.
+fuzz-smoke: build-fuzz
+	ctest --preset fuzz -j $(JOBS)
+
+test: build build-asan fuzz-smoke
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
