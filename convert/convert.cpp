@@ -5,6 +5,7 @@
 #include "convert/load.h"
 #include "convert/output.h"
 #include "convert/rows.h"
+#include "convert/sauce.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -73,6 +74,12 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
     std::string bytes, reason;
     if (!ansiPictureOf(picture, options.view, bytes, reason))
         return {false, {}, reason};
+    if (options.sauce) {
+        std::string stem = outputStem(picture, "");
+        size_t slash = stem.rfind('/');
+        bytes = withSauce(bytes, {slash == std::string::npos ? stem : stem.substr(slash + 1),
+                                  options.view.lines, sauceDateToday()});
+    }
     Published p;
     if (options.output == "-") {
         p = publishToStandardOutput(bytes);

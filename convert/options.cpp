@@ -24,6 +24,8 @@ const char* const helpText =
     "  -o, --output=FILE     write the one PICTURE's output to FILE, which must not exist;\n"
     "                        - is standard output\n"
     "  -d, --directory=DIR   put the outputs in DIR instead of beside their pictures\n"
+    "      --sauce           end each ANSI picture with a SAUCE record: its name, date, width,\n"
+    "                        lines and font, for ANSI viewers and collections\n"
     "  -j, --jobs=N          convert N pictures at once (default: one per processor)\n"
     "  -v, --verbose         print the name of each file written\n"
     "  -q, --quiet           no progress display for a batch\n"
@@ -37,15 +39,22 @@ const char* const versionText = "tesseragrapher convert 2.2\n";
 
 namespace {
 
-enum LongOnly { help = 256, version };
+enum LongOnly { help = 256, version, sauce };
 
 constexpr option longOptions[] = {
-    {"zoom", required_argument, nullptr, 'z'},   {"centre", required_argument, nullptr, 'c'},
-    {"center", required_argument, nullptr, 'c'}, {"lines", required_argument, nullptr, 'l'},
-    {"output", required_argument, nullptr, 'o'}, {"directory", required_argument, nullptr, 'd'},
-    {"jobs", required_argument, nullptr, 'j'},   {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},        {"help", no_argument, nullptr, help},
-    {"version", no_argument, nullptr, version},  {nullptr, 0, nullptr, 0},
+    {"zoom", required_argument, nullptr, 'z'},
+    {"centre", required_argument, nullptr, 'c'},
+    {"center", required_argument, nullptr, 'c'},
+    {"lines", required_argument, nullptr, 'l'},
+    {"output", required_argument, nullptr, 'o'},
+    {"directory", required_argument, nullptr, 'd'},
+    {"sauce", no_argument, nullptr, sauce},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},
+    {nullptr, 0, nullptr, 0},
 };
 
 bool readNumber(std::string_view text, int& value) {
@@ -123,6 +132,9 @@ Parsed parseOptions(int argc, char** argv) {
             break;
         case 'q':
             o.progress = false;
+            break;
+        case sauce:
+            o.sauce = true;
             break;
         case help:
             parsed.outcome = ParseOutcome::help;

@@ -12,6 +12,7 @@ struct Options {
     View view;
     std::string output;    // -o: a file, "-" for standard output, or empty
     std::string directory; // --directory
+    bool sauce = false;    // a SAUCE record at the end of each ANSI picture
     int jobs = 0;          // 0: one per core
     bool verbose = false;  // name each file written on standard output
     bool progress = true;  // on a terminal, for a batch of more than a few pictures

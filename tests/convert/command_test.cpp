@@ -125,8 +125,8 @@ TEST_F(Command, UsageErrorsNameTheOptionAndExitWithTwo) {
     ProgramResult help = convertIn(dir.work, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: tesseragrapher convert [OPTION]... PICTURE...\n", 0), 0u);
-    for (const char* option :
-         {"--zoom", "--centre", "--lines", "--output", "--directory", "--jobs", "--version"})
+    for (const char* option : {"--zoom", "--centre", "--lines", "--output", "--directory", "--jobs",
+                               "--sauce", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     ProgramResult version = convertIn(dir.work, {"--version"});
     EXPECT_EQ(version.status, 0);
@@ -182,6 +182,56 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
         EXPECT_FALSE(names.count(absent)) << absent;
     // cat.gif and the four refused files that are there.
     EXPECT_EQ(names.size(), 2 * good.size() + 5) << "no hidden partial files are left";
+}
+
+} // namespace
+
+namespace {
+
+// The PNG that ansilove makes of a file, with its options.
+std::vector<std::uint8_t> ansilove(const fs::path& dir, const fs::path& file,
+                                   std::vector<std::string> options) {
+    fs::path png = dir / (file.filename().string() + ".png");
+    options.insert(options.begin(), {"/usr/bin/ansilove", "-q"});
+    options.insert(options.end(), {"-o", png.string(), file.string()});
+    ProgramResult r = runProgramIn(dir, options);
+    EXPECT_EQ(r.status, 0) << r.output << r.errors;
+    return readBytes(png);
+}
+
+TEST_F(Command, SauceRecordNamesThePictureItsLinesAndFont) {
+    for (int lines : {50, 25}) {
+        SCOPED_TRACE(lines);
+        std::string plainName = "plain" + std::to_string(lines) + ".ans";
+        std::string sauceName = "sauce" + std::to_string(lines) + ".ans";
+        std::string l = std::to_string(lines);
+        ASSERT_EQ(convertIn(dir.work, {"--lines", l, "-o", plainName, "cat.gif"}).status, 0);
+        ASSERT_EQ(convertIn(dir.work, {"--lines", l, "--sauce", "-o", sauceName, "cat.gif"}).status,
+                  0);
+        std::string plain = readText(dir.work / plainName);
+        std::string withRecord = readText(dir.work / sauceName);
+        ASSERT_EQ(withRecord.size(), plain.size() + 1 + 128);
+        EXPECT_EQ(withRecord.substr(0, plain.size()), plain);
+        std::string record = withRecord.substr(plain.size() + 1);
+        EXPECT_EQ(withRecord[plain.size()], '\x1a');
+        EXPECT_EQ(record.substr(0, 7), "SAUCE00");
+        EXPECT_EQ(record.substr(7, 35), "cat" + std::string(32, ' '));
+        auto word = [&record](size_t at) {
+            return uint8_t(record[at]) | uint8_t(record[at + 1]) << 8;
+        };
+        EXPECT_EQ(word(90) | word(92) << 16, int(plain.size())) << "the picture's size";
+        EXPECT_EQ(record.substr(94, 2), std::string("\x01\x01", 2)) << "an ANSI picture";
+        EXPECT_EQ(word(96), 80);
+        EXPECT_EQ(word(98), lines);
+        std::string font = lines == 50 ? "IBM VGA50" : "IBM VGA";
+        EXPECT_EQ(record.substr(106, 22), font + std::string(22 - font.size(), '\0'));
+        // ansilove, told to take its options from the record, picks the layout's font itself.
+        std::vector<std::string> fontOption;
+        if (lines == 50)
+            fontOption = {"-f", "80x50"};
+        EXPECT_EQ(ansilove(dir.out, dir.work / sauceName, {"-S"}),
+                  ansilove(dir.out, dir.work / plainName, fontOption));
+    }
 }
 
 } // namespace
