@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -23,12 +25,13 @@ fs::path program() {
 
 // The pane's command: the program in the work directory, with the terminal's modes written
 // down before and after it and its exit status at the end; then the pane stays.
-std::string paneCommand(const TempDir& dir, const std::string& arguments = "") {
+std::string paneCommand(const TempDir& dir, const std::string& arguments = "",
+                        const std::string& wrapper = "") {
     fs::path script = dir.out / "run.sh";
     std::ofstream(script) << "cd '" << dir.work.string() << "' || exit 1\n"
                           << "stty -g > '" << (dir.out / "modes-before").string() << "'\n"
-                          << "env -u DISPLAY -u WAYLAND_DISPLAY '" << program().string() << "' "
-                          << arguments << "\n"
+                          << wrapper << "env -u DISPLAY -u WAYLAND_DISPLAY '" << program().string()
+                          << "' " << arguments << "\n"
                           << "echo $? > '" << (dir.out / "status.part").string() << "'\n"
                           << "stty -g > '" << (dir.out / "modes-after").string() << "'\n"
                           << "mv '" << (dir.out / "status.part").string() << "' '"
@@ -235,6 +238,35 @@ TEST(TerminalHost, ARedrawFollowsTheTerminalsSize) {
     tmux.keys({"Enter"});
     tmux.keys({"Enter"});
     EXPECT_EQ(exitStatus(dir), 0);
+    expectTerminalGivenBack(dir, tmux);
+}
+
+// A failure the program has no answer for (here a listed picture that cannot be opened) is
+// named in words on the program's screen, which stays on the terminal, and the message on
+// standard error follows it.
+TEST(TerminalHost, AFailureIsNamedOnTheLastScreen) {
+    TempDir dir;
+    writeFile(dir.work / "CAT.GIF", "GIF89a");
+    fs::permissions(dir.work / "CAT.GIF", fs::perms::none);
+    // As root, the program runs without the rights that override a file's mode.
+    std::string wrapper =
+        ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+    if (runProgramIn(dir.work, {"/bin/sh", "-c", wrapper + "cat CAT.GIF"}).status == 0)
+        GTEST_SKIP() << "a file of mode 000 can still be read here";
+    Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir, "--host=terminal", wrapper));
+    std::vector<std::string> title = goldenScreen("driver/title.txt");
+    ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "Enter Filename"); })) << tmux.text();
+    tmux.type("CAT");
+    tmux.keys({"Enter"});
+    EXPECT_EQ(exitStatus(dir), 255);
+    std::vector<std::string> shown = lines(tmux.text());
+    const std::string message = "cannot open CAT.GIF: Permission denied";
+    auto onScreen = std::find(shown.begin(), shown.end(), "The program has stopped: " + message);
+    ASSERT_NE(onScreen, shown.end()) << tmux.text();
+    EXPECT_NE(std::find(onScreen, shown.end(), "tesseragrapher: " + message), shown.end())
+        << tmux.text();
     expectTerminalGivenBack(dir, tmux);
 }
 
