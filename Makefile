@@ -38,7 +38,7 @@ run: build
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
 
 format:
-	find driver loader colour viewer ansi platform readgif convert tests bench fuzz \
+	find state driver loader colour viewer ansi platform readgif convert tests bench fuzz \
 	    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:

@@ -2,15 +2,12 @@
 
 #include "ansi/naming.h"
 #include "ansi/savebox.h"
-#include "driver/tables.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/preview.h"
 
-#include <array>
 #include <string_view>
-
-SgrColours SgrState{};
 
 namespace {
 
@@ -19,11 +16,6 @@ constexpr std::string_view openingSequence = "\x1b[0;30;40m";
 constexpr std::string_view lineEndReset = "\x1b[0;30m";
 constexpr std::string_view closingSequence = "\x1b[0;37;40m";
 constexpr int16_t cellsPerLine = 79;
-
-// One line of the file is built here and written whole. The longest line is 79 cells of a
-// 10-byte sequence and a character each, and the line-end reset: 875 bytes.
-std::array<char, 1024> LineBuffer{};
-int16_t lineLength = 0;
 
 void addToLine(std::string_view text) {
     for (char c : text)
@@ -41,7 +33,7 @@ void addCode(int16_t code) {
 }
 
 char cellCharacter(int16_t shade) {
-    return char(shade == 1 ? 219 : 180 - shade);
+    return char(shade == fullBlock ? 219 : 180 - shade);
 }
 
 FileReport writeRow(int16_t row, AnsiOutput write) {
@@ -174,7 +166,7 @@ void saveAnsiPicture() {
     drawWaitBox();
     FileReport report = writePictureFile();
     if (done(report)) {
-        ViewState.rowStep = 1;
+        ViewState.rowStep = layout80x50;
         ViewState.zoom = 0;
         redrawPreview();
     } else {

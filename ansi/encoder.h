@@ -7,15 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-// The colours the writer believes the terminal shows at the current point of the file, in
-// attribute order. A foreground of 8 or more means bold is on; a background above 7 follows
-// only a full block of a bright colour, whose background code the terminal ignores.
-struct SgrColours {
-    int16_t foreground;
-    int16_t background;
-};
-extern SgrColours SgrState;
-
 // The file channel a save writes on.
 inline constexpr int16_t outputChannel = 3;
 

@@ -1,6 +1,6 @@
 #include "colour/candidates.h"
 
-#include "driver/tables.h"
+#include "state/state.h"
 
 #include <cstdlib>
 
@@ -72,9 +72,9 @@ int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade) {
     // The dark shade leans toward the foreground, the light shade toward the background.
     int16_t towardBackground = fgLevel < bgLevel ? curve.step : int16_t(-curve.step);
     switch (shade) {
-    case 2:
+    case darkShade:
         return curve.middle - towardBackground;
-    case 4:
+    case lightShade:
         return curve.middle + towardBackground;
     default:
         return curve.middle;
@@ -84,12 +84,12 @@ int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade) {
 void buildCandidates() {
     int16_t n = 0;
     for (int16_t i = 0; i <= 15; ++i) {
-        putCandidate(n++, BasePalette[i], i, i, 1);
+        putCandidate(n++, BasePalette[i], i, i, fullBlock);
         for (int16_t j = 0; j <= 7; ++j) {
             if (j == i) {
                 continue;
             }
-            for (int16_t s = 2; s <= 4; ++s) {
+            for (int16_t s = darkShade; s <= lightShade; ++s) {
                 Colour mixed;
                 for (int16_t channel = red; channel <= blue; ++channel) {
                     mixed[channel] =

@@ -1,7 +1,7 @@
 #include "colour/display.h"
 
-#include "driver/tables.h"
 #include "platform/platform.h"
+#include "state/state.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ void applyAnsiPalette() {
 }
 
 void togglePaletteMode() {
-    PaletteMode = PaletteMode == 1 ? 2 : 1;
-    if (PaletteMode == 1) {
+    PaletteMode = PaletteMode == pictureColours ? matchedColours : pictureColours;
+    if (PaletteMode == pictureColours) {
         applyGifPalette();
     } else {
         applyAnsiPalette();
@@ -33,8 +33,8 @@ void togglePaletteMode() {
 }
 
 void enterPictureColours() {
-    if (PaletteMode == 2) {
+    if (PaletteMode == matchedColours) {
         applyGifPalette();
     }
-    PaletteMode = 1;
+    PaletteMode = pictureColours;
 }

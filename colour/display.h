@@ -1,6 +1,6 @@
 // Loading the colour registers with the picture's own colours or with the colours of their
-// matched text-cell candidates, and switching between the two (PaletteMode 1 and 2). Only
-// registers 0..paletteLastIndex are touched.
+// matched text-cell candidates, and switching between the two (PaletteMode pictureColours and
+// matchedColours). Only registers 0..paletteLastIndex are touched.
 #pragma once
 
 // Registers 0..paletteLastIndex to GifPalette; PaletteMode is left alone.
@@ -8,9 +8,9 @@ void applyGifPalette();
 // Registers 0..paletteLastIndex to the colours of their matched candidates; PaletteMode is
 // left alone.
 void applyAnsiPalette();
-// Mode 1 becomes 2 and shows the matched colours; any other mode becomes 1 and shows the
-// picture's colours.
+// pictureColours becomes matchedColours and shows them; any other mode becomes pictureColours
+// and shows the picture's colours.
 void togglePaletteMode();
 // On entering the overview or opening the preview: the picture's colours come back if the
-// matched ones are showing, and PaletteMode is 1 afterwards.
+// matched ones are showing, and PaletteMode is pictureColours afterwards.
 void enterPictureColours();

@@ -1,6 +1,6 @@
 #include "colour/matching.h"
 
-#include "driver/tables.h"
+#include "state/state.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include "colour/display.h"
 #include "colour/matching.h"
 #include "convert/output.h"
-#include "driver/tables.h"
+#include "state/state.h"
 #include "loader/capture.h"
 #include "platform/machine/machine.h"
 #include "viewer/preview.h"

@@ -3,7 +3,7 @@
 #include "colour/candidates.h"
 #include "colour/display.h"
 #include "convert/gif_form.h"
-#include "driver/tables.h"
+#include "state/state.h"
 #include "loader/capture.h"
 #include "loader/header.h"
 #include "platform/machine/machine.h"

@@ -1,9 +1,9 @@
 #include "driver/flow.h"
 
 #include "colour/candidates.h"
-#include "driver/tables.h"
 #include "loader/prompt.h"
 #include "platform/platform.h"
+#include "state/state.h"
 
 #include <algorithm>
 #include <initializer_list>

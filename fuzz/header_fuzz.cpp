@@ -1,8 +1,8 @@
 // The picture header check over any bytes, read from memory as the DOS file services read a
 // file: bytes past the end are 0. Besides what the sanitizers watch, every result is held
 // against a plain reading of the same bytes; a difference stops the fuzzer.
-#include "driver/tables.h"
 #include "loader/header.h"
+#include "state/state.h"
 
 #include <cstddef>
 #include <cstdint>

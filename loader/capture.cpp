@@ -3,8 +3,8 @@
 #include "colour/candidates.h"
 #include "colour/display.h"
 #include "colour/matching.h"
-#include "driver/tables.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "viewer/overview.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "loader/header.h"
 
 #include "driver/flow.h"
-#include "driver/tables.h"
 #include "loader/capture.h"
 #include "platform/platform.h"
+#include "state/state.h"
 
 namespace {
 

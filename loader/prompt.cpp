@@ -1,9 +1,9 @@
 #include "loader/prompt.h"
 
 #include "driver/flow.h"
-#include "driver/tables.h"
 #include "loader/header.h"
 #include "platform/platform.h"
+#include "state/state.h"
 
 namespace {
 

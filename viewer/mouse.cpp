@@ -1,8 +1,6 @@
 #include "viewer/mouse.h"
 
-#include "driver/tables.h"
-
-bool mouseProbed = false;
+#include "state/state.h"
 
 namespace {
 
@@ -20,7 +18,7 @@ bool driverInstalled() {
 
 // A service that passes nothing but its number and uses nothing of the answer.
 void simpleCall(uint16_t service, uint16_t cx = 0, uint16_t dx = 0) {
-    if (mousePresent == 0)
+    if (mousePresent == noMouse)
         return;
     uint16_t ax = service, bx = 0;
     mouseCall(ax, bx, cx, dx);
@@ -31,17 +29,17 @@ void simpleCall(uint16_t service, uint16_t cx = 0, uint16_t dx = 0) {
 void mouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     bool probing = !mouseProbed;
     if (probing && !driverInstalled()) {
-        mousePresent = 0;
+        mousePresent = noMouse;
         mouseProbed = true;
         return;
     }
-    if (!probing && mousePresent == 0)
+    if (!probing && mousePresent == noMouse)
         return;
     MouseRegisters registers{ax, bx, cx, dx};
     mouseInterrupt(registers);
     ax = registers.ax, bx = registers.bx, cx = registers.cx, dx = registers.dx;
     if (probing) {
-        mousePresent = ax != 0 ? -1 : 0;
+        mousePresent = ax != 0 ? mouseFound : noMouse;
         mouseProbed = true;
     }
 }
@@ -62,7 +60,7 @@ void hidePointer() {
 
 PointerReading readPointer() {
     PointerReading reading;
-    if (mousePresent == 0)
+    if (mousePresent == noMouse)
         return reading;
     uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
     mouseCall(ax, bx, cx, dx);

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-extern bool mouseProbed;
-
 // Raises interrupt 33h with the four values (and gives back what the driver leaves in them)
 // when a driver is installed; probes for one on the first call of the run.
 void mouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx);

@@ -2,8 +2,8 @@
 
 #include "ansi/encoder.h"
 #include "colour/display.h"
-#include "driver/tables.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/overview.h"
 #include "viewer/preview.h"
@@ -68,7 +68,7 @@ void readMouse(KeyPress& key) {
 // Esc: the overview's pointer goes to the window's centre.
 Stage leavePreview() {
     PointerPos = {int16_t(2 * ViewState.centreX), ViewState.centreY};
-    if (mousePresent != 0) {
+    if (mousePresent != noMouse) {
         hidePointer();
         placePointer(PointerPos.x, PointerPos.y);
     }
@@ -81,7 +81,7 @@ Stage openPreview() {
     ViewState.zoom = 0;
     ViewState.centreX = halfToEven(PointerPos.x);
     ViewState.centreY = PointerPos.y;
-    ViewState.rowStep = 1;
+    ViewState.rowStep = layout80x50;
     enterPictureColours();
     hidePointer();
     redrawPreview();
@@ -92,7 +92,7 @@ Stage openPreview() {
 Stage runPreview() {
     for (;;) {
         KeyPress key = pollKey();
-        if (mousePresent != 0)
+        if (mousePresent != noMouse)
             readMouse(key);
         if (!key.present)
             continue;
@@ -123,7 +123,7 @@ void scrollPreview(ScrollDirection direction) {
     PreviewWindow& v = ViewState;
     int16_t step = int16_t(v.zoom + 1);
     int16_t rowHeight = int16_t(4 * v.rowStep); // screen rows between two drawn cell rows
-    int16_t lastRow = int16_t(v.rowStep == 1 ? 49 : 48);
+    int16_t lastRow = int16_t(v.rowStep == layout80x50 ? 49 : 48);
     hidePointer();
     switch (direction) {
     case ScrollDirection::Up:

@@ -2,8 +2,8 @@
 
 #include "colour/display.h"
 #include "driver/flow.h"
-#include "driver/tables.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/navigation.h"
 
@@ -31,7 +31,7 @@ bool boxFits(int16_t x, int16_t y) {
 Stage startOverview() {
     PointerPos = startPosition;
     resetMouse();
-    if (mousePresent != 0) {
+    if (mousePresent != noMouse) {
         limitPointerX(1, 638);
         limitPointerY(1, 198);
         placePointer(startPosition.x, startPosition.y);
@@ -42,12 +42,12 @@ Stage startOverview() {
 Stage runOverview() {
     restoreRect(0, 0, PictureCapture);
     enterPictureColours();
-    if (mousePresent != 0)
+    if (mousePresent != noMouse)
         showPointer();
     else
         drawPointerBox();
     for (;;) {
-        if (mousePresent != 0) {
+        if (mousePresent != noMouse) {
             PointerReading pointer = readPointer();
             PointerPos = {pointer.x, pointer.y};
             // The key that may be waiting is left for the preview's first pass.
@@ -76,7 +76,7 @@ Stage runOverview() {
 
 void movePointer(int16_t dx, int16_t dy) {
     int16_t x = int16_t(PointerPos.x + dx), y = int16_t(PointerPos.y + dy);
-    if (mousePresent != 0) {
+    if (mousePresent != noMouse) {
         // The driver holds the pointer to its ranges; the next pass reads the position back.
         PointerPos = {x, y};
         placePointer(x, y);

@@ -1,7 +1,7 @@
 #include "viewer/preview.h"
 
-#include "driver/tables.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "viewer/mouse.h"
 
 void computeViewBounds() {
@@ -27,7 +27,7 @@ int16_t cellPixel(int16_t col, int16_t row) {
 void drawCells(int16_t firstCol, int16_t lastCol, int16_t firstRow, int16_t lastRow) {
     computeViewBounds();
     // In the 80 x 25 layout an even row also covers the odd row below it.
-    int16_t height = ViewState.rowStep == 1 ? 4 : 8;
+    int16_t height = ViewState.rowStep == layout80x50 ? 4 : 8;
     for (int16_t row = firstRow; row <= lastRow; row = int16_t(row + ViewState.rowStep)) {
         for (int16_t col = firstCol; col <= lastCol; ++col) {
             fillBox(int16_t(4 * col), int16_t(4 * row), int16_t(4 * col + 3),
@@ -65,9 +65,7 @@ void cycleZoom() {
 }
 
 void toggleRowStep() {
-    ViewState.rowStep = int16_t(ViewState.rowStep + 1);
-    if (ViewState.rowStep == 3)
-        ViewState.rowStep = 1;
+    ViewState.rowStep = ViewState.rowStep == layout80x50 ? layout80x25 : layout80x50;
     hidePointer();
     redrawPreview();
     showPointer();

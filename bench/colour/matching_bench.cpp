@@ -2,7 +2,7 @@
 // 256-colour table.
 #include "colour/candidates.h"
 #include "colour/matching.h"
-#include "driver/tables.h"
+#include "state/state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The block preview in the machine: a full redraw against the one-cell scrolls that the
 // arrows make, which copy the screen and draw only the exposed row or column.
-#include "driver/tables.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "viewer/navigation.h"
 #include "viewer/preview.h"
 

@@ -115,7 +115,6 @@ void AnsiWriter::SetUp() {
     m.mouse = MouseDriver{};
     m.mouse.configure(MouseSetup::Installed);
     createTables();
-    mouseProbed = false;
     resetMouse();
     showPointer(); // as the preview shows it between its passes
     ASSERT_TRUE(setVideoMode(VideoMode::Colour320x200));

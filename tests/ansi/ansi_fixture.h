@@ -3,8 +3,8 @@
 // the 40 x 25 text grid back off the screen, and file systems mounted for the failure paths.
 #pragma once
 
-#include "driver/tables.h"
 #include "platform/machine/machine.h"
+#include "state/state.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>

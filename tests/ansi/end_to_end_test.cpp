@@ -2,7 +2,7 @@
 // every saved file read back by a terminal emulator (pyte) and a renderer (ansilove).
 #include "colour/candidates.h"
 #include "colour/matching.h"
-#include "driver/tables.h"
+#include "state/state.h"
 #include "tests/ansi/ansi_fixture.h"
 
 #include "tests/support/gif_maker.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "colour/candidates.h"
-#include "driver/tables.h"
+#include "state/state.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "colour/candidates.h"
 #include "colour/matching.h"
 #include "convert/convert.h"
-#include "driver/tables.h"
+#include "state/state.h"
 #include "tests/convert/pictures.h"
 #include "tests/support/support.h"
 

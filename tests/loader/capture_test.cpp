@@ -2,9 +2,9 @@
 // that writes a known screen, and none at all.
 #include "colour/candidates.h"
 #include "colour/matching.h"
-#include "driver/tables.h"
 #include "loader/capture.h"
 #include "platform/machine/machine.h"
+#include "state/state.h"
 #include "tests/support/support.h"
 #include "viewer/overview.h"
 

@@ -2,10 +2,10 @@
 // machine's DOS file services. A refused file would end the process through the picture-error
 // screen, so refusals are checked here through checkPictureHeader and end to end in
 // refusal_test.cpp.
-#include "driver/tables.h"
 #include "loader/capture.h"
 #include "loader/header.h"
 #include "platform/machine/machine.h"
+#include "state/state.h"
 #include "tests/loader/gif_bytes.h"
 #include "tests/support/support.h"
 

@@ -1,7 +1,7 @@
-#include "driver/tables.h"
 #include "platform/failure.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "state/state.h"
 
 #include <gtest/gtest.h>
 

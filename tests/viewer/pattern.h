@@ -2,7 +2,7 @@
 // independently of the viewer's code.
 #pragma once
 
-#include "driver/tables.h"
+#include "state/state.h"
 
 #include <gtest/gtest.h>
 

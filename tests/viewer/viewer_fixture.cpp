@@ -64,7 +64,6 @@ void Viewer::prepare(MouseSetup mouse) {
     m.mouse = MouseDriver{};
     m.mouse.configure(mouse);
     createTables();
-    mouseProbed = false;
 
     ASSERT_TRUE(setVideoMode(VideoMode::Colour320x200));
     Frame picture = patternFrame();

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "driver/stage.h"
-#include "driver/tables.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "tests/viewer/pattern.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "driver/tables.h"
+#include "state/state.h"
 
 std::array<Colour, 256> GifPalette;
 std::array<int16_t, 256> ColourMatch;
@@ -13,10 +13,17 @@ int16_t paletteLastIndex;
 int16_t brightestIndex;
 int16_t darkestIndex;
 int16_t candidateCount;
+
 int16_t PaletteMode;
 PointerPosition PointerPos;
 PreviewWindow ViewState;
+
 int16_t mousePresent;
+bool mouseProbed;
+
+SgrColours SgrState;
+std::array<char, 1024> LineBuffer;
+int16_t lineLength;
 
 void createTables() {
     GifPalette = {};
@@ -33,8 +40,12 @@ void createTables() {
     brightestIndex = 0;
     darkestIndex = 0;
     candidateCount = 0;
-    PaletteMode = 0;
+    PaletteMode = noPaletteYet;
     PointerPos = {};
     ViewState = {};
-    mousePresent = 0;
+    mousePresent = noMouse;
+    mouseProbed = false;
+    SgrState = {};
+    LineBuffer = {};
+    lineLength = 0;
 }

@@ -1,0 +1,112 @@
+// The program's lasting state: every table and shared variable of the interactive program, and
+// of every front end that drives the same code. All of it is made zeroed by createTables, first
+// thing at start-up, and never freed; a test or a front end that wants a fresh program calls
+// the same createTables. Every element is a 16-bit signed integer; bounds are inclusive.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+using Colour = std::array<int16_t, 3>; // R, G, B, each 0..63
+
+// The block characters of a text cell, as the candidates' shade codes.
+inline constexpr int16_t fullBlock = 1;   // character 219
+inline constexpr int16_t darkShade = 2;   // character 178
+inline constexpr int16_t mediumShade = 3; // character 177
+inline constexpr int16_t lightShade = 4;  // character 176
+
+// One text-cell combination of foreground, background and block character, with the colour
+// such a cell is estimated to show.
+struct ShadeCandidate {
+    Colour rgb;
+    int16_t foreground; // 0..15, attribute order
+    int16_t background; // 0..7 for shades; equal to foreground for full blocks
+    int16_t shade;      // fullBlock .. lightShade
+};
+
+inline constexpr int16_t candidateSlots = 401;
+
+// --- The picture ---------------------------------------------------------------------------
+// Tables, in the order in which they are created.
+extern std::array<Colour, 256> GifPalette;
+extern std::array<int16_t, 256> ColourMatch;
+extern std::array<Colour, 16> BasePalette;
+extern std::array<ShadeCandidate, candidateSlots> CandidateTable;
+extern ScreenBuffer PictureCapture;
+extern ScreenBuffer ScratchBuffer;
+
+extern std::string pictureName; // as typed, without extension
+extern std::string pictureSpec; // pictureName + ".GIF"
+extern int16_t paletteLastIndex;
+extern int16_t brightestIndex;
+extern int16_t darkestIndex;
+extern int16_t candidateCount;
+
+// --- What the screen shows -----------------------------------------------------------------
+// Values of PaletteMode.
+inline constexpr int16_t noPaletteYet = 0;   // before the first overview
+inline constexpr int16_t pictureColours = 1; // the registers hold GifPalette
+inline constexpr int16_t matchedColours = 2; // the registers hold the matched candidates' colours
+extern int16_t PaletteMode;
+
+struct PointerPosition {
+    int16_t x; // mouse units, two per pixel: 0..639
+    int16_t y; // pixels: 0..199
+};
+extern PointerPosition PointerPos;
+
+// Values of ViewState.rowStep: which preview rows are drawn and saved.
+inline constexpr int16_t layout80x50 = 1; // every row
+inline constexpr int16_t layout80x25 = 2; // every other row, each twice as high
+
+struct PreviewWindow {
+    int16_t zoom;    // 0..3
+    int16_t rowStep; // layout80x50 or layout80x25
+    int16_t centreX;
+    int16_t centreY;
+    int16_t left; // derived from zoom and the centre
+    int16_t right;
+    int16_t top;
+    int16_t bottom;
+};
+extern PreviewWindow ViewState;
+
+// --- The mouse -----------------------------------------------------------------------------
+// Values of mousePresent.
+inline constexpr int16_t noMouse = 0;
+inline constexpr int16_t mouseFound = -1; // a driver answered the reset
+extern int16_t mousePresent;
+// Whether the first mouse call of the run has looked for a driver yet.
+extern bool mouseProbed;
+
+// --- The ANSI writer -----------------------------------------------------------------------
+// The colours the writer believes the terminal shows at the current point of the file, in
+// attribute order. A foreground of 8 or more means bold is on; a background above 7 follows
+// only a full block of a bright colour, whose background code the terminal ignores.
+struct SgrColours {
+    int16_t foreground;
+    int16_t background;
+};
+extern SgrColours SgrState;
+
+// One line of the file is built here and written whole. The longest line is 79 cells of a
+// 10-byte sequence and a character each, and the line-end reset: 875 bytes.
+extern std::array<char, 1024> LineBuffer;
+extern int16_t lineLength;
+
+// Zeroes every table and variable above. Start-up calls it once, before anything else.
+void createTables();
+
+// Byte access to a screen-rectangle buffer, as saveRect lays it out (little-endian words).
+inline uint8_t bufferByte(const ScreenBuffer& buffer, int32_t offset) {
+    auto word = static_cast<uint16_t>(buffer[offset / 2]);
+    return static_cast<uint8_t>(offset % 2 == 0 ? word & 0xFF : word >> 8);
+}
+
+// The colour index 0..255 of picture pixel (x, y), x 0..319 and y 0..199.
+inline int16_t capturedPixel(int16_t x, int16_t y) {
+    return bufferByte(PictureCapture, 4 + 320 * int32_t{y} + x);
+}
