@@ -77,7 +77,7 @@ LoadReport loadGif(const std::string& path) {
 
 void setView(const View& view) {
     ViewState.zoom = int16_t(view.zoom - 1);
-    ViewState.rowStep = view.lines == 25 ? 2 : 1;
+    ViewState.rowStep = view.lines == 25 ? layout80x25 : layout80x50;
     ViewState.centreX = view.centreX;
     ViewState.centreY = view.centreY;
     clampViewCentre();
