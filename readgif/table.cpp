@@ -8,22 +8,144 @@ ColourTable colourTable;
 
 namespace {
 
-// The entries in order of red level, and their red levels in that order.
-std::array<int, 256> sortedByRed;
-std::array<int, 256> redOfSorted;
+// The nearest entry is looked up in grids over RGB space, built as colours come: each cell
+// keeps the entries that can be nearest to some colour in it, in index order, so scanning them
+// gives the full scan's answer, ties to the lowest index included. The grids go from cells of
+// 64 levels a channel down to cells of 8, and each cell's list is made from the list of the
+// cell around it in the grid above, so a list is made from a few entries only.
+constexpr std::array<int, 4> gridShifts = {6, 5, 4, 3};
+constexpr int gridCount = static_cast<int>(gridShifts.size());
 
-// Colours looked up lately and the entries found, by a hash of the colour; neighbouring areas
-// of a picture often average to the same colour.
-struct Lookup {
-    std::uint32_t colour; // 0xRRGGBB, or past it when the slot is empty
-    int entry;
+// A cell's list: where it starts in the pool and how many entries it holds; built = 0 until
+// it is made.
+struct CellList {
+    std::uint32_t start : 22;
+    std::uint32_t count : 9;
+    std::uint32_t built : 1;
 };
-constexpr std::uint32_t emptyLookup = 0x1000000;
-constexpr int lookupBits = 10;
-std::array<Lookup, 1 << lookupBits> lookups;
+static_assert(sizeof(CellList) == 4);
 
-std::uint32_t lookupSlot(std::uint32_t colour) {
-    return (colour * 2654435761u) >> (32 - lookupBits);
+constexpr int cellsIn(int shift) {
+    int side = 256 >> shift;
+    return side * side * side;
+}
+
+// The lists follow one another in the pool, behind the whole table in index order, which a
+// cell takes when the pool is full; lists are bounded by the pool, never by the picture.
+constexpr int poolSize = 1 << 18;
+std::array<std::uint8_t, poolSize> pool;
+int poolUsed;
+
+// The grids one behind the other, from the largest cells.
+constexpr int gridStart(int grid) {
+    int start = 0;
+    for (int g = 0; g < grid; ++g) {
+        start += cellsIn(gridShifts[g]);
+    }
+    return start;
+}
+std::array<CellList, gridStart(gridCount)> cells;
+
+int square(int value) {
+    return value * value;
+}
+
+// Where a cell starts (its lowest level in each channel) and how wide it is.
+struct Cell {
+    int red, green, blue;
+    int side;
+};
+
+// The squared distances from a level to the nearest and the furthest of the levels
+// low..high, added to sums.
+void addGaps(int level, int low, int high, int& nearest, int& furthest) {
+    int below = low - level;
+    int above = level - high;
+    nearest += square(std::max(std::max(below, above), 0));
+    furthest += square(std::min(below, above));
+}
+
+// Keeps, of the entries from (in index order), those that some colour of the cell may have
+// as its nearest: every colour of the cell is within the least furthest distance of one
+// entry, so an entry whose nearest distance is beyond it is never the nearest.
+CellList makeList(const Cell& cell, CellList from) {
+    const ColourTable& t = colourTable;
+    const std::uint8_t* entries = &pool[from.start];
+    int redHigh = cell.red + cell.side - 1;
+    int greenHigh = cell.green + cell.side - 1;
+    int blueHigh = cell.blue + cell.side - 1;
+    std::array<int, 256> nearest;
+    int bound = 1 << 30;
+    for (unsigned i = 0; i < from.count; ++i) {
+        int entry = entries[i];
+        int near = 0;
+        int far = 0;
+        addGaps(t.red[entry], cell.red, redHigh, near, far);
+        addGaps(t.green[entry], cell.green, greenHigh, near, far);
+        addGaps(t.blue[entry], cell.blue, blueHigh, near, far);
+        nearest[i] = near;
+        bound = std::min(bound, far);
+    }
+    if (poolUsed + static_cast<int>(from.count) > poolSize) {
+        return CellList{from.start, from.count, 1};
+    }
+    CellList list{static_cast<std::uint32_t>(poolUsed), 0, 1};
+    for (unsigned i = 0; i < from.count; ++i) {
+        pool[poolUsed] = entries[i];
+        int kept = nearest[i] <= bound ? 1 : 0;
+        poolUsed += kept;
+        list.count += kept;
+    }
+    return list;
+}
+
+int cellIndex(int red, int green, int blue, int shift) {
+    int side = 256 >> shift;
+    return ((red >> shift) * side + (green >> shift)) * side + (blue >> shift);
+}
+
+// Makes the lists of the cells holding the colour that are not made yet, from the largest
+// cell down, and gives the smallest cell's.
+CellList makeLists(int red, int green, int blue) {
+    CellList around{0, static_cast<std::uint32_t>(colourTable.count), 1};
+    for (int g = 0; g < gridCount; ++g) {
+        int shift = gridShifts[g];
+        CellList& list = cells[gridStart(g) + cellIndex(red, green, blue, shift)];
+        if (!list.built) {
+            Cell cell{red >> shift << shift, green >> shift << shift, blue >> shift << shift,
+                      1 << shift};
+            list = makeList(cell, around);
+        }
+        around = list;
+    }
+    return around;
+}
+
+// The first entry of the list nearest to the colour.
+int nearestIn(CellList list, int red, int green, int blue) {
+    const std::uint8_t* entries = &pool[list.start];
+    int best = entries[0];
+    if (list.count == 1) {
+        return best;
+    }
+    const ColourTable& t = colourTable;
+    int bestDistance =
+        square(red - t.red[best]) + square(green - t.green[best]) + square(blue - t.blue[best]);
+    for (unsigned i = 1; i < list.count; ++i) {
+        int entry = entries[i];
+        int distance = square(red - t.red[entry]) + square(green - t.green[entry]) +
+                       square(blue - t.blue[entry]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = entry;
+        }
+    }
+    return best;
+}
+
+// Kept out of the way of the lookups that find their cell made, which are nearly all.
+[[gnu::noinline]] int nearestAfterMaking(int red, int green, int blue) {
+    return nearestIn(makeLists(red, green, blue), red, green, blue);
 }
 
 } // namespace
@@ -39,53 +161,16 @@ void loadColourTable(const GifColorType* colours, int count) {
         t.packed[i] = static_cast<std::uint64_t>(t.red[i]) |
                       static_cast<std::uint64_t>(t.green[i]) << channelBits |
                       static_cast<std::uint64_t>(t.blue[i]) << 2 * channelBits;
+        pool[i] = static_cast<std::uint8_t>(i);
     }
-    for (int i = 0; i < t.count; ++i) {
-        sortedByRed[i] = i;
-    }
-    std::sort(sortedByRed.begin(), sortedByRed.begin() + t.count, [](int a, int b) {
-        return colourTable.red[a] < colourTable.red[b] ||
-               (colourTable.red[a] == colourTable.red[b] && a < b);
-    });
-    for (int i = 0; i < t.count; ++i) {
-        redOfSorted[i] = t.red[sortedByRed[i]];
-    }
-    lookups.fill(Lookup{emptyLookup, 0});
+    poolUsed = 256;
+    cells.fill(CellList{0, 0, 0});
 }
 
-// The entries are searched in order of their red level outwards from the colour's, until the
-// red difference alone is further than the best entry found.
 int nearestEntry(int red, int green, int blue) {
-    auto colour = static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
-    Lookup& known = lookups[lookupSlot(colour)];
-    if (known.colour == colour) {
-        return known.entry;
-    }
-    int count = colourTable.count;
-    int up =
-        static_cast<int>(std::lower_bound(redOfSorted.begin(), redOfSorted.begin() + count, red) -
-                         redOfSorted.begin());
-    int down = up - 1;
-    int best = 0;
-    int bestDistance = 1 << 30;
-    while (up < count || down >= 0) {
-        int upGap = up < count ? redOfSorted[up] - red : 256;
-        int downGap = down >= 0 ? red - redOfSorted[down] : 256;
-        int gap = std::min(upGap, downGap);
-        if (gap * gap > bestDistance) {
-            break;
-        }
-        int entry = upGap <= downGap ? sortedByRed[up++] : sortedByRed[down--];
-        int dg = green - colourTable.green[entry];
-        int db = blue - colourTable.blue[entry];
-        int distance = gap * gap + dg * dg + db * db;
-        if (distance < bestDistance || (distance == bestDistance && entry < best)) {
-            bestDistance = distance;
-            best = entry;
-        }
-    }
-    known = Lookup{colour, best};
-    return best;
+    CellList list =
+        cells[gridStart(gridCount - 1) + cellIndex(red, green, blue, gridShifts.back())];
+    return list.built ? nearestIn(list, red, green, blue) : nearestAfterMaking(red, green, blue);
 }
 
 } // namespace readgif
