@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "readgif/table.h"
 
@@ -38,6 +39,8 @@ std::array<int, screenHeight> rowsNeeded;    // image rows within each row band
 std::array<int, screenHeight> rowsDrawn;
 int firstBandColumn; // the column bands that hold image columns
 int lastBandColumn;
+bool bandsAdjoin; // each of them holds some, and each starts where the one before ends
+int shortRun;     // when they adjoin: 1..8 if each holds that many columns or one more, else 0
 
 // The sums of row band ty are kept in slot ty % sumSlots: a slot for every band when rows come
 // interlaced, otherwise only as many as one row can belong to at once. Rows are added packed
@@ -88,6 +91,18 @@ void planBands() {
             firstBandColumn = std::min(firstBandColumn, tx);
             lastBandColumn = tx;
         }
+    }
+    bandsAdjoin = true;
+    for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
+        bandsAdjoin =
+            bandsAdjoin && coveredColumns[tx] > 0 &&
+            (tx == firstBandColumn || runStart[tx] == runStart[tx - 1] + coveredColumns[tx - 1]);
+    }
+    shortRun = 0;
+    if (bandsAdjoin && firstBandColumn <= lastBandColumn) {
+        auto [fewest, most] = std::minmax_element(coveredColumns.begin() + firstBandColumn,
+                                                  coveredColumns.begin() + lastBandColumn + 1);
+        shortRun = *most - *fewest <= 1 && *fewest <= 8 ? *fewest : 0;
     }
     for (int ty = 0; ty < targetHeight; ++ty) {
         rowFrom[ty] = static_cast<int>(ty * height / targetHeight);
@@ -189,17 +204,95 @@ std::uint64_t packedRgbSum(const std::uint8_t* rgb, int count) {
     return sum;
 }
 
-// Row screenRow of the logical screen into the sums of the bands that hold it; runSum(from,
-// count) is the packed sum of `count` image pixels from image column `from`.
-template <typename RunSum> void addScaledRow(int screenRow, RunSum runSum) {
+template <std::size_t... column>
+[[gnu::always_inline]] inline std::uint64_t
+unrolledSum(const std::uint64_t* table, const GifPixelType* pixel, std::index_sequence<column...>) {
+    return (table[pixel[column]] + ...);
+}
+
+// The sum of count pixels' packed colours: eight a step, then the rest.
+std::uint64_t runSum(const std::uint64_t* table, const GifPixelType* pixel, int count) {
+    std::uint64_t sum = 0;
+    const GifPixelType* end = pixel + count;
+    for (; end - pixel >= 8; pixel += 8) {
+        sum += unrolledSum(table, pixel, std::make_index_sequence<8>{});
+    }
+    switch (end - pixel) {
+    case 7:
+        sum += table[pixel[6]];
+        [[fallthrough]];
+    case 6:
+        sum += table[pixel[5]];
+        [[fallthrough]];
+    case 5:
+        sum += table[pixel[4]];
+        [[fallthrough]];
+    case 4:
+        sum += table[pixel[3]];
+        [[fallthrough]];
+    case 3:
+        sum += table[pixel[2]];
+        [[fallthrough]];
+    case 2:
+        sum += table[pixel[1]];
+        [[fallthrough]];
+    case 1:
+        sum += table[pixel[0]];
+        break;
+    default:
+        break;
+    }
+    return sum;
+}
+
+// Narrow bands, each of `columns` columns or one more, each summed in straight code.
+template <int columns> void addShortRuns(const GifPixelType* pixel, std::uint64_t* packed) {
+    const std::uint64_t* table = colourTable.packed.data();
+    for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
+        std::uint64_t sum = unrolledSum(table, pixel, std::make_index_sequence<columns>{});
+        if (coveredColumns[tx] > columns) {
+            sum += table[pixel[columns]];
+        }
+        packed[tx] += sum;
+        pixel += coveredColumns[tx];
+    }
+}
+
+template <int... columns>
+bool addShortRunsOf(std::integer_sequence<int, columns...>, const GifPixelType* pixel,
+                    std::uint64_t* packed) {
+    return ((shortRun == columns + 1 && (addShortRuns<columns + 1>(pixel, packed), true)) || ...);
+}
+
+// The column bands usually follow one another without a gap, as here: the row's pixels are
+// then summed in one pass, each band's sum taken as it ends.
+void addRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+    if (!bandsAdjoin) {
+        for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
+            packed[tx] += packedSum(pixels + runStart[tx], coveredColumns[tx]);
+        }
+        return;
+    }
+    if (shortRun > 0 && addShortRunsOf(std::make_integer_sequence<int, 8>{},
+                                       pixels + runStart[firstBandColumn], packed)) {
+        return;
+    }
+    const std::uint64_t* table = colourTable.packed.data();
+    const GifPixelType* pixel = pixels + runStart[firstBandColumn];
+    for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
+        packed[tx] += runSum(table, pixel, coveredColumns[tx]);
+        pixel += coveredColumns[tx];
+    }
+}
+
+// Row screenRow of the logical screen into the sums of the bands that hold it; addRow(packed)
+// adds the row's sum over each band's columns to packed[band].
+template <typename AddRow> void addScaledRow(int screenRow, AddRow addRow) {
     int ty = static_cast<int>(
         std::upper_bound(rowTo.begin(), rowTo.begin() + targetHeight, screenRow) - rowTo.begin());
     for (; ty < targetHeight && rowFrom[ty] <= screenRow; ++ty) {
         int slot = ty % sumSlots;
-        std::uint64_t* packed = &packedSums[slot * targetWidth];
-        for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-            packed[tx] += runSum(runStart[tx], coveredColumns[tx]);
-        }
+        addRow(&packedSums[slot * targetWidth]);
         if (++packedRows[slot] == rowsPerUnpack) {
             unpackSums(slot);
         }
@@ -266,8 +359,11 @@ void drawRgbRow(int imageRow, const std::uint8_t* rgb) {
                         rgbScreen->begin() + 3 * (screenRow * screenWidth + picture.left));
         }
     } else {
-        addScaledRow(screenRow,
-                     [rgb](int from, int count) { return packedRgbSum(rgb + 3 * from, count); });
+        addScaledRow(screenRow, [rgb](std::uint64_t* packed) {
+            for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
+                packed[tx] += packedRgbSum(rgb + 3 * runStart[tx], coveredColumns[tx]);
+            }
+        });
     }
 }
 
@@ -309,8 +405,7 @@ void drawRow(int imageRow, const GifPixelType* pixels) {
                         screen->begin() + screenRow * screenWidth + picture.left);
         }
     } else if (colourTable.count > 0) {
-        addScaledRow(screenRow,
-                     [pixels](int from, int count) { return packedSum(pixels + from, count); });
+        addScaledRow(screenRow, [pixels](std::uint64_t* packed) { addRuns(pixels, packed); });
     } else {
         sampleScaledRow(screenRow, pixels);
     }
