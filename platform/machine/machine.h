@@ -20,6 +20,10 @@ class Host {
     // A key poll found the queue empty: feed input (and show the display) now. A host that
     // has nothing may wait briefly, so that a program polling in a loop costs little.
     virtual void keyPollEmpty(Machine& machine) = 0;
+    // A system program runs (the decoder, say), and the machine waits for it: show the
+    // display and answer a request to close, which ends the program (endProgram) and the
+    // system program with it. Input for the program stays queued for its next poll.
+    virtual void programRunning(Machine&) {}
     // The program is about to end with this exit status; the screen is as it stands.
     virtual void programEnding(Machine& machine, int status) = 0;
 };

@@ -178,7 +178,10 @@ void runCommand(std::string_view program, std::string_view argument) {
     std::string path = systemProgramPath(m.programDirectory, std::string(program));
     ProgramRun run;
     if (!path.empty())
-        run = runSystemProgram(path, hostArgument(argument), frameWidth * frameHeight);
+        run = runSystemProgram(path, hostArgument(argument), frameWidth * frameHeight, [&m] {
+            if (m.host)
+                m.host->programRunning(m);
+        });
     if (!run.started) {
         m.video.print("Bad command or file name", true);
         return;
@@ -211,6 +214,7 @@ uint8_t readVectorByte(uint16_t segment, uint16_t offset) {
 }
 
 void endProgram() {
+    stopSystemProgram();
     Machine& m = machine();
     m.files.closeAll();
     if (m.host)

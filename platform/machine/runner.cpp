@@ -3,26 +3,92 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 constexpr size_t errorLimit = 2000;
+// How often a host is called while a program runs: about a display frame.
+constexpr auto waitingPace = std::chrono::milliseconds(10);
+
+// The system program running now, for ending it from wherever this program ends.
+std::atomic<pid_t> runningProgram{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
 
 void closeBoth(int fds[2]) {
     if (fds[0] >= 0)
         ::close(fds[0]);
     if (fds[1] >= 0)
         ::close(fds[1]);
+    fds[0] = fds[1] = -1;
+}
+
+// In the child between fork and exec, where only async-signal-safe calls may be made. The
+// kernel ends the child when this program's thread goes, however it goes. An exec that fails
+// writes its errno to `failed`, which closes unwritten when the exec succeeds.
+[[noreturn]] void becomeProgram(char* const argv[], pid_t parent, int out, int err, int failed) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127);
+    int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+        int why = errno;
+        (void)!::write(failed, &why, sizeof why);
+        ::_exit(127);
+    }
+    ::execv(argv[0], argv);
+    int why = errno;
+    (void)!::write(failed, &why, sizeof why);
+    ::_exit(127);
+}
+
+// The child and the ends of its pipes this side holds; whatever way the run ends (a throw
+// from the host included), the child is ended and reaped and the pipes are closed.
+struct Child {
+    pid_t pid = -1;
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    int failed[2] = {-1, -1};
+
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            reap();
+        }
+        closeBoth(out);
+        closeBoth(err);
+        closeBoth(failed);
+    }
+    int reap() {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        runningProgram = 0;
+        pid = -1;
+        return status;
+    }
+};
+
+// True when the exec went through; false (the child reaped) when it did not.
+bool started(Child& child) {
+    int why = 0;
+    ssize_t n;
+    while ((n = ::read(child.failed[0], &why, sizeof why)) < 0 && errno == EINTR) {
+    }
+    if (n == 0)
+        return true;
+    child.reap();
+    return false;
 }
 
 } // namespace
@@ -57,69 +123,79 @@ std::string ownDirectory() {
 }
 
 ProgramRun runSystemProgram(const std::string& path, const std::string& argument,
-                            size_t outputLimit) {
+                            size_t outputLimit, const std::function<void()>& waiting) {
     ProgramRun run;
-    int out[2] = {-1, -1}, err[2] = {-1, -1};
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-        closeBoth(out);
-        closeBoth(err);
+    Child child;
+    if (::pipe2(child.out, O_CLOEXEC) != 0 || ::pipe2(child.err, O_CLOEXEC) != 0 ||
+        ::pipe2(child.failed, O_CLOEXEC) != 0)
         platformFailure(std::string("cannot run a program: ") + std::strerror(errno));
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     std::string program = path;
     std::string arg = argument;
     char* argv[] = {program.data(), arg.data(), nullptr};
-    pid_t pid;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        ::close(err[0]);
+    pid_t parent = ::getpid();
+    child.pid = ::fork();
+    if (child.pid < 0)
+        platformFailure(std::string("cannot run a program: ") + std::strerror(errno));
+    if (child.pid == 0)
+        becomeProgram(argv, parent, child.out[1], child.err[1], child.failed[1]);
+    runningProgram = child.pid;
+    ::close(child.out[1]);
+    ::close(child.err[1]);
+    ::close(child.failed[1]);
+    child.out[1] = child.err[1] = child.failed[1] = -1;
+    if (!started(child))
         return run;
-    }
     run.started = true;
 
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    pollfd fds[2] = {{child.out[0], POLLIN, 0}, {child.err[0], POLLIN, 0}};
     int open = 2;
-    char chunk[8192];
+    unsigned char chunk[8192]; // of the output's type, so that it is copied as a block
+    auto lastWait = std::chrono::steady_clock::now();
+    int timeoutMs = waiting ? int(waitingPace.count()) : -1;
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        int ready = ::poll(fds, 2, timeoutMs);
+        if (ready < 0 && errno != EINTR)
             break;
-        }
         for (pollfd& f : fds) {
-            if (f.fd < 0 || !(f.revents & (POLLIN | POLLHUP | POLLERR)))
+            if (ready <= 0 || f.fd < 0 || !(f.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             ssize_t n = ::read(f.fd, chunk, sizeof chunk);
             if (n <= 0) {
-                ::close(f.fd);
                 f.fd = -1;
                 --open;
-            } else if (f.fd == out[0]) {
+            } else if (f.fd == child.out[0]) {
                 size_t room = outputLimit - std::min(outputLimit, run.output.size());
                 run.output.insert(run.output.end(), chunk, chunk + std::min(room, size_t(n)));
             } else if (run.errors.size() < errorLimit) {
-                run.errors.append(chunk, std::min(errorLimit - run.errors.size(), size_t(n)));
+                run.errors.append(reinterpret_cast<const char*>(chunk),
+                                  std::min(errorLimit - run.errors.size(), size_t(n)));
             }
         }
+        auto now = std::chrono::steady_clock::now();
+        if (waiting && now - lastWait >= waitingPace) {
+            lastWait = now;
+            waiting();
+        }
     }
-    for (pollfd& f : fds) {
-        if (f.fd >= 0)
-            ::close(f.fd);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int status = child.reap();
     if (WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         run.signal = WTERMSIG(status);
     return run;
+}
+
+void stopSystemProgram() {
+    pid_t pid = runningProgram.exchange(0);
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void stopSystemProgramFromSignal() {
+    pid_t pid = runningProgram.load();
+    if (pid > 0)
+        ::kill(pid, SIGKILL);
 }

@@ -2,6 +2,7 @@
 // search of PATH, collecting what it draws (its standard output) and says (its standard error).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,17 @@ struct ProgramRun {
 // empty when the name is not one of a plain program.
 std::string systemProgramPath(const std::string& directory, const std::string& dosName);
 
+// Runs the program to its end. While it runs, `waiting` is called every few milliseconds: a
+// host shows its display and answers a request to close there, which may end this program
+// (see stopSystemProgram) or throw; either way the system program ends with it.
 ProgramRun runSystemProgram(const std::string& path, const std::string& argument,
-                            size_t outputLimit);
+                            size_t outputLimit, const std::function<void()>& waiting = {});
+
+// Ends the system program that is running, if one is, and waits until it is gone: for an end
+// of this program in the middle of a run.
+void stopSystemProgram();
+// The same from a signal handler: sends the signal that ends it, without waiting.
+void stopSystemProgramFromSignal();
 
 // The directory of the running binary.
 std::string ownDirectory();

@@ -1,8 +1,10 @@
 // The window host end to end: the real program in a real X server (Xvfb), typed at with
 // xdotool, its window compared pixel for pixel with the headless host's pictures of the same
-// moments; closing, the screenshot key, and a start with no display at all.
+// moments; closing (during a decode too), the screenshot key, and a start with no display at
+// all.
 #include "platform/hosts/png.h"
 #include "tests/sdl/x_session.h"
+#include "tests/support/flat_gif.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +267,22 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
     act({"key", "Return"});
     askToClose(display->connection(), window);
     EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+}
+
+// The largest picture a GIF holds takes the decoder half a minute or so; the window still
+// answers, and closing it ends the program at once with its status and the decoder with it.
+TEST_F(WindowTest, ClosingTheWindowDuringALongDecodeEndsTheProgramAndTheDecoder) {
+    writeFile(dir.work / "HUGE.GIF", makeFlatGif(65535, 65535, 1));
+    startWindow();
+    act({"key", "Return"});
+    act({"type", "HUGE"});
+    act({"key", "Return"});
+    pid_t decoder = waitForChildNamed(program, "readgif", startMs);
+    ASSERT_GT(decoder, 0) << "no decoder started; the program's errors: "
+                          << readText(dir.out / "window.err");
+    askToClose(display->connection(), window);
+    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+    EXPECT_TRUE(processEnded(decoder)) << "the decoder outlived the program";
 }
 
 TEST_F(WindowTest, ScreenshotKeyWritesTheDisplayUnderAFreeName) {

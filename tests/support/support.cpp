@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 TempDir::TempDir() {
@@ -161,4 +163,49 @@ std::vector<std::string> screenRows(const std::string& screen) {
 std::string screenRow(const std::string& screen, int row) {
     std::vector<std::string> rows = screenRows(screen);
     return row >= 1 && row <= int(rows.size()) ? rows[row - 1] : std::string{};
+}
+
+namespace {
+
+// The name, state and parent of a process, from /proc/PID/stat; false when it is gone.
+bool processStatus(pid_t pid, std::string& name, char& state, pid_t& parent) {
+    std::string stat = readText(fs::path("/proc") / std::to_string(pid) / "stat");
+    size_t open = stat.find('(');
+    size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
+        return false;
+    name = stat.substr(open + 1, close - open - 1);
+    state = stat[close + 2];
+    parent = pid_t(std::atoi(stat.c_str() + close + 4));
+    return true;
+}
+
+} // namespace
+
+pid_t waitForChildNamed(pid_t parent, const std::string& name, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+            std::string file = entry.path().filename().string();
+            if (file.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::string childName;
+            char state = 0;
+            pid_t childParent = 0;
+            pid_t pid = pid_t(std::atoi(file.c_str()));
+            if (processStatus(pid, childName, state, childParent) && childParent == parent &&
+                childName == name && state != 'Z')
+                return pid;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return -1;
+}
+
+bool processEnded(pid_t pid) {
+    std::string name;
+    char state = 0;
+    pid_t parent = 0;
+    return !processStatus(pid, name, state, parent) || state == 'Z';
 }

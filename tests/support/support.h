@@ -74,3 +74,9 @@ void expectGolden(const std::string& actual, const std::string& goldenName);
 std::vector<std::string> screenRows(const std::string& screen);
 // One row of a text screen (1-based), trailing blanks removed.
 std::string screenRow(const std::string& screen, int row);
+
+// A child of `parent` running the program `name` (as /proc names it), waiting up to timeoutMs
+// for one to appear; -1 if none did.
+pid_t waitForChildNamed(pid_t parent, const std::string& name, int timeoutMs);
+// Whether the process has ended: gone, or ended and waiting to be reaped.
+bool processEnded(pid_t pid);

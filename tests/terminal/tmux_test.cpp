@@ -2,6 +2,7 @@
 // conversion, its screens read with capture-pane, its saved file checked against the headless
 // host's, and the terminal given back as it was however the program ends.
 #include "platform/fonts/cp437.h"
+#include "tests/support/flat_gif.h"
 #include "tests/terminal/picture.h"
 #include "tests/terminal/tmux.h"
 
@@ -310,6 +311,31 @@ TEST(TerminalHost, TheTerminalComesBackAfterASignalEndsTheProgram) {
 #endif
         EXPECT_EQ(exitStatus(dir), status) << strsignal(signal);
         expectTerminalGivenBack(dir, tmux);
+    }
+}
+
+// Asked to end while the decoder works on the largest picture a GIF holds (half a minute or
+// so), the program ends at once with the signal's status, the terminal is given back, and the
+// decoder, which the signal did not reach, ends with it.
+TEST(TerminalHost, ASignalDuringALongDecodeEndsTheProgramAndTheDecoder) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        TempDir dir;
+        writeFile(dir.work / "HUGE.GIF", makeFlatGif(65535, 65535, 1));
+        Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir));
+        std::vector<std::string> title = goldenScreen("driver/title.txt");
+        ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+        int pid = programPid(tmux);
+        ASSERT_GT(pid, 0);
+        tmux.keys({"Enter"});
+        tmux.type("HUGE");
+        tmux.keys({"Enter"});
+        pid_t decoder = waitForChildNamed(pid, "readgif", 15000);
+        ASSERT_GT(decoder, 0) << tmux.text();
+        ASSERT_EQ(::kill(pid, signal), 0);
+        EXPECT_EQ(exitStatus(dir), 128 + signal) << strsignal(signal);
+        expectTerminalGivenBack(dir, tmux);
+        EXPECT_TRUE(Tmux::waitFor([&] { return processEnded(decoder); }))
+            << "the decoder outlived the program";
     }
 }
 

@@ -113,24 +113,43 @@ void WindowHost::keyPollEmpty(Machine& m) {
         platformFailure("no key can come: there is no window");
     followProgramMouse(m);
     bool fed = takeEvents(m);
-    uint64_t now = SDL_GetTicks64();
-    if (now >= nextFrame) {
-        presenter->show(m, cursorPhaseOn(now));
-        nextFrame = now + frameMs;
-        if (titleBackAt && now >= titleBackAt) {
-            SDL_SetWindowTitle(window, windowTitle);
-            titleBackAt = 0;
-        }
-    }
+    showFrameWhenDue(m);
     if (fed)
         return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, int(nextFrame - now)) == 1) {
+    uint64_t now = SDL_GetTicks64();
+    if (SDL_WaitEventTimeout(&event, int(nextFrame > now ? nextFrame - now : 0)) == 1) {
         keysThisPump = 0;
         handle(m, event);
         if (event.type != SDL_MOUSEBUTTONDOWN)
             takeEvents(m);
     }
+}
+
+void WindowHost::showFrameWhenDue(Machine& m) {
+    uint64_t now = SDL_GetTicks64();
+    if (now < nextFrame)
+        return;
+    presenter->show(m, cursorPhaseOn(now));
+    nextFrame = now + frameMs;
+    if (titleBackAt && now >= titleBackAt) {
+        SDL_SetWindowTitle(window, windowTitle);
+        titleBackAt = 0;
+    }
+}
+
+// While the decoder runs the window answers only for itself: closed, it ends the program (and
+// the decoder); uncovered or resized, it is drawn again. Keys and the mouse stay queued for
+// the program's next poll, as a PC keeps what is typed ahead.
+void WindowHost::programRunning(Machine& m) {
+    if (!window)
+        return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1 ||
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1)
+        handle(m, event);
+    showFrameWhenDue(m);
 }
 
 // A button press ends the pump: the release behind it waits for the next poll, so the

@@ -18,9 +18,11 @@ class WindowHost : public Host {
     // the machine then has no adapter for the 256-colour mode.
     bool open(std::string& why);
     void keyPollEmpty(Machine& machine) override;
+    void programRunning(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
 
   private:
+    void showFrameWhenDue(Machine& machine);
     bool takeEvents(Machine& machine);
     bool handle(Machine& machine, const SDL_Event& event);
     void keyDown(Machine& machine, const SDL_Keysym& key);

@@ -30,10 +30,12 @@ class TerminalHost : public Host {
     // Takes the terminal over; false (with the reason) when it cannot.
     bool open(Machine& machine, std::string& failure);
     void keyPollEmpty(Machine& machine) override;
+    void programRunning(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
 
   private:
     void probe(Machine& machine);
+    bool followTerminal();
     // Where the display is in the terminal now: in cells, or as a picture in pixels.
     CellBox displayBox(const Machine& machine) const;
     PixelBox pixelBox(const Machine& machine) const;

@@ -1,5 +1,7 @@
 #include "platform/hosts/terminal/tty.h"
 
+#include "platform/machine/runner.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -113,6 +115,7 @@ void onStop(int) {
 
 // A crash or a signal that ends the program: the terminal first, then what the signal does.
 void onFatal(int signal) {
+    stopSystemProgramFromSignal();
     endTerminalSession();
     ::sigaction(signal, &previous[signal], nullptr);
     ::raise(signal);
