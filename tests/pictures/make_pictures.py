@@ -9,6 +9,7 @@ From SOURCE.PNG (an RGB photograph-like picture) writes into OUTDIR:
   anim.webp      an animation of two frames, the first SOURCE's pixels
   progressive.jpg, grey.jpg, cmyk.jpg   JPEG variants
   palette8.bmp   8-bit palette BMP of SOURCE quantized to 200 colours
+  few.png        truecolour PNG of SOURCE quantized to 100 colours
 """
 
 import os
@@ -33,6 +34,7 @@ def main():
     im.convert("L").save(os.path.join(out, "grey.jpg"), quality=90)
     im.convert("CMYK").save(os.path.join(out, "cmyk.jpg"), quality=90)
     im.quantize(200).save(os.path.join(out, "palette8.bmp"))
+    im.quantize(100).convert("RGB").save(os.path.join(out, "few.png"))
     return 0
 
 

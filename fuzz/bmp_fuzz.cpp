@@ -1,0 +1,7 @@
+// The BMP, through SDL's loader: any bytes as a whole file, read whole and stopped early.
+#include "fuzz/picture_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::fuzzReader(pictures::readBmp, data, size);
+    return 0;
+}

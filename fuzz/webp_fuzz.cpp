@@ -1,0 +1,7 @@
+// The WebP, through libwebp: any bytes as a whole file, read whole and stopped early.
+#include "fuzz/picture_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::fuzzReader(pictures::readWebp, data, size);
+    return 0;
+}
