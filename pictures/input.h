@@ -64,6 +64,7 @@ Fault readPng(Input& input, RowSink& sink);
 Fault readJpeg(Input& input, RowSink& sink);
 Fault readWebp(Input& input, RowSink& sink);
 Fault readBmp(Input& input, RowSink& sink);
+Fault readTiff(Input& input, RowSink& sink);
 Fault readGif(Input& input, RowSink& sink);
 
 } // namespace pictures

@@ -82,7 +82,7 @@ Fault readInput(Input& input, RowSink& sink) {
     case Format::bmp:
         return readBmp(input, sink);
     case Format::tiff:
-        return Fault::unsupported;
+        return readTiff(input, sink);
     case Format::unknown:
         break;
     }

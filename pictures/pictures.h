@@ -1,7 +1,7 @@
 // Readers of picture files: PNG (libspng), JPEG (libjpeg-turbo), WebP (libwebp), BMP (SDL's
-// loader) and GIF (giflib), each format told by its first bytes, its rows handed top to bottom
-// to a sink, so that a picture passes through in memory that follows its width where the
-// format allows. TIFF is recognised but not read (Fault::unsupported).
+// loader), TIFF (libtiff) and GIF (giflib), each format told by its first bytes, its rows
+// handed top to bottom to a sink, so that a picture passes through in memory that follows its
+// width where the format allows.
 //
 // What a reader hands on, whatever the file stores:
 // - 8 bits a channel. 16-bit samples give their top 8 bits; 1-, 2- and 4-bit greys are
@@ -10,6 +10,8 @@
 //   an alpha channel scales the colour by alpha / 255 (rounded), and a PNG's tRNS chunk does
 //   the same to its palette entries and makes its one transparent grey or colour black. A
 //   GIF's transparent index keeps its table colour, as a GIF87a reader shows it.
+// - TIFF comes through libtiff's RGBA interface: always RGB (a palette TIFF too), 16-bit
+//   samples rounded to 8 bits by libtiff, alpha composited onto black by libtiff.
 // - Values as stored: gamma (gAMA), chromaticities, sRGB intents and ICC profiles are
 //   ignored, as are a JPEG's and a PNG's Exif orientation.
 // - A picture stored as a table of at most 256 colours and indices (a palette PNG, a GIF, an
@@ -43,7 +45,7 @@ enum class Fault : std::uint8_t {
     notPicture,  // the file is no picture of a format read here
     damaged,     // the file is damaged or ends too soon
     tooLarge,    // the picture is larger than is sane (see the limits below)
-    unsupported, // a format or variant this build cannot read (12-bit JPEG, TIFF)
+    unsupported, // a variant this build's library cannot read (12-bit JPEG, an odd TIFF)
     noMemory,
 };
 

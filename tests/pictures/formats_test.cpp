@@ -32,7 +32,8 @@ void expectLikePillow(const std::vector<fs::path>& files, const std::vector<Samp
         ASSERT_EQ(ours.picture.info.height, pillow[i].height);
         EXPECT_EQ(ours.picture.rows, pillow[i].height);
         EXPECT_EQ(differingPixels(ours.picture.rgb, pillow[i].rgb, sample.tolerance), 0);
-        if (!pillow[i].indices.empty()) {
+        // A palette picture keeps its own table, but libtiff gives every TIFF as colours.
+        if (!pillow[i].indices.empty() && sample.format != Format::tiff) {
             EXPECT_EQ(ours.picture.indices, pillow[i].indices) << "the file's own indices";
         }
     }
@@ -103,6 +104,10 @@ TEST_F(MadePictures, ReadLikePillow) {
         {"p4.bmp", Format::bmp, 0, "4-bit palette BMP"},
         {"rle8.bmp", Format::bmp, 0, "run-length coded 8-bit BMP"},
         {"a32.bmp", Format::bmp, 0, "32-bit BMP with alpha, composited onto black"},
+        {"rgb.tif", Format::tiff, 0, "LZW-compressed RGB TIFF; Pillow runs the same libtiff"},
+        {"palette.tif", Format::tiff, 0, "palette TIFF, as RGB"},
+        {"alpha.tif", Format::tiff, 0, "RGBA TIFF, composited onto black by libtiff"},
+        {"grey16.tif", Format::tiff, 1, "16-bit grey TIFF: libtiff rounds where Pillow cuts"},
     };
     std::vector<fs::path> files;
     for (const Sample& sample : samples) {
@@ -192,7 +197,7 @@ TEST_F(MadePictures, CutFilesAreRefused) {
     for (const fs::path& file :
          {otherPicturePath("testorig.jpg"), made("progressive.jpg"), made("lossy.webp"),
           made("lossless.webp"), made("anim.webp"), made("palette8.bmp"), made("rle8.bmp"),
-          otherPicturePath("shira_bird8.bmp")}) {
+          otherPicturePath("shira_bird8.bmp"), made("rgb.tif"), made("alpha.tif")}) {
         std::vector<uint8_t> bytes = readBytes(file);
         for (size_t length : {size_t(20), bytes.size() / 3, bytes.size() * 2 / 3}) {
             Collector collector;
@@ -233,6 +238,7 @@ TEST_F(MadePictures, ClaimedSizesBeyondTheLimitsAreRefused) {
         {made("lossy.webp"), 16383, 16383, "WebP, held whole"},
         {otherPicturePath("shira_bird8.bmp"), 100000, 100000, "BMP, held whole"},
         {otherPicturePath("shira_bird8.bmp"), 6000, 6000, "BMP just past the whole limit"},
+        {made("grey16.tif"), 8192, 8192, "TIFF, held whole"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -243,6 +249,19 @@ TEST_F(MadePictures, ClaimedSizesBeyondTheLimitsAreRefused) {
             ASSERT_GT(at, 0u);
             putWord(bytes, at + 5, c.height, 2, true);
             putWord(bytes, at + 7, c.width, 2, true);
+        } else if (name.ends_with(".tif")) {
+            // The first directory's ImageWidth (256) and ImageLength (257), made LONG values.
+            size_t directory = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | size_t(bytes[7]) << 24;
+            size_t entries = bytes[directory] | bytes[directory + 1] << 8;
+            for (size_t i = 0; i < entries; ++i) {
+                size_t entry = directory + 2 + 12 * i;
+                int tag = bytes[entry] | bytes[entry + 1] << 8;
+                if (tag == 256 || tag == 257) {
+                    putWord(bytes, entry + 2, 4, 2, false);
+                    putWord(bytes, entry + 4, 1, 4, false);
+                    putWord(bytes, entry + 8, tag == 256 ? c.width : c.height, 4, false);
+                }
+            }
         } else if (name.ends_with(".webp")) {
             // A lossy WebP: 14-bit width and height after the key frame's start code.
             ASSERT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "VP8 ");

@@ -10,6 +10,7 @@ From SOURCE.PNG (an RGB photograph-like picture) writes into OUTDIR:
   progressive.jpg, grey.jpg, cmyk.jpg   JPEG variants
   palette8.bmp   8-bit palette BMP of SOURCE quantized to 200 colours
   few.png        truecolour PNG of SOURCE quantized to 100 colours
+  rgb.tif, palette.tif, alpha.tif, grey16.tif   TIFF variants (LZW, palette, RGBA, 16-bit)
 """
 
 import os
@@ -35,6 +36,13 @@ def main():
     im.convert("CMYK").save(os.path.join(out, "cmyk.jpg"), quality=90)
     im.quantize(200).save(os.path.join(out, "palette8.bmp"))
     im.quantize(100).convert("RGB").save(os.path.join(out, "few.png"))
+    im.save(os.path.join(out, "rgb.tif"), compression="tiff_lzw")
+    im.quantize(64).save(os.path.join(out, "palette.tif"))
+    alpha.save(os.path.join(out, "alpha.tif"))
+    grey = im.convert("L").point(lambda v: v)
+    Image.frombytes("I;16", im.size,
+                    bytes(b for v in grey.getdata() for b in (v * 3 & 255, v))
+                    ).save(os.path.join(out, "grey16.tif"))
     return 0
 
 

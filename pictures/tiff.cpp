@@ -1,0 +1,161 @@
+// TIFF through libtiff's RGBA interface, which reads every kind of TIFF it knows (any bit
+// depth, palette, grey, YCbCr, CMYK, strips or tiles, any compression it was built with) into
+// one whole raster, so the size is checked first. Its messages go to handlers that keep them.
+#include <cstring>
+
+#include <tiffio.h>
+
+#include "pictures/input.h"
+
+namespace pictures {
+namespace {
+
+// No single block libtiff allocates for a strip or a tile needs to be larger.
+constexpr tmsize_t maxTiffAllocation = tmsize_t{256} << 20;
+
+struct Source {
+    Input& input;
+    std::int64_t size = 0;
+};
+
+tmsize_t readBytes(thandle_t handle, void* into, tmsize_t count) {
+    auto* source = static_cast<Source*>(handle);
+    return count <= 0 ? 0 : tmsize_t(source->input.read(into, std::size_t(count)));
+}
+
+tmsize_t writeNothing(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+
+toff_t seekTo(thandle_t handle, toff_t offset, int whence) {
+    auto* source = static_cast<Source*>(handle);
+    Input& input = source->input;
+    std::int64_t base = whence == SEEK_SET      ? 0
+                        : whence == SEEK_END    ? source->size
+                        : input.file != nullptr ? std::ftell(input.file)
+                                                : std::int64_t(input.position);
+    std::int64_t target = base + std::int64_t(offset);
+    if (target < 0 || target > source->size) {
+        return toff_t(-1);
+    }
+    if (input.file != nullptr) {
+        return std::fseek(input.file, long(target), SEEK_SET) == 0 ? toff_t(target) : toff_t(-1);
+    }
+    input.position = std::size_t(target);
+    return toff_t(target);
+}
+
+int closeNothing(thandle_t) {
+    return 0;
+}
+
+toff_t sizeOf(thandle_t handle) {
+    return toff_t(static_cast<Source*>(handle)->size);
+}
+
+int mapNothing(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+// Keeps libtiff's messages from standard error; an error ends the reading through the return
+// value of the call that met it.
+int keepQuiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+struct File {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFF* tiff = nullptr;
+    ~File() {
+        if (tiff != nullptr) {
+            TIFFClose(tiff);
+        }
+        if (options != nullptr) {
+            TIFFOpenOptionsFree(options);
+        }
+    }
+};
+
+std::int64_t sizeOfInput(Input& input) {
+    if (input.file == nullptr) {
+        return std::int64_t(input.size);
+    }
+    if (std::fseek(input.file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    long size = std::ftell(input.file);
+    return std::fseek(input.file, 0, SEEK_SET) == 0 ? size : -1;
+}
+
+} // namespace
+
+Fault readTiff(Input& input, RowSink& rowSink) {
+    Delivery sink{rowSink};
+    // Messages met before a file is open go to the process-wide handlers.
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    Source source{input, sizeOfInput(input)};
+    if (source.size < 0) {
+        return Fault::cannotOpen;
+    }
+    File file;
+    if (file.options == nullptr) {
+        return Fault::noMemory;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(file.options, keepQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(file.options, keepQuiet, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(file.options, maxTiffAllocation);
+    // "m": the file is read through the calls above, never mapped.
+    file.tiff = TIFFClientOpenExt("picture", "rm", &source, readBytes, writeNothing, seekTo,
+                                  closeNothing, sizeOf, mapNothing, unmapNothing, file.options);
+    if (file.tiff == nullptr) {
+        return input.failed ? Fault::cannotOpen : Fault::damaged;
+    }
+    std::uint32_t width = 0, height = 0;
+    if (TIFFGetField(file.tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+        TIFFGetField(file.tiff, TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 || height == 0) {
+        return Fault::damaged;
+    }
+    if (Fault fault = checkSize(width, height, wholePixelLimit); fault != Fault::none) {
+        return fault;
+    }
+    char why[1024] = {};
+    if (!TIFFRGBAImageOK(file.tiff, why)) {
+        return Fault::unsupported;
+    }
+    Buffer raster;
+    Buffer row;
+    if (!raster.allocate(std::size_t(width) * height * 4) ||
+        !row.allocate(std::size_t(width) * 3)) {
+        return Fault::noMemory;
+    }
+    // Rows top down; each pixel's bytes are red, green, blue, alpha in memory, and a picture
+    // with alpha comes premultiplied, that is composited onto black already.
+    auto* pixels = reinterpret_cast<std::uint32_t*>(raster.data());
+    if (!TIFFReadRGBAImageOriented(file.tiff, width, height, pixels, ORIENTATION_TOPLEFT, 1)) {
+        return input.failed ? Fault::cannotOpen : Fault::damaged;
+    }
+    PictureInfo picture;
+    picture.format = Format::tiff;
+    picture.width = picture.fileWidth = int(width);
+    picture.height = picture.fileHeight = int(height);
+    if (!sink.begin(picture)) {
+        return Fault::none;
+    }
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint32_t* from = pixels + std::size_t(y) * width;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            row.data()[3 * x] = std::uint8_t(TIFFGetR(from[x]));
+            row.data()[3 * x + 1] = std::uint8_t(TIFFGetG(from[x]));
+            row.data()[3 * x + 2] = std::uint8_t(TIFFGetB(from[x]));
+        }
+        if (!sink.row(int(y), row.data())) {
+            return Fault::none;
+        }
+    }
+    return Fault::none;
+}
+
+} // namespace pictures
