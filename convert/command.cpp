@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,6 +212,16 @@ int runConvert(int argc, char** argv) {
         break;
     }
     const Options& options = parsed.options;
+    if (!options.directory.empty()) {
+        struct stat directory;
+        const char* why = ::stat(options.directory.c_str(), &directory) != 0 ? std::strerror(errno)
+                          : !S_ISDIR(directory.st_mode)                      ? "Not a directory"
+                                                                             : nullptr;
+        if (why != nullptr) {
+            std::fprintf(stderr, "%s: %s: %s\n", program, options.directory.c_str(), why);
+            return 1;
+        }
+    }
     removePartialOutputOnSignals();
     Progress progress(options.pictures.size(), options.progress);
     int jobs = jobsFor(options);

@@ -6,7 +6,9 @@
 #include "convert/output.h"
 #include "convert/rows.h"
 #include "convert/sauce.h"
+#include "pictures/to_gif.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,16 +72,45 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
     return report.outcome == FileOutcome::Done;
 }
 
-Outcome convertPicture(const std::string& picture, const Options& options) {
-    std::string bytes, reason;
+namespace {
+
+std::string sentence(const char* text) {
+    std::string s = text;
+    if (!s.empty())
+        s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+// The bytes of the output that the options ask for.
+bool outputOf(const std::string& picture, const Options& options, std::string& bytes,
+              std::string& reason) {
+    if (options.toGif) {
+        std::vector<std::uint8_t> gif;
+        pictures::Fault fault = pictures::makeInteractiveGif(picture.c_str(), gif);
+        if (fault != pictures::Fault::none) {
+            reason = sentence(pictures::faultText(fault));
+            return false;
+        }
+        bytes.assign(gif.begin(), gif.end());
+        return true;
+    }
     if (!ansiPictureOf(picture, options.view, bytes, reason))
-        return {false, {}, reason};
+        return false;
     if (options.sauce) {
         std::string stem = outputStem(picture, "");
         size_t slash = stem.rfind('/');
         bytes = withSauce(bytes, {slash == std::string::npos ? stem : stem.substr(slash + 1),
                                   options.view.lines, sauceDateToday()});
     }
+    return true;
+}
+
+} // namespace
+
+Outcome convertPicture(const std::string& picture, const Options& options) {
+    std::string bytes, reason;
+    if (!outputOf(picture, options, bytes, reason))
+        return {false, {}, reason};
     Published p;
     if (options.output == "-") {
         p = publishToStandardOutput(bytes);
@@ -88,8 +119,8 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
         p = publishExclusive(options.output, bytes, taken);
         if (taken)
             p.reason = options.output + " exists; it is left as it is";
-        else if (!p.ok)
-            p.reason = options.output + ": " + p.reason;
+    } else if (options.toGif) {
+        p = publishGifBeside(outputStem(picture, options.directory), bytes);
     } else {
         p = publishBeside(outputStem(picture, options.directory), bytes);
     }

@@ -85,7 +85,7 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         taken = errno == EEXIST;
-        return failure(std::strerror(errno));
+        return failure(name + ": " + std::strerror(errno));
     }
     bool written = writeAll(fd, bytes);
     int writeErrno = errno;
@@ -95,7 +95,7 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     }
     if (!written) {
         ::unlink(name.c_str());
-        return failure(std::strerror(writeErrno));
+        return failure(name + ": " + std::strerror(writeErrno));
     }
     return {true, name, {}};
 }
@@ -126,7 +126,7 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     std::strcpy(partialPath, hidden.c_str());
     int fd = ::mkostemp(partialPath, O_CLOEXEC);
     if (fd < 0)
-        return failure(std::strerror(errno));
+        return failure(name + ": " + std::strerror(errno));
     partialPresent = 1;
     bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0;
     int writeErrno = errno;
@@ -136,17 +136,17 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     }
     Published result{true, name, {}};
     if (!written) {
-        result = failure(std::strerror(writeErrno));
+        result = failure(name + ": " + std::strerror(writeErrno));
     } else if (::link(partialPath, name.c_str()) != 0) {
         int linkErrno = errno;
         if (linkErrno == EEXIST) {
             taken = true;
-            result = failure(std::strerror(linkErrno));
+            result = failure(name + ": " + std::strerror(linkErrno));
         } else if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV ||
                    linkErrno == EMLINK) {
             result = publishDirectly(name, bytes, taken);
         } else {
-            result = failure(std::strerror(linkErrno));
+            result = failure(name + ": " + std::strerror(linkErrno));
         }
     }
     ::unlink(partialPath);
@@ -163,6 +163,19 @@ Published publishBeside(const std::string& stem, const std::string& bytes) {
             return p;
     }
     return failure("all 101 names for this picture (.ANS, .AN0 to .A99) are taken");
+}
+
+Published publishGifBeside(const std::string& stem, const std::string& bytes) {
+    for (int n = 0; n < 100; ++n) {
+        std::string name = stem + (n == 0 ? "" : "-" + std::to_string(n)) + ".GIF";
+        if (hostNameInUse(name))
+            continue;
+        bool taken = false;
+        Published p = publishExclusive(name, bytes, taken);
+        if (!taken)
+            return p;
+    }
+    return failure("all 100 names for this picture (.GIF, -1.GIF to -99.GIF) are taken");
 }
 
 Published publishToStandardOutput(const std::string& bytes) {

@@ -27,6 +27,10 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
 // a name counting as taken in any case of its letters.
 Published publishBeside(const std::string& stem, const std::string& bytes);
 
+// Under stem + ".GIF", or the first free of stem + "-1.GIF" to stem + "-99.GIF", a name
+// counting as taken in any case of its letters.
+Published publishGifBeside(const std::string& stem, const std::string& bytes);
+
 // All of `bytes` to standard output.
 Published publishToStandardOutput(const std::string& bytes);
 

@@ -79,6 +79,13 @@ TEST_F(Command, OutputFileStandardOutputAndDirectory) {
     ProgramResult elsewhere = convertIn(dir.work, {"--directory", "out", "sub/my.holiday.gif"});
     EXPECT_EQ(elsewhere.status, 0) << elsewhere.errors;
     EXPECT_EQ(readText(dir.work / "out" / "my.holiday.ANS"), expected);
+    ProgramResult noDirectory = convertIn(dir.work, {"-d", "nowhere", "cat.gif"});
+    EXPECT_EQ(noDirectory.status, 1);
+    EXPECT_EQ(noDirectory.errors, "tesseragrapher: nowhere: No such file or directory\n");
+    ProgramResult noPlace = convertIn(dir.work, {"-o", "nowhere/cat.ans", "cat.gif"});
+    EXPECT_EQ(noPlace.status, 1);
+    EXPECT_EQ(noPlace.errors,
+              "tesseragrapher: cat.gif: nowhere/cat.ans: No such file or directory\n");
     ProgramResult beside = convertIn(dir.work, {"sub/my.holiday.gif"});
     EXPECT_EQ(beside.status, 0) << beside.errors;
     EXPECT_EQ(readText(dir.work / "sub" / "my.holiday.ANS"), expected);

@@ -32,9 +32,9 @@ int clampY(int y, int z) {
 // moves a pixel a key (it stays 5 pixels inside the screen), F1 opens the preview there, F1
 // steps the zoom, F2 takes the 80 x 25 layout, F4 saves, and Esc goes back to the overview
 // with the pointer at the window's centre.
-std::string scriptFor(const std::vector<View>& wanted) {
+std::string scriptFor(const std::vector<View>& wanted, const std::string& picture = "CAT") {
     std::ostringstream s;
-    s << "key Enter\ntext CAT\nkey Enter\n";
+    s << "key Enter\ntext " << picture << "\nkey Enter\n";
     int px = 160, py = 100;
     auto keys = [&s](const char* key, int n) {
         for (int i = 0; i < n; ++i)
@@ -111,6 +111,47 @@ TEST(SameBytes, Gif89aFormsAsTheirPictures) {
             }
         }
     }
+}
+
+// --to-gif: the file it writes is one the interactive program opens, and what that program
+// saves from it is what convert makes of the picture it came from (for a GIF of at most
+// 640 x 480, whose table and indices it keeps) or of the file itself (a photograph, whose
+// colours a quantizer chose).
+TEST(SameBytes, ToGifWritesWhatTheInteractiveProgramOpens) {
+    std::vector<PictureCase> cases = pictureCases();
+    const std::vector<View> someViews = {views[0], views[3], views[7]};
+    for (size_t i : {size_t(0), size_t(2), size_t(3), size_t(4)}) {
+        const PictureCase& c = cases[i];
+        SCOPED_TRACE(std::string(c.name) + ": " + c.why);
+        TempDir dir;
+        writeFile(dir.work / "pic.gif", withExtensions(makeGif(c.spec), 1));
+        ProgramResult made = runProgramIn(
+            dir.work, {buildPath("tesseragrapher").string(), "convert", "--to-gif", "pic.gif"});
+        ASSERT_EQ(made.status, 0) << made.errors;
+        ASSERT_TRUE(fs::exists(dir.work / "pic-1.GIF")) << "pic.gif holds the first name";
+        HeadlessRun run = runHeadless(dir, scriptFor(someViews, "pic-1"), {"--no-mouse"});
+        ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
+        for (size_t v = 0; v < someViews.size(); ++v) {
+            SCOPED_TRACE(describe(someViews[v]));
+            std::string saved = "pic-1" + namedSave(int(v)).substr(3);
+            EXPECT_EQ(readText(dir.work / saved), converted(dir.work / "pic.gif", someViews[v]));
+        }
+    }
+    TempDir dir;
+    ProgramResult photo =
+        runProgramIn(dir.work, {"/usr/bin/convert", "rose:", "-resize", "800x500!", "photo.png"});
+    ASSERT_EQ(photo.status, 0) << photo.errors;
+    ProgramResult made = runProgramIn(
+        dir.work, {buildPath("tesseragrapher").string(), "convert", "--to-gif", "photo.png"});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    std::vector<std::uint8_t> gif = readBytes(dir.work / "photo.GIF");
+    ASSERT_GE(gif.size(), 13u + 768u);
+    EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF87a");
+    EXPECT_EQ(gif[6] | gif[7] << 8, 640) << "fitted into 640 x 480";
+    EXPECT_EQ(gif[13 + 768], ',') << "the image straight after its 256-colour table";
+    HeadlessRun run = runHeadless(dir, scriptFor({views[3]}, "photo"), {"--no-mouse"});
+    ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
+    EXPECT_EQ(readText(dir.work / "photo.ANS"), converted(dir.work / "photo.GIF", views[3]));
 }
 
 } // namespace
