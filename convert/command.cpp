@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,8 +188,13 @@ int convertAtOnce(const Options& options, int jobs, Progress& progress) {
 int jobsFor(const Options& options) {
     int jobs = options.jobs;
     if (jobs == 0) {
-        long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-        jobs = int(std::clamp(cores, 1L, 64L));
+        // The processors this process may run on, which a container or taskset may limit.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                        ? CPU_COUNT(&allowed)
+                        : int(::sysconf(_SC_NPROCESSORS_ONLN));
+        jobs = std::clamp(cores, 1, 64);
     }
     return std::min<int>(jobs, int(options.pictures.size()));
 }

@@ -74,13 +74,6 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
 
 namespace {
 
-std::string sentence(const char* text) {
-    std::string s = text;
-    if (!s.empty())
-        s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
-    return s;
-}
-
 // The bytes of the output that the options ask for.
 bool outputOf(const std::string& picture, const Options& options, std::string& bytes,
               std::string& reason) {
@@ -88,7 +81,7 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
         std::vector<std::uint8_t> gif;
         pictures::Fault fault = pictures::makeInteractiveGif(picture.c_str(), gif);
         if (fault != pictures::Fault::none) {
-            reason = sentence(pictures::faultText(fault));
+            reason = asReason(pictures::faultText(fault));
             return false;
         }
         bytes.assign(gif.begin(), gif.end());

@@ -34,16 +34,16 @@ void readHeaderAt(int32_t position, int16_t count, uint8_t* into) {
 
 constexpr PictureReads headerReads{readHeaderAt, readHeaderNext};
 
-std::string sentence(const char* text) {
-    std::string s = text;
+readgif::Screen decoded;
+
+} // namespace
+
+std::string asReason(const char* message) {
+    std::string s = message;
     if (!s.empty())
         s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
     return s;
 }
-
-readgif::Screen decoded;
-
-} // namespace
 
 void resetProgram() {
     createTables();
@@ -66,7 +66,7 @@ LoadReport loadGif(const std::string& path) {
 
     readgif::Fault fault = readgif::decodeFile(path.c_str(), decoded);
     if (fault != readgif::Fault::none)
-        return {false, sentence(readgif::faultText(fault))};
+        return {false, asReason(readgif::faultText(fault))};
     // What the program runner does with the decoder's output, then the loader's capture.
     setVideoMode(VideoMode::Colour320x200);
     applyGifPalette();

@@ -13,6 +13,10 @@ struct LoadReport {
     bool colours = false; // loaded as a picture of colours (convert/colours.h)
 };
 
+// A library's one-line message as the reason after "program: file: ": "Not a GIF file" is
+// "not a GIF file".
+std::string asReason(const char* message);
+
 // The state of a fresh start: every table cleared, the base palette, the 256-colour mode.
 void resetProgram();
 

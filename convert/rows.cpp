@@ -86,20 +86,13 @@ class ScalerSink : public pictures::RowSink {
     std::array<GifColorType, 256> table{};
 };
 
-std::string sentence(const char* text) {
-    std::string s = text;
-    if (!s.empty())
-        s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
-    return s;
-}
-
 } // namespace
 
 LoadReport loadRows(const std::string& path) {
     ScalerSink sink;
     pictures::Fault fault = pictures::readPicture(path.c_str(), sink);
     if (fault != pictures::Fault::none)
-        return {false, sentence(pictures::faultText(fault))};
+        return {false, asReason(pictures::faultText(fault))};
     sink.finish();
     std::string reason;
     if (!loadColourScreen(colourScreen, reason))
