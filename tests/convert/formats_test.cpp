@@ -234,3 +234,44 @@ TEST(OtherFormats, DamagedAndUnreadablePicturesAreRefusedWithNothingWritten) {
 }
 
 } // namespace
+
+namespace {
+
+// A PNG that claims width x height pixels: its signature, its header chunk and a cut stream.
+std::vector<std::uint8_t> claimedPng(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (std::uint32_t v : {width, height})
+        for (int shift : {24, 16, 8, 0})
+            png.push_back(std::uint8_t(v >> shift));
+    png.insert(png.end(), {8, 2, 0, 0, 0});
+    std::uint32_t crc = 0xFFFFFFFFu; // CRC-32 of the chunk's type and data
+    for (size_t i = 12; i < png.size(); ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int shift : {24, 16, 8, 0})
+        png.push_back(std::uint8_t(crc >> shift));
+    return png;
+}
+
+TEST(OtherFormats, PicturesClaimingHugeSizesAreRefusedOrStreamed) {
+    TempDir dir;
+    writeFile(dir.work / "bomb.png", claimedPng(100000, 100000));
+    // A GIF's screen of 32767 x 32767 (the largest the header check takes, as it reads sizes
+    // as signed 16-bit values) with a small image on it: the decoder goes row by row, and the
+    // bands it brings down hold only what the image covers.
+    GifSpec huge = pictureCases()[1].spec;
+    huge.screenWidth = huge.screenHeight = 32767;
+    writeFile(dir.work / "huge.gif", makeGif(huge));
+    ProgramResult r = runProgramIn(dir.work, {buildPath("tesseragrapher").string(), "convert", "-j",
+                                              "1", "bomb.png", "huge.gif"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "tesseragrapher: bomb.png: picture too large\n");
+    EXPECT_FALSE(fs::exists(dir.work / "bomb.ANS"));
+    EXPECT_TRUE(fs::exists(dir.work / "huge.ANS"));
+}
+
+} // namespace
