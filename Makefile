@@ -39,7 +39,7 @@ run: build
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
 
 format:
-	find state driver loader colour viewer ansi platform readgif convert tests bench fuzz \
+	find state driver loader colour viewer ansi ansiview commands platform readgif convert tests bench fuzz \
 	    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:

@@ -7,6 +7,7 @@
 // the interactive program.
 #define SDL_MAIN_HANDLED
 #include "convert/command.h"
+#include "commands/commands.h"
 #include "platform/hosts/run.h"
 #include "platform/hosts/sdl/window_host.h"
 #include "platform/hosts/terminal/terminal.h"
@@ -31,11 +32,13 @@ struct Command {
 };
 constexpr Command commands[] = {
     {"convert", convert::runConvert},
+    {"show", runShow},     // ANSI pictures on this terminal
+    {"render", runRender}, // an ANSI picture as a PNG
 };
 
 const Command* findCommand(std::string_view name) {
     for (const Command& command : commands)
-        if (command.run != nullptr && command.name == name)
+        if (command.name == name)
             return &command;
     return nullptr;
 }

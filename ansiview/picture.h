@@ -1,0 +1,57 @@
+// An ANSI picture read as ANSI.SYS shows it on a PC's text screen: a grid of character cells,
+// each a code page 437 byte with a foreground (16 colours, bold making them bright) and a
+// background (8 colours, or 16 where the picture asks blink to mean a bright background).
+//
+// The reading rules, those ANSI art relies on:
+// - bytes 13 (carriage return), 10 (line feed: down one line, same column), 8 (back one
+//   cell), 9 (on to the next multiple of 8) and 7 (the bell: nothing) move the cursor; every
+//   other byte below 32 is the glyph the PC shows for it;
+// - byte 26 ends the picture (a SAUCE record or anything else may follow);
+// - a character written in the last column leaves the cursor there, and the next character
+//   goes to the start of the next line: a line that fills the width and ends with CR LF is
+//   one line, not two;
+// - escape sequences ESC [ params final: m (0 reset, 1 bold, 5 blink, 7 reverse, 8 hidden,
+//   30..37 foreground, 40..47 background; every other code, 48..55 among them, is ignored),
+//   H and f (position), A B C D (up, down, forward, back), s and u (save and restore the
+//   cursor), J (2: clear, cursor home) and K (erase to the end of the line). Others are read
+//   and ignored.
+// The screen is as wide as the SAUCE record says (80 without one) and as tall as the picture
+// goes: it never scrolls away its first lines.
+#pragma once
+
+#include "ansiview/sauce.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Colours in text-attribute order: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 brown, 7 light grey, 8..15 their bright forms.
+struct AnsiCell {
+    uint8_t character = ' ';
+    uint8_t foreground = 7;
+    uint8_t background = 0;
+    bool blink = false; // only without iCE colours, where blink is not a bright background
+    bool operator==(const AnsiCell&) const = default;
+};
+
+// Rows below this are not kept: a damaged file cannot ask for endless memory.
+inline constexpr int tallestPicture = 5000;
+
+struct AnsiPicture {
+    int columns = 80;     // the screen's width
+    int rows = 0;         // the lines that hold something
+    int usedColumns = 0;  // one past the rightmost cell that holds something
+    int lineHeight = 16;  // the font: 8 (8 x 8) or 16 (8 x 16) pixels a line
+    bool iceColours = false;
+    Sauce sauce;
+    std::vector<AnsiCell> cells; // rows x columns, row by row
+    const AnsiCell& at(int row, int column) const { return cells[size_t(row) * columns + column]; }
+};
+
+// Reads the bytes of an .ANS file (with or without a SAUCE record).
+AnsiPicture readAnsiPicture(std::string_view file);
+
+// The font a picture is drawn in: the SAUCE font where it names one, else 8 x 8 for a picture
+// of 50 lines (the 80 x 50 layout) and 8 x 16 for any other.
+int lineHeightFor(const Sauce& sauce, int rows);

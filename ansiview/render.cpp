@@ -1,0 +1,89 @@
+#include "ansiview/render.h"
+
+#include "ansiview/terminal.h"
+#include "platform/fonts/font.h"
+#include "platform/hosts/png.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int cellWidth = 8;
+// 400 lines of the VGA's text screen fill the height of a 4:3 picture 640 wide: 480.
+constexpr int aspectNumerator = 6, aspectDenominator = 5;
+
+const uint8_t* glyphRows(int lineHeight) {
+    return lineHeight == 8 ? font8x8.data() : font8x16.data();
+}
+
+// Output row y of the stretched picture averages the source rows it covers, each weighted by
+// how much of it falls inside, as a monitor's taller scan lines blend them.
+void drawStretchedRow(const AnsiPicture& picture, int y, std::vector<uint32_t>& a,
+                      std::vector<uint32_t>& b, uint32_t* out) {
+    int width = renderWidth(picture);
+    int sourceHeight = renderHeight(picture, false);
+    // In units of 1/6 of a source row: output row y spans [5y, 5y + 5).
+    int start = y * aspectDenominator, end = start + aspectDenominator;
+    int first = start / aspectNumerator, last = (end - 1) / aspectNumerator;
+    last = std::min(last, sourceHeight - 1);
+    drawPictureRow(picture, first, a.data());
+    if (last == first) {
+        std::copy(a.begin(), a.end(), out);
+        return;
+    }
+    drawPictureRow(picture, last, b.data());
+    int weightA = (first + 1) * aspectNumerator - start, weightB = end - last * aspectNumerator;
+    int total = weightA + weightB;
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            int ca = int(a[x] >> shift & 255), cb = int(b[x] >> shift & 255);
+            p |= uint32_t((ca * weightA + cb * weightB + total / 2) / total) << shift;
+        }
+        out[x] = p;
+    }
+}
+
+} // namespace
+
+int renderWidth(const AnsiPicture& picture) {
+    return picture.columns * cellWidth;
+}
+
+int renderHeight(const AnsiPicture& picture, bool aspect) {
+    int height = std::max(picture.rows, 1) * picture.lineHeight;
+    return aspect ? (height * aspectNumerator + aspectDenominator / 2) / aspectDenominator
+                  : height;
+}
+
+void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {
+    int row = y / picture.lineHeight, line = y % picture.lineHeight;
+    const uint8_t* glyphs = glyphRows(picture.lineHeight);
+    for (int column = 0; column < picture.columns; ++column) {
+        AnsiCell cell = row < picture.rows ? picture.at(row, column) : AnsiCell{};
+        uint32_t fg = vgaColour(cell.foreground), bg = vgaColour(cell.background);
+        uint8_t bits = glyphs[cell.character * picture.lineHeight + line];
+        for (int b = 0; b < cellWidth; ++b)
+            out[column * cellWidth + b] = (bits & (0x80 >> b)) ? fg : bg;
+    }
+}
+
+bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
+                        const std::string& outputPath, std::string& why) {
+    int width = renderWidth(picture);
+    std::vector<uint32_t> a(width), b(width);
+    PngRows rows = [&](int y, uint32_t* out) {
+        if (options.aspect)
+            drawStretchedRow(picture, y, a, b, out);
+        else
+            drawPictureRow(picture, y, out);
+    };
+    PngCreation creation = options.replace ? PngCreation::replace : PngCreation::newFileOnly;
+    return writePngRows(outputPath, width, renderHeight(picture, options.aspect), rows, creation,
+                        why);
+}
+
+bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,
+                     const std::string& outputPath, std::string& why) {
+    return renderPictureToPng(readAnsiPicture(ansiBytes), options, outputPath, why);
+}

@@ -1,0 +1,32 @@
+// An ANSI picture as a PNG, as a VGA text screen shows it: the PC's own 8 x 8 or 8 x 16 font
+// (as the picture's layout or SAUCE record asks), 8 pixels to a cell, the VGA's 16 colours.
+#pragma once
+
+#include "ansiview/picture.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PictureRenderOptions {
+    // Stretch the height by 6/5, as a 4:3 monitor shows the 640 x 400 text screen.
+    bool aspect = false;
+    // Write over a file of the output's name; without it an existing file is left alone and
+    // the render fails.
+    bool replace = false;
+};
+
+// The size of the PNG: 8 pixels a column, lineHeight a line, at least one line.
+int renderWidth(const AnsiPicture& picture);
+int renderHeight(const AnsiPicture& picture, bool aspect);
+
+// Pixel row y (before any stretch) of the picture, 0x00RRGGBB, renderWidth pixels.
+void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out);
+
+// Reads the bytes of an .ANS file by ANSI.SYS's rules and writes its PNG to outputPath;
+// false, with the reason in words in `why`, when the PNG cannot be written.
+bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,
+                     const std::string& outputPath, std::string& why);
+bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
+                        const std::string& outputPath, std::string& why);
