@@ -39,10 +39,10 @@ struct AnsiCell {
 inline constexpr int tallestPicture = 5000;
 
 struct AnsiPicture {
-    int columns = 80;     // the screen's width
-    int rows = 0;         // the lines that hold something
-    int usedColumns = 0;  // one past the rightmost cell that holds something
-    int lineHeight = 16;  // the font: 8 (8 x 8) or 16 (8 x 16) pixels a line
+    int columns = 80;    // the screen's width
+    int rows = 0;        // the lines that hold something
+    int usedColumns = 0; // one past the rightmost cell that holds something
+    int lineHeight = 16; // the font: 8 (8 x 8) or 16 (8 x 16) pixels a line
     bool iceColours = false;
     Sauce sauce;
     std::vector<AnsiCell> cells; // rows x columns, row by row

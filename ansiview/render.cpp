@@ -52,8 +52,7 @@ int renderWidth(const AnsiPicture& picture) {
 
 int renderHeight(const AnsiPicture& picture, bool aspect) {
     int height = std::max(picture.rows, 1) * picture.lineHeight;
-    return aspect ? (height * aspectNumerator + aspectDenominator / 2) / aspectDenominator
-                  : height;
+    return aspect ? (height * aspectNumerator + aspectDenominator / 2) / aspectDenominator : height;
 }
 
 void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {

@@ -33,7 +33,8 @@ void appendColours(std::string& out, const AnsiCell& cell, TerminalColours colou
         appendRgb(out, 38, vgaColour(cell.foreground));
         appendRgb(out, 48, vgaColour(cell.background));
     } else {
-        int fg = ansiFromAttribute[cell.foreground & 7], bg = ansiFromAttribute[cell.background & 7];
+        int fg = ansiFromAttribute[cell.foreground & 7],
+            bg = ansiFromAttribute[cell.background & 7];
         out += ';';
         appendNumber(out, (cell.foreground >= 8 ? 90 : 30) + fg);
         out += ';';
@@ -58,8 +59,8 @@ std::string terminalText(const AnsiPicture& picture, TerminalColours colours) {
         AnsiCell last;
         for (int column = 0; column < picture.usedColumns; ++column) {
             const AnsiCell& cell = picture.at(row, column);
-            if (first || cell.foreground != last.foreground ||
-                cell.background != last.background || cell.blink != last.blink)
+            if (first || cell.foreground != last.foreground || cell.background != last.background ||
+                cell.blink != last.blink)
                 appendColours(out, cell, colours);
             first = false;
             last = cell;

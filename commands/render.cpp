@@ -27,8 +27,8 @@ constexpr const char* help =
 std::string defaultOutput(const std::string& input) {
     size_t slash = input.find_last_of('/');
     size_t dot = input.find_last_of('.');
-    bool hasExtension = dot != std::string::npos && dot > 0 &&
-                        (slash == std::string::npos || dot > slash + 1);
+    bool hasExtension =
+        dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
     return (hasExtension ? input.substr(0, dot) : input) + ".png";
 }
 

@@ -24,29 +24,9 @@ import sys
 import pyte
 from PIL import Image
 
+from ansisys import ATTRIBUTE_NAMES, ATTRIBUTE_RGB, AnsiSysScreen
+
 SHADE_CHARACTERS = {1: "\u2588", 2: "\u2593", 3: "\u2592", 4: "\u2591"}
-# Text-attribute order 0..7 as the colour names pyte gives to ANSI colours.
-ATTRIBUTE_NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
-# The VGA's 16 text colours in attribute order, as ansilove draws them.
-ATTRIBUTE_RGB = [
-    (0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170),
-    (170, 0, 0), (170, 0, 170), (170, 85, 0), (170, 170, 170),
-    (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255),
-    (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255),
-]
-
-
-class AnsiSysScreen(pyte.Screen):
-    """pyte as ANSI.SYS reads colours, with the one rule the files rely on: background codes
-    48..55, which the writer gives bright full blocks, are ignored (ANSI.SYS and ansilove
-    ignore them; pyte would take 48 for the start of an extended colour and drop what
-    follows). A sequence left with no code changes nothing, where pyte would reset."""
-
-    def select_graphic_rendition(self, *attrs, **kwargs):
-        kept = [a for a in attrs if not 48 <= a <= 55]
-        if attrs and not kept:
-            return
-        super().select_graphic_rendition(*kept, **kwargs)
 
 
 def read_expected(path):

@@ -1,0 +1,222 @@
+"""Checks the show and render commands against readers that did not write them.
+
+    check_view.py show PROGRAM FILE.ANS WORKDIR [--colors 16]
+        runs `PROGRAM show FILE.ANS` in a tmux pane, reads the pane with capture-pane -e,
+        and compares every cell with the cell pyte reads from the file by ANSI.SYS's rules
+        (tests/ansi/ansisys.py): the same character, the same VGA colours.
+    check_view.py narrow PROGRAM FILE.ANS WORKDIR
+        runs it in a pane of 60 columns: a message and status 1, not a broken picture.
+    check_view.py render PROGRAM FILE.ANS WORKDIR
+        renders the file with PROGRAM and with ansilove (its 80 x 50 font for 50 lines) and
+        compares each cell's average colour in the two PNGs.
+
+Prints what differs and exits 1 when anything does.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ansi"))
+
+import pyte  # noqa: E402
+from PIL import Image  # noqa: E402
+
+from ansisys import ATTRIBUTE_RGB, cell_colours, read_picture  # noqa: E402
+
+# Rows enough for any test picture and the CR LF after its last line.
+PICTURE_ROWS = 60
+# The largest difference of a cell's average colour, per channel, between two renderers
+# whose fonts draw the same characters with slightly different dots.
+AVERAGE_TOLERANCE = 24
+
+
+def used_size(screen):
+    """The rows and columns that hold anything other than an untouched blank."""
+    rows = columns = 0
+    for r in range(screen.lines):
+        for c in range(screen.columns):
+            cell = screen.buffer[r][c]
+            if cell.data != " " or cell.bg != "default":
+                rows, columns = max(rows, r + 1), max(columns, c + 1)
+    return rows, columns
+
+
+# ANSI colour order (red before blue) as text-attribute order.
+ATTRIBUTE_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+class PaneScreen(pyte.Screen):
+    """pyte reading what capture-pane gives, with the 16 colour codes as the VGA's colours:
+    30..37 and 40..47 dark, 90..97 and 100..107 bright (pyte would give 90..97 bold and keep
+    that bold after a 30..37)."""
+
+    def select_graphic_rendition(self, *attrs, **kwargs):
+        translated = []
+        for a in attrs:
+            for base, selector, bright in ((30, 38, 0), (40, 48, 0), (90, 38, 8), (100, 48, 8)):
+                if base <= a <= base + 7:
+                    translated += [selector, 2] + list(ATTRIBUTE_RGB[ATTRIBUTE_OF_ANSI[a - base] + bright])
+                    break
+            else:
+                translated.append(a)
+        super().select_graphic_rendition(*translated, **kwargs)
+
+
+def rgb_of_pane_colour(name, is_foreground):
+    """A colour as PaneScreen read it: a 24-bit hex value, or the terminal's own."""
+    if name == "default":
+        return ATTRIBUTE_RGB[7] if is_foreground else ATTRIBUTE_RGB[0]
+    return tuple(int(name[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def run_in_pane(command, columns, rows, workdir):
+    """Runs a shell command in a tmux pane of this size and gives what the pane shows when it
+    has ended ("status N" on its last line), and the same with colours (capture-pane -e)."""
+    socket = "view-%d" % os.getpid()
+    env = dict(os.environ, TERM="xterm-256color")
+    env.pop("TMUX", None)
+    text = capture = ""
+    try:
+        subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d",
+                        "-x", str(columns), "-y", str(rows), "sh", "-c",
+                        command + "; echo status $?; sleep 30"],
+                       env=env, check=True, cwd=workdir)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            text = tmux(socket, "capture-pane", "-p", "-t", "0")
+            if "status " in text:
+                break
+            time.sleep(0.1)
+        capture = tmux(socket, "capture-pane", "-p", "-e", "-N", "-t", "0")
+    finally:
+        subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+    return text, capture
+
+
+def check_narrow(program, path, workdir, complaints):
+    """A terminal narrower than the picture gets a message in place of a broken picture."""
+    text, _ = run_in_pane(program + " show " + path, 60, 10, workdir)
+    lines = [line for line in text.split("\n") if line.strip()]
+    joined = " ".join(line.strip() for line in lines[:-1])
+    if lines[-1:] != ["status 1"]:
+        complaints.append("narrow: show did not end with status 1: %r" % text)
+    if "columns wide and the terminal 60" not in joined:
+        complaints.append("narrow: no message about the width: %r" % text)
+
+
+def tmux(socket, *args):
+    return subprocess.run(["tmux", "-L", socket, "-f", "/dev/null"] + list(args),
+                          capture_output=True, text=True, check=True).stdout
+
+
+def check_show(program, path, workdir, extra, complaints):
+    with open(path, "rb") as f:
+        data = f.read()
+    expected = read_picture(data, PICTURE_ROWS)
+    rows, columns = used_size(expected)
+    width = max(expected.columns, columns)
+    command = " ".join([program, "show"] + extra + [path])
+    text, capture = run_in_pane(command, width, rows + 4, workdir)
+    if "status 0" not in text:
+        complaints.append("show did not end with status 0: %r" % text[-300:])
+        return
+    pane = PaneScreen(width, rows + 8)  # room for the newline after the last row
+    pyte.Stream(pane).feed(capture.replace("\n", "\r\n"))
+    for r in range(rows):
+        for c in range(width):
+            want, got = expected.buffer[r][c], pane.buffer[r][c]
+            want_fg, want_bg = (ATTRIBUTE_RGB[i] for i in cell_colours(want))
+            got_fg = rgb_of_pane_colour(got.fg, True)
+            got_bg = rgb_of_pane_colour(got.bg, False)
+            if c >= columns:
+                # Past the picture's right edge the pane shows nothing.
+                if got.data != " " or got_bg != ATTRIBUTE_RGB[0]:
+                    complaints.append("show: row %d col %d past the picture holds %r on %s"
+                                      % (r, c, got.data, got_bg))
+                continue
+            # A blank's foreground is never seen.
+            if got.data != want.data or got_bg != want_bg or (got_fg != want_fg and want.data != " "):
+                complaints.append("show: row %d col %d should be %r %s on %s, is %r %s on %s"
+                                  % (r, c, want.data, want_fg, want_bg, got.data, got_fg, got_bg))
+    if not pane.display[rows].startswith("status 0"):
+        complaints.append("show: the line below the picture is %r, not the shell's next"
+                          % pane.display[rows])
+
+
+def cell_averages(png, columns, rows, cell_height):
+    image = Image.open(png).convert("RGB")
+    if image.size != (8 * columns, cell_height * rows):
+        raise ValueError("%s is %d x %d, not %d x %d" % (png, image.size[0], image.size[1],
+                                                       8 * columns, cell_height * rows))
+    pixels = image.load()
+    averages = []
+    for r in range(rows):
+        for c in range(columns):
+            total = [0, 0, 0]
+            for y in range(cell_height):
+                for x in range(8):
+                    p = pixels[8 * c + x, cell_height * r + y]
+                    for i in range(3):
+                        total[i] += p[i]
+            averages.append(tuple(t / (8 * cell_height) for t in total))
+    return averages
+
+
+def check_render(program, path, workdir, complaints):
+    with open(path, "rb") as f:
+        data = f.read()
+    rows, columns = used_size(read_picture(data, PICTURE_ROWS))
+    cell_height = 8 if rows == 50 else 16
+    name = os.path.basename(path)
+    ours = os.path.join(workdir, name + ".render.png")
+    theirs = os.path.join(workdir, name + ".ansilove.png")
+    for png in (ours, theirs):
+        if os.path.exists(png):
+            os.remove(png)
+    run = subprocess.run([program, "render", path, "-o", ours], capture_output=True, text=True)
+    if run.returncode != 0 or run.stderr:
+        complaints.append("render: status %d, %s" % (run.returncode, run.stderr.strip()))
+        return
+    font = ["-f", "80x50"] if rows == 50 else []
+    run = subprocess.run(["ansilove", "-q", "-t", "ans"] + font + [path, "-o", theirs],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        complaints.append("ansilove: status %d, %s" % (run.returncode, run.stderr.strip()))
+        return
+    try:
+        a = cell_averages(ours, 80, rows, cell_height)
+        b = cell_averages(theirs, 80, rows, cell_height)
+    except ValueError as e:
+        complaints.append(str(e))
+        return
+    worst = 0
+    for i, (p, q) in enumerate(zip(a, b)):
+        difference = max(abs(x - y) for x, y in zip(p, q))
+        worst = max(worst, difference)
+        if difference > AVERAGE_TOLERANCE:
+            complaints.append("render: row %d col %d averages %s, ansilove %s"
+                              % (i // 80, i % 80, tuple(round(x) for x in p),
+                                 tuple(round(x) for x in q)))
+    print("render: %d cells, largest difference of an average %.1f" % (len(a), worst))
+
+
+def main():
+    mode, program, path, workdir = sys.argv[1:5]
+    path = os.path.abspath(path)
+    complaints = []
+    if mode == "show":
+        check_show(program, path, workdir, sys.argv[5:], complaints)
+    elif mode == "narrow":
+        check_narrow(program, path, workdir, complaints)
+    else:
+        check_render(program, path, workdir, complaints)
+    for line in complaints[:20]:
+        print(line)
+    if len(complaints) > 20:
+        print("... and %d more" % (len(complaints) - 20))
+    sys.exit(1 if complaints else 0)
+
+
+main()
