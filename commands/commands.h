@@ -3,13 +3,8 @@
 // error.
 #pragma once
 
-#include <string>
-
 int runShow(int argc, char** argv);
 int runRender(int argc, char** argv);
 
 // The version all commands report.
 inline constexpr const char* programVersion = "2.2";
-
-// Reads a whole file into `bytes`; false with the reason in words when it cannot.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& why);

@@ -1,5 +1,6 @@
 // tesseragrapher render FILE.ANS [-o FILE.PNG]: an ANSI picture as a PNG of the VGA screen.
 #include "ansiview/render.h"
+#include "ansiview/file.h"
 #include "commands/commands.h"
 
 #include <cerrno>

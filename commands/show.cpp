@@ -1,4 +1,5 @@
 // tesseragrapher show FILE.ANS...: ANSI pictures on this terminal, read as ANSI.SYS reads them.
+#include "ansiview/file.h"
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 

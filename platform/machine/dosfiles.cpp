@@ -311,6 +311,7 @@ FileReport DosFiles::create(std::string_view name, int16_t channel) {
     c.fd = fd;
     c.forOutput = true;
     c.hostPath = hostPath;
+    c.dosName = std::string(name);
     return {};
 }
 
@@ -324,6 +325,7 @@ FileReport DosFiles::flush(Channel& c) {
             c.error = {FileOutcome::Failed, describeErrno(errno)};
         } else {
             done += size_t(n);
+            c.written += n;
         }
     }
     c.pending.clear();
@@ -353,6 +355,8 @@ FileReport DosFiles::close(int16_t channel) {
         report = {FileOutcome::Failed, describeErrno(errno)};
     }
     std::string failedOutput = report.outcome == FileOutcome::Done ? "" : c.hostPath;
+    if (c.forOutput && report.outcome == FileOutcome::Done)
+        finished = WrittenFile{c.dosName, c.hostPath, c.written};
     c = Channel{};
     // Output that could not be written out in full can still be discarded.
     c.hostPath = failedOutput;
@@ -368,6 +372,12 @@ void DosFiles::discard(int16_t channel) {
     if (remove)
         ::unlink(c.hostPath.c_str());
     c = Channel{};
+}
+
+std::optional<WrittenFile> DosFiles::takeWritten() {
+    std::optional<WrittenFile> taken = std::move(finished);
+    finished.reset();
+    return taken;
 }
 
 void DosFiles::closeAll() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ struct ResolvedPath {
 // one name part, wildcards before the last part, a drive other than C:, or a missing directory.
 ResolvedPath resolveDosPath(std::string_view dosName, bool allowWildcards);
 
+// An output file the program finished: closed with every byte written.
+struct WrittenFile {
+    std::string dosName;  // as the program named it
+    std::string hostPath; // where it is
+    int64_t bytes = 0;
+};
+
 class DosFiles {
   public:
     FileSearch findFirst(std::string_view pattern);
@@ -44,6 +52,9 @@ class DosFiles {
     void discard(int16_t channel);
     void closeAll();
     bool isOpen(int16_t channel) const;
+    // The output file that the last close finished, once; nothing when that close did not
+    // finish one.
+    std::optional<WrittenFile> takeWritten();
 
   private:
     struct Channel {
@@ -51,12 +62,15 @@ class DosFiles {
         bool forOutput = false;
         int64_t position = 0; // next byte to read, 0-based
         std::string hostPath;
+        std::string dosName;
+        int64_t written = 0;
         std::string pending; // output not yet written
         FileReport error;    // the first write failure, reported again at close
     };
     Channel& channelFor(int16_t channel);
     FileReport flush(Channel& c);
     std::array<Channel, 16> channels{};
+    std::optional<WrittenFile> finished;
     std::vector<std::string> matches;
     size_t nextMatch = 0;
 };

@@ -26,6 +26,9 @@ class Host {
     virtual void programRunning(Machine&) {}
     // The program is about to end with this exit status; the screen is as it stands.
     virtual void programEnding(Machine& machine, int status) = 0;
+    // The program finished writing a file. A host may say so in its own frame (a window's
+    // title, a terminal line beside the screen), never on the emulated display.
+    virtual void fileWritten(Machine&, const WrittenFile&) {}
 };
 
 struct MachineCounters {

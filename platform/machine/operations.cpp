@@ -164,8 +164,14 @@ FileReport createTextFile(std::string_view name, int16_t channel) {
 FileReport writeText(int16_t channel, std::string_view text, bool lineEnd) {
     return machine().files.write(channel, text, lineEnd);
 }
+// A finished output file is reported to the host, for its own frame (a window's title); the
+// program and its display know nothing of it.
 FileReport closeFile(int16_t channel) {
-    return machine().files.close(channel);
+    Machine& m = machine();
+    FileReport report = m.files.close(channel);
+    if (std::optional<WrittenFile> written = m.files.takeWritten(); written && m.host)
+        m.host->fileWritten(m, *written);
+    return report;
 }
 void discardFile(int16_t channel) {
     machine().files.discard(channel);

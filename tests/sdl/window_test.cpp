@@ -56,6 +56,32 @@ class WindowTest : public ::testing::Test {
         focusWindow(display->connection(), window);
     }
 
+    // Waits until the title holds `part`; the last title seen otherwise.
+    std::string waitForTitle(const std::string& part) {
+        auto deadline = Clock::now() + std::chrono::milliseconds(settleMs);
+        std::string title;
+        while (Clock::now() < deadline) {
+            title = windowTitle(display->connection(), window);
+            if (title.find(part) != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return title;
+    }
+
+    // The program has ended: the window keeps its last screen, and the title says so, until a
+    // key; then the process ends with the program's status.
+    void expectEndedThenClosedByAKey(int status) {
+        std::string title = waitForTitle("press a key");
+        std::string ended = status == 0 ? "the program has ended" : "stopped on a failure";
+        EXPECT_NE(title.find(ended), std::string::npos) << "title: " << title;
+        EXPECT_NE(title.find("press a key or close the window"), std::string::npos)
+            << "title: " << title;
+        EXPECT_EQ(waitForExit(program, 300), -1) << "the window closed without a key";
+        act({"key", "space"});
+        EXPECT_EQ(waitForExit(program, settleMs), status) << readText(dir.out / "window.err");
+    }
+
     void act(const std::vector<std::string>& arguments) {
         ASSERT_TRUE(xdotool(*display, arguments)) << "xdotool failed";
     }
@@ -144,7 +170,7 @@ class MomentsTest : public WindowTest {
             expectWindowShows(*expected, m.name);
         }
         act(end);
-        EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+        expectEndedThenClosedByAKey(0);
     }
 };
 
@@ -241,7 +267,7 @@ TEST_F(ResizedWindowTest, KeepsThePictureAtFourToThree) {
                           size.area);
     }
     act({"key", "ctrl+c"});
-    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+    expectEndedThenClosedByAKey(0);
 }
 
 TEST_F(WindowTest, KeysTypedFasterThanTheProgramPollsKeepTheirOrder) {
@@ -259,7 +285,7 @@ TEST_F(WindowTest, KeysTypedFasterThanTheProgramPollsKeepTheirOrder) {
     ASSERT_TRUE(readDisplayPng(dir.out / "typed.png", *expected));
     expectWindowShows(*expected, "typed");
     act({"key", "ctrl+c"}); // "*Break*", a regular end
-    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+    expectEndedThenClosedByAKey(0);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
@@ -310,6 +336,84 @@ TEST_F(WindowTest, ScreenshotKeyWritesTheDisplayUnderAFreeName) {
     EXPECT_EQ(readText(dir.work / "shot0002.png"), "the same name to DOS");
     // The key is the host's: the screen is as it was.
     expectWindowShows(*expected, "after-shot");
+}
+
+// Every end of the program leaves its last screen in the window until a key: the screen the
+// headless host has at the same end, whatever the program drew last.
+struct EndCase {
+    const char* name;
+    std::vector<std::vector<std::string>> actions;
+    const char* script;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndTest : public WindowTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndTest, TheLastScreenStaysUntilAKey) {
+    const EndCase& c = GetParam();
+    // The header check refuses a file that is no GIF.
+    writeFile(dir.work / "NOTGIF.GIF", "this is no picture at all, only text");
+    TempDir headlessDir;
+    copyPictures(headlessDir.work);
+    writeFile(headlessDir.work / "NOTGIF.GIF", "this is no picture at all, only text");
+    fs::path ending = dir.out / "ending.png";
+    HeadlessRun reference = runHeadless(headlessDir, c.script, {"--end-shot", ending.string()});
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+    auto expected = std::make_unique<DisplayImage>();
+    ASSERT_TRUE(readDisplayPng(ending, *expected));
+
+    startWindow();
+    for (const std::vector<std::string>& action : c.actions)
+        act(action);
+    std::string title = waitForTitle("press a key");
+    EXPECT_NE(title.find("the program has ended: press a key or close the window"),
+              std::string::npos)
+        << "title: " << title;
+    // Well after the end the window still shows the last screen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    expectWindowShows(*expected, std::string(c.name) + "-kept");
+    EXPECT_EQ(waitForExit(program, 0), -1) << "the program ended without a key";
+    act({"key", "x"});
+    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EndTest,
+    ::testing::Values(
+        EndCase{"RefusedPicture",
+                {{"key", "Return"}, {"type", "NOTGIF"}, {"key", "Return"}},
+                "key Enter\ntext NOTGIF\nkey Enter\n"},
+        EndCase{"ClosingScreen", {{"key", "Return"}, {"key", "Return"}}, "key Enter\nkey Enter\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TheTitleNamesEachFileSavedAndTheScreenIsTheProgramsOwn) {
+    TempDir headlessDir;
+    copyPictures(headlessDir.work);
+    fs::path after = dir.out / "after-save.png";
+    HeadlessRun reference =
+        runHeadless(headlessDir, "key Enter\ntext bigintl\nkey Enter\nkey F1\nkey F4\nshot " +
+                                     after.string() + "\nkey Esc\nkey Esc\nkey Enter\n");
+    ASSERT_EQ(reference.status, 0) << reference.errors;
+    auto expected = std::make_unique<DisplayImage>();
+    ASSERT_TRUE(readDisplayPng(after, *expected));
+
+    startWindow();
+    act({"key", "Return"});
+    act({"type", "bigintl"});
+    act({"key", "Return", "F1", "F4"});
+    std::string title = waitForTitle("saved");
+    EXPECT_EQ(title, "TESSERAGRAPHER - saved bigintl.ANS, 79 x 50");
+    expectWindowShows(*expected, "after-save");
+    // The 80 x 25 layout: F2, then the save.
+    act({"key", "F2", "F4"});
+    title = waitForTitle(".AN0");
+    EXPECT_EQ(title, "TESSERAGRAPHER - saved bigintl.AN0, 79 x 25");
+    EXPECT_TRUE(fs::exists(dir.work / "bigintl.ANS") && fs::exists(dir.work / "bigintl.AN0"));
+    act({"key", "Escape", "Escape", "Return"});
+    expectEndedThenClosedByAKey(0);
 }
 
 // With no display the PC has no adapter for the 256-colour mode: the program says so, the

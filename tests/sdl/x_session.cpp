@@ -169,6 +169,15 @@ void focusWindow(Display* x, Window window) {
     XSync(x, False);
 }
 
+std::string windowTitle(Display* x, Window window) {
+    XTextProperty name{};
+    if (!XGetWMName(x, window, &name) || !name.value)
+        return {};
+    std::string title(reinterpret_cast<const char*>(name.value), name.nitems);
+    XFree(name.value);
+    return title;
+}
+
 void askToClose(Display* x, Window window) {
     XEvent e{};
     e.xclient.type = ClientMessage;

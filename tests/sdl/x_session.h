@@ -48,6 +48,8 @@ bool xdotool(const VirtualDisplay& display, const std::vector<std::string>& argu
 // The viewable top-level window of process `pid`, waiting for it to appear; 0 if none did.
 Window windowOf(Display* x, pid_t pid, int timeoutMs);
 void focusWindow(Display* x, Window window);
+// The window's title (its WM_NAME), or empty when it has none.
+std::string windowTitle(Display* x, Window window);
 // Asks the window to close, as a window manager's close button does.
 void askToClose(Display* x, Window window);
 

@@ -206,6 +206,13 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
     tmux.keys({"F4"});
     EXPECT_TRUE(waitForPicture(tmux, expectedCells(saved), mismatch)) << "after F4: " << mismatch;
     ASSERT_TRUE(Tmux::waitFor([&] { return fs::exists(dir.work / "CAT.ANS"); }));
+    // The host's own line below the 80 x 25 screen names the file; the screen is untouched.
+    auto noteLine = [&] {
+        std::vector<std::string> rows = lines(tmux.text());
+        return rows.size() > size_t(screenTop + 25) ? rows[screenTop + 25] : std::string();
+    };
+    std::string note = std::string(screenLeft, ' ') + "saved CAT.ANS, 79 x 50";
+    EXPECT_TRUE(Tmux::waitFor([&] { return noteLine() == note; })) << tmux.text();
 
     tmux.keys({"Escape"});
     ASSERT_TRUE(
@@ -225,6 +232,37 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
         if (!row.empty()) {
             EXPECT_NE(shown.find(row), std::string::npos) << row;
         }
+    }
+}
+
+// Each regular end leaves its last screen on the terminal's own screen.
+TEST(TerminalHost, EveryEndLeavesItsLastScreen) {
+    const struct {
+        const char* what;
+        std::vector<std::string> typed;
+        std::string lastLine;
+    } ends[] = {
+        {"a refused picture", {"NOTGIF", "Enter"}, "SYSTEM ERROR.....ERROR READING GIF"},
+        {"Ctrl+C at the prompt", {"C-c"}, "*Break*"},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        TempDir dir;
+        writeFile(dir.work / "NOTGIF.GIF", "this is no picture at all, only text");
+        Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir));
+        std::vector<std::string> title = goldenScreen("driver/title.txt");
+        ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+        tmux.keys({"Enter"});
+        ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "Enter Filename"); }));
+        for (const std::string& key : end.typed) {
+            if (key == "Enter" || key == "C-c")
+                tmux.keys({key});
+            else
+                tmux.type(key);
+        }
+        EXPECT_EQ(exitStatus(dir), 0);
+        expectTerminalGivenBack(dir, tmux);
+        EXPECT_TRUE(showsText(tmux, end.lastLine)) << tmux.text();
     }
 }
 

@@ -13,7 +13,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: tesseragrapher-headless [--no-mouse | --mouse-iret | --mouse-dead] [--no-vga]\n"
-        "       [--end-screen FILE] [--end-dump FILE] [--end-report FILE] SCRIPT\n");
+        "       [--end-screen FILE] [--end-dump FILE] [--end-shot FILE] [--end-report FILE]\n"
+        "       SCRIPT\n");
     return 2;
 }
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
                 return usage();
         } else if (a == "--end-dump") {
             if (!value(options.endDump))
+                return usage();
+        } else if (a == "--end-shot") {
+            if (!value(options.endShot))
                 return usage();
         } else if (a == "--end-report") {
             if (!value(options.endReport))

@@ -137,6 +137,8 @@ void ScriptHost::programEnding(Machine& m, int) {
         writeScreen(options.endScreen, m);
     if (!options.endDump.empty())
         writeDump(options.endDump, m);
+    if (!options.endShot.empty())
+        writeShot(options.endShot, m);
     if (!options.endReport.empty())
         writeReport(options.endReport, m);
     std::fflush(stdout);

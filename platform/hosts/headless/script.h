@@ -10,6 +10,7 @@
 struct HeadlessOptions {
     std::string endScreen; // --end-screen FILE
     std::string endDump;   // --end-dump FILE
+    std::string endShot;   // --end-shot FILE
     std::string endReport; // --end-report FILE
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/failure.h"
 #include "platform/fonts/cp437.h"
+#include "platform/hosts/file_note.h"
 #include "platform/hosts/sdl/keymap.h"
 #include "platform/hosts/sdl/layout.h"
 #include "platform/hosts/sdl/screenshot.h"
@@ -63,6 +64,18 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::open(std::string& why) {
+    // With no display named and no driver chosen, SDL's probing can find nothing to show a
+    // window on, and its libraries would only print complaints (libwayland's about
+    // XDG_RUNTIME_DIR) into the terminal the program then runs in: it is not started at all.
+    // With an X display and no Wayland one, X is the one driver worth trying.
+    bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
+    bool wayland = !environment("WAYLAND_DISPLAY").empty(), x = !environment("DISPLAY").empty();
+    if (!driverChosen && !wayland && !x) {
+        why = noDisplayCause("");
+        return false;
+    }
+    if (!driverChosen && !wayland)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = noDisplayCause(SDL_GetError());
         return false;
@@ -82,6 +95,7 @@ bool WindowHost::open(std::string& why) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         scale = defaultScale(usable.w, usable.h);
+    title = windowTitle;
     window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               baseWidth * scale, baseHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
@@ -133,7 +147,7 @@ void WindowHost::showFrameWhenDue(Machine& m) {
     presenter->show(m, cursorPhaseOn(now));
     nextFrame = now + frameMs;
     if (titleBackAt && now >= titleBackAt) {
-        SDL_SetWindowTitle(window, windowTitle);
+        SDL_SetWindowTitle(window, title.c_str());
         titleBackAt = 0;
     }
 }
@@ -170,10 +184,13 @@ bool WindowHost::takeEvents(Machine& m) {
 bool WindowHost::handle(Machine& m, const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        closedByUser = true;
         endProgram(); // closing the window is a regular end
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            closedByUser = true;
             endProgram();
+        }
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -258,6 +275,17 @@ void WindowHost::takeScreenshot(const Machine& m) {
     titleBackAt = SDL_GetTicks64() + titleNoteMs;
 }
 
+// The title names the last file written until the next one, so a save is seen however long
+// after it the user looks.
+void WindowHost::fileWritten(Machine&, const WrittenFile& file) {
+    std::string note = writtenFileNote(file);
+    std::fprintf(stderr, "tesseragrapher: %s\n", note.c_str());
+    title = std::string(windowTitle) + " - " + note;
+    if (window)
+        SDL_SetWindowTitle(window, title.c_str());
+    titleBackAt = 0;
+}
+
 void WindowHost::toggleFullScreen() {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -265,12 +293,42 @@ void WindowHost::toggleFullScreen() {
     nextFrame = 0;
 }
 
-// The process ends right after this, and the X server closes the window with the connection.
-// Tearing SDL down here as well raced its own last requests against the destroyed window
-// (an X error, which ends the process with status 1 instead of the program's own).
-void WindowHost::programEnding(Machine& m, int) {
-    if (!window)
+// The window keeps the program's last screen (the closing screen, a fatal message) until a
+// key or a close, with the title saying so; a close asked for while the program ran ends it at
+// once. The process ends right after this, and the X server closes the window with the
+// connection: tearing SDL down here as well raced its own last requests against the destroyed
+// window (an X error, which ends the process with status 1 instead of the program's own).
+void WindowHost::programEnding(Machine& m, int status) {
+    if (!window) {
         printTextScreen(m);
+        return;
+    }
+    if (closedByUser)
+        return;
+    std::string ended = status == 0 ? "the program has ended" : "the program stopped on a failure";
+    SDL_SetWindowTitle(
+        window,
+        (std::string(windowTitle) + " - " + ended + ": press a key or close the window").c_str());
+    // Keys typed before the end were meant for the program, not for closing its last screen.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    presenter->redrawAll();
+    for (;;) {
+        uint64_t now = SDL_GetTicks64();
+        presenter->show(m, cursorPhaseOn(now));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(cursorBlinkMs - now % cursorBlinkMs)) != 1)
+            continue;
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+            return;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat)
+            return;
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              event.window.event == SDL_WINDOWEVENT_RESTORED))
+            presenter->redrawAll();
+    }
 }
 
 void printTextScreen(const Machine& m) {

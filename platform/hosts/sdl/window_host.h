@@ -20,6 +20,7 @@ class WindowHost : public Host {
     void keyPollEmpty(Machine& machine) override;
     void programRunning(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
+    void fileWritten(Machine& machine, const WrittenFile& file) override;
 
   private:
     void showFrameWhenDue(Machine& machine);
@@ -36,10 +37,13 @@ class WindowHost : public Host {
     std::unique_ptr<Presenter> presenter;
     uint64_t nextFrame = 0;
     uint64_t titleBackAt = 0;
+    std::string title; // the title between notes
     int keysThisPump = 0;
     // Where this host last put the driver's position; a different one was set by the program.
     int mouseX = -1, mouseY = -1;
     bool leftDown = false, rightDown = false;
+    // The user closed the window: the program ends without keeping its last screen.
+    bool closedByUser = false;
 };
 
 // Prints the text screen to standard output (for a run with no window), in UTF-8, without

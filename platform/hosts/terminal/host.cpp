@@ -2,6 +2,7 @@
 
 #include "platform/failure.h"
 #include "platform/fonts/cp437.h"
+#include "platform/hosts/file_note.h"
 #include "platform/hosts/run.h"
 
 #include <algorithm>
@@ -62,6 +63,29 @@ std::string lastScreen(const Video& v) {
     for (int row = 0; row < lastRow; ++row)
         out += lines[row] + "\n";
     return out;
+}
+
+// The note goes on the first line below the display, else on the last line above it; a
+// terminal whose every line the display takes has no room for it.
+int noteRow(const CellBox& display, int rows) {
+    if (display.top + display.height < rows)
+        return std::max(display.top + display.height, 0);
+    if (display.top > 0)
+        return display.top - 1;
+    return -1;
+}
+
+void putNote(CellScreen& screen, const CellBox& display, const std::string& note) {
+    int row = noteRow(display, screen.rows);
+    if (row < 0)
+        return;
+    int column = std::max(display.left, 0);
+    size_t at = 0;
+    char32_t u;
+    while (at < note.size() && column < screen.columns) {
+        decodeUtf8(note, at, u);
+        screen.at(row, column++) = Cell{u, defaultColour, defaultColour};
+    }
 }
 
 } // namespace
@@ -140,11 +164,13 @@ void TerminalHost::present(Machine& m) {
         screen.cells.assign(size_t(size.columns) * size.rows, Cell{});
         screen.cursorVisible = false;
         screen.picture = {};
+        putNote(screen, box.cells, note);
         painter.paint(screen, output);
         pixels.paint(m, box, output);
         painter.lostCursor();
     } else {
         composeScreen(m, size.columns, size.rows, screen);
+        putNote(screen, displayBox(m), note);
         painter.paint(screen, output);
     }
     writeTerminal(output);
@@ -251,6 +277,11 @@ void TerminalHost::keyPollEmpty(Machine& m) {
 void TerminalHost::programRunning(Machine& m) {
     if (followTerminal())
         present(m);
+}
+
+void TerminalHost::fileWritten(Machine&, const WrittenFile& file) {
+    note = writtenFileNote(file);
+    redraw = true;
 }
 
 void TerminalHost::programEnding(Machine& m, int) {

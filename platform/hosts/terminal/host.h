@@ -32,6 +32,7 @@ class TerminalHost : public Host {
     void keyPollEmpty(Machine& machine) override;
     void programRunning(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
+    void fileWritten(Machine& machine, const WrittenFile& file) override;
 
   private:
     void probe(Machine& machine);
@@ -53,4 +54,6 @@ class TerminalHost : public Host {
     std::unique_ptr<DisplayState> drawn = std::make_unique<DisplayState>();
     bool redraw = true;
     std::string output;
+    // What the line beside the display says ("saved CAT.ANS, 79 x 50"), or nothing.
+    std::string note;
 };

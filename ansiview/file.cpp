@@ -1,4 +1,4 @@
-#include "commands/commands.h"
+#include "ansiview/file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,0 +1,10 @@
+// What a host's frame says about a file the program wrote.
+#pragma once
+
+#include "platform/machine/dosfiles.h"
+
+#include <string>
+
+// "saved CAT.AN0, 79 x 50": the name as the program gave it and, for an ANSI picture, its
+// size in cells as an ANSI viewer reads it.
+std::string writtenFileNote(const WrittenFile& file);
