@@ -21,7 +21,7 @@ build-asan: bootstrap
 
 # The libFuzzer harnesses (clang, a build folder of their own: fuzz/README.md).
 FUZZERS = readgif_fuzz header_fuzz gif_form_fuzz input_fuzz paint_fuzz \
-          png_fuzz jpeg_fuzz webp_fuzz bmp_fuzz tiff_fuzz gif_fuzz
+          png_fuzz jpeg_fuzz webp_fuzz bmp_fuzz tiff_fuzz gif_fuzz ansiview_fuzz
 
 build-fuzz: bootstrap
 	cmake --preset fuzz >/dev/null
