@@ -6,8 +6,8 @@
 // A first argument naming a command (tesseragrapher convert ...) runs that command instead of
 // the interactive program.
 #define SDL_MAIN_HANDLED
-#include "convert/command.h"
 #include "commands/commands.h"
+#include "convert/command.h"
 #include "platform/hosts/run.h"
 #include "platform/hosts/sdl/window_host.h"
 #include "platform/hosts/terminal/terminal.h"
