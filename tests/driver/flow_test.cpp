@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-#include <linux/capability.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 namespace {
 
 TEST(TitleScreen, ShowsItsRowsAndWaitsForAKey) {
@@ -85,15 +81,6 @@ TEST(Failures, TheEndOfTheScriptIsAnUnhandledFailure) {
     EXPECT_EQ(run.status, 255);
     EXPECT_NE(run.errors.find("input ended"), std::string::npos);
     EXPECT_EQ(screenRow(run.endScreen, 2), "The program has stopped: input ended");
-}
-
-// Started programs cannot read past a file's mode: as root, the rights to override it are
-// given up for good (they are gone after the program is started).
-void withoutOverridingFileModes() {
-    if (::geteuid() == 0) {
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
-    }
 }
 
 // A picture that the listing shows but that cannot be opened ends the program as a failed

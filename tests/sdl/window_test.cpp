@@ -44,12 +44,12 @@ class WindowTest : public ::testing::Test {
     }
 
     // Starts the window program on the private display and waits for its window.
-    void startWindow() {
+    void startWindow(ChildSetup setup = nullptr) {
         std::vector<EnvChange> env = {{"DISPLAY", display->name()},
                                       {"WAYLAND_DISPLAY", std::nullopt},
                                       {"SDL_VIDEODRIVER", std::nullopt}};
         program = startProgram({buildPath("tesseragrapher").string()}, dir.work, env,
-                               dir.out / "window.out", dir.out / "window.err");
+                               dir.out / "window.out", dir.out / "window.err", setup);
         window = windowOf(display->connection(), program, startMs);
         ASSERT_NE(window, 0u) << "the program opened no window; its errors: "
                               << readText(dir.out / "window.err");
@@ -344,6 +344,8 @@ struct EndCase {
     const char* name;
     std::vector<std::vector<std::string>> actions;
     const char* script;
+    int status = 0;
+    const char* ended = "the program has ended";
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) {
@@ -354,22 +356,30 @@ class EndTest : public WindowTest, public ::testing::WithParamInterface<EndCase>
 
 TEST_P(EndTest, TheLastScreenStaysUntilAKey) {
     const EndCase& c = GetParam();
-    // The header check refuses a file that is no GIF.
-    writeFile(dir.work / "NOTGIF.GIF", "this is no picture at all, only text");
     TempDir headlessDir;
     copyPictures(headlessDir.work);
-    writeFile(headlessDir.work / "NOTGIF.GIF", "this is no picture at all, only text");
+    for (const fs::path& work : {dir.work, headlessDir.work}) {
+        // The header check refuses a file that is no GIF; one that cannot be opened at all
+        // is a failed platform operation.
+        writeFile(work / "NOTGIF.GIF", "this is no picture at all, only text");
+        writeFile(work / "LOCKED.GIF", "GIF89a, not to be read");
+        fs::permissions(work / "LOCKED.GIF", fs::perms::none);
+    }
+    if (c.status != 0 &&
+        runProgramIn(dir.work, {"/bin/cat", "LOCKED.GIF"}, withoutOverridingFileModes).status == 0)
+        GTEST_SKIP() << "a file of mode 000 can still be read here (root keeps its rights)";
     fs::path ending = dir.out / "ending.png";
-    HeadlessRun reference = runHeadless(headlessDir, c.script, {"--end-shot", ending.string()});
-    ASSERT_EQ(reference.status, 0) << reference.errors;
+    HeadlessRun reference = runHeadless(headlessDir, c.script, {"--end-shot", ending.string()},
+                                        withoutOverridingFileModes);
+    ASSERT_EQ(reference.status, c.status) << reference.errors;
     auto expected = std::make_unique<DisplayImage>();
     ASSERT_TRUE(readDisplayPng(ending, *expected));
 
-    startWindow();
+    startWindow(withoutOverridingFileModes);
     for (const std::vector<std::string>& action : c.actions)
         act(action);
     std::string title = waitForTitle("press a key");
-    EXPECT_NE(title.find("the program has ended: press a key or close the window"),
+    EXPECT_NE(title.find(std::string(c.ended) + ": press a key or close the window"),
               std::string::npos)
         << "title: " << title;
     // Well after the end the window still shows the last screen.
@@ -377,7 +387,7 @@ TEST_P(EndTest, TheLastScreenStaysUntilAKey) {
     expectWindowShows(*expected, std::string(c.name) + "-kept");
     EXPECT_EQ(waitForExit(program, 0), -1) << "the program ended without a key";
     act({"key", "x"});
-    EXPECT_EQ(waitForExit(program, settleMs), 0) << readText(dir.out / "window.err");
+    EXPECT_EQ(waitForExit(program, settleMs), c.status) << readText(dir.out / "window.err");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,7 +396,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"RefusedPicture",
                 {{"key", "Return"}, {"type", "NOTGIF"}, {"key", "Return"}},
                 "key Enter\ntext NOTGIF\nkey Enter\n"},
-        EndCase{"ClosingScreen", {{"key", "Return"}, {"key", "Return"}}, "key Enter\nkey Enter\n"}),
+        EndCase{"ClosingScreen", {{"key", "Return"}, {"key", "Return"}}, "key Enter\nkey Enter\n"},
+        EndCase{"Failure",
+                {{"key", "Return"}, {"type", "LOCKED"}, {"key", "Return"}},
+                "key Enter\ntext LOCKED\nkey Enter\n",
+                255,
+                "the program stopped on a failure"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, TheTitleNamesEachFileSavedAndTheScreenIsTheProgramsOwn) {

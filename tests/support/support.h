@@ -37,6 +37,9 @@ struct HeadlessRun {
 // What a started program's process does first, before it runs the program: a limit set, a
 // right given up. Called in the child after fork; it must only make system calls.
 using ChildSetup = void (*)();
+// A ChildSetup: the started program cannot read past a file's mode. As root, the rights to
+// override it are given up for good (they are gone after the program is started).
+void withoutOverridingFileModes();
 
 HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
                         const std::vector<std::string>& options = {}, ChildSetup setup = nullptr);
