@@ -4,9 +4,9 @@
 #include "colour/display.h"
 #include "colour/matching.h"
 #include "convert/output.h"
-#include "state/state.h"
 #include "loader/capture.h"
 #include "platform/machine/machine.h"
+#include "state/state.h"
 #include "viewer/preview.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "convert/convert.h"
 
+#include "ansiview/render.h"
 #include "convert/colours.h"
 #include "convert/gif_form.h"
 #include "convert/load.h"
@@ -116,6 +117,11 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
         p = publishGifBeside(outputStem(picture, options.directory), bytes);
     } else {
         p = publishBeside(outputStem(picture, options.directory), bytes);
+    }
+    if (p.ok && options.png) {
+        std::string png = p.name + ".png", why;
+        if (!renderAnsiToPng(bytes, PictureRenderOptions{}, png, why))
+            return {false, p.name, png + ": " + why};
     }
     return {p.ok, p.name, p.reason};
 }

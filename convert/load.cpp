@@ -3,11 +3,11 @@
 #include "colour/candidates.h"
 #include "colour/display.h"
 #include "convert/gif_form.h"
-#include "state/state.h"
 #include "loader/capture.h"
 #include "loader/header.h"
 #include "platform/machine/machine.h"
 #include "readgif/decode.h"
+#include "state/state.h"
 #include "viewer/preview.h"
 
 #include <algorithm>

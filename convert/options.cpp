@@ -26,6 +26,8 @@ const char* const helpText =
     "  -d, --directory=DIR   put the outputs in DIR instead of beside their pictures\n"
     "      --to-gif          write a GIF87a picture the interactive program opens (NAME.GIF,\n"
     "                        or NAME-1.GIF ... when that is taken) instead of an ANSI picture\n"
+    "      --png             also write beside each ANSI picture its rendering as a VGA text\n"
+    "                        screen shows it, in the PC's own font (NAME.ANS.png)\n"
     "      --sauce           end each ANSI picture with a SAUCE record: its name, date, width,\n"
     "                        lines and font, for ANSI viewers and collections\n"
     "  -j, --jobs=N          convert N pictures at once (default: one per processor)\n"
@@ -41,16 +43,24 @@ const char* const versionText = "tesseragrapher convert 2.2\n";
 
 namespace {
 
-enum LongOnly { help = 256, version, sauce, toGif };
+enum LongOnly { help = 256, version, sauce, toGif, png };
 
 constexpr option longOptions[] = {
-    {"zoom", required_argument, nullptr, 'z'},   {"centre", required_argument, nullptr, 'c'},
-    {"center", required_argument, nullptr, 'c'}, {"lines", required_argument, nullptr, 'l'},
-    {"output", required_argument, nullptr, 'o'}, {"directory", required_argument, nullptr, 'd'},
-    {"sauce", no_argument, nullptr, sauce},      {"to-gif", no_argument, nullptr, toGif},
-    {"jobs", required_argument, nullptr, 'j'},   {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},        {"help", no_argument, nullptr, help},
-    {"version", no_argument, nullptr, version},  {nullptr, 0, nullptr, 0},
+    {"zoom", required_argument, nullptr, 'z'},
+    {"centre", required_argument, nullptr, 'c'},
+    {"center", required_argument, nullptr, 'c'},
+    {"lines", required_argument, nullptr, 'l'},
+    {"output", required_argument, nullptr, 'o'},
+    {"directory", required_argument, nullptr, 'd'},
+    {"sauce", no_argument, nullptr, sauce},
+    {"to-gif", no_argument, nullptr, toGif},
+    {"png", no_argument, nullptr, png},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},
+    {nullptr, 0, nullptr, 0},
 };
 
 bool readNumber(std::string_view text, int& value) {
@@ -135,6 +145,9 @@ Parsed parseOptions(int argc, char** argv) {
         case toGif:
             o.toGif = true;
             break;
+        case png:
+            o.png = true;
+            break;
         case help:
             parsed.outcome = ParseOutcome::help;
             return parsed;
@@ -156,6 +169,10 @@ Parsed parseOptions(int argc, char** argv) {
     if (!o.output.empty() && o.pictures.size() > 1)
         return usage("option '--output' takes the output of one picture, and " +
                      std::to_string(o.pictures.size()) + " are given");
+    if (o.png && o.output == "-")
+        return usage("option '--png' writes a file beside the output, which '-o -' does not have");
+    if (o.png && o.toGif)
+        return usage("option '--png' is for ANSI pictures, not with '--to-gif'");
     if (o.toGif && o.sauce)
         return usage("option '--sauce' is for ANSI pictures, not with '--to-gif'");
     if (!o.output.empty() && !o.directory.empty())

@@ -13,6 +13,7 @@ struct Options {
     std::string output;    // -o: a file, "-" for standard output, or empty
     std::string directory; // --directory
     bool sauce = false;    // a SAUCE record at the end of each ANSI picture
+    bool png = false;      // also the ANSI picture's rendering, as OUTPUT.png
     bool toGif = false;    // a GIF for the interactive program instead of an ANSI picture
     int jobs = 0;          // 0: one per core
     bool verbose = false;  // name each file written on standard output

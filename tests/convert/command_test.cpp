@@ -242,3 +242,29 @@ TEST_F(Command, SauceRecordNamesThePictureItsLinesAndFont) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Command, PngBesideEachAnsiPictureIsItsRendering) {
+    ProgramResult r = convertIn(dir.work, {"--png", "--lines", "25", "cat.gif"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_TRUE(fs::exists(dir.work / "cat.ANS.png"));
+    ProgramResult render = runProgramIn(dir.work, {buildPath("tesseragrapher").string(), "render",
+                                                   "cat.ANS", "-o", "reference.png"});
+    ASSERT_EQ(render.status, 0) << render.errors;
+    std::vector<std::uint8_t> png = readBytes(dir.work / "cat.ANS.png");
+    EXPECT_EQ(png, readBytes(dir.work / "reference.png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 640);
+    EXPECT_EQ(png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23], 400) << "25 lines of 16";
+
+    // A rendering already there is left alone, and the picture counts as failed.
+    writeFile(dir.work / "other.ans.png", "not mine");
+    ProgramResult taken = convertIn(dir.work, {"--png", "-o", "other.ans", "cat.gif"});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_EQ(taken.errors.rfind("tesseragrapher: cat.gif: other.ans.png: ", 0), 0u)
+        << taken.errors;
+    EXPECT_EQ(readText(dir.work / "other.ans.png"), "not mine");
+}
+
+} // namespace
