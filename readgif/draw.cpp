@@ -142,9 +142,9 @@ int averaged(std::uint32_t drawnSum, std::uint32_t undrawn, int indexZeroLevel,
     std::uint32_t sum = drawnSum + undrawn * static_cast<std::uint32_t>(indexZeroLevel);
     std::uint32_t mean = sum / area;
     std::uint32_t twiceRest = 2 * (sum % area);
-    if (twiceRest > area || (twiceRest == area && mean % 2 == 1)) {
-        ++mean;
-    }
+    // Added without a branch: which way it goes follows the picture, so no guess holds.
+    mean += static_cast<std::uint32_t>(twiceRest > area) |
+            (static_cast<std::uint32_t>(twiceRest == area) & mean);
     return static_cast<int>(mean);
 }
 

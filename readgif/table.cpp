@@ -135,10 +135,10 @@ int nearestIn(CellList list, int red, int green, int blue) {
         int entry = entries[i];
         int distance = square(red - t.red[entry]) + square(green - t.green[entry]) +
                        square(blue - t.blue[entry]);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = entry;
-        }
+        // Without a branch, which the processor could not foretell.
+        bool nearer = distance < bestDistance;
+        bestDistance = nearer ? distance : bestDistance;
+        best = nearer ? entry : best;
     }
     return best;
 }
