@@ -245,38 +245,24 @@ void TerminalHost::takeInput(Machine& m, int timeoutMs) {
     }
 }
 
-// A job that went on after a stop, or a terminal of another size: what it shows is unknown.
-// True when that happened.
-bool TerminalHost::followTerminal() {
-    bool resumed = takeResumed();
-    bool resized = takeResized();
-    if (resized) {
+void TerminalHost::keyPollEmpty(Machine& m) {
+    if (takeResumed()) {
+        painter.forget();
+        pixels.forget();
+        redraw = true;
+    }
+    if (takeResized()) {
         size = terminalSize();
         if (size.pixelWidth > 0 && size.pixelHeight > 0) { // the font may have changed too
             abilities.cellWidth = size.pixelWidth / size.columns;
             abilities.cellHeight = size.pixelHeight / size.rows;
         }
-    }
-    if (resumed || resized) {
         painter.forget();
         pixels.forget();
         redraw = true;
     }
-    return resumed || resized;
-}
-
-void TerminalHost::keyPollEmpty(Machine& m) {
-    followTerminal();
     present(m);
     takeInput(m, idleWaitMs);
-}
-
-// While the decoder runs the display stays as it was drawn, and is drawn again only when the
-// terminal lost it; what is typed waits in the terminal for the program's next poll. A request
-// to close (a hangup, SIGTERM) ends the program by its signal handler, and the decoder with it.
-void TerminalHost::programRunning(Machine& m) {
-    if (followTerminal())
-        present(m);
 }
 
 void TerminalHost::fileWritten(Machine&, const WrittenFile& file) {

@@ -30,13 +30,11 @@ class TerminalHost : public Host {
     // Takes the terminal over; false (with the reason) when it cannot.
     bool open(Machine& machine, std::string& failure);
     void keyPollEmpty(Machine& machine) override;
-    void programRunning(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
     void fileWritten(Machine& machine, const WrittenFile& file) override;
 
   private:
     void probe(Machine& machine);
-    bool followTerminal();
     // Where the display is in the terminal now: in cells, or as a picture in pixels.
     CellBox displayBox(const Machine& machine) const;
     PixelBox pixelBox(const Machine& machine) const;
