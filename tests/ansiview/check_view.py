@@ -99,7 +99,11 @@ def check_narrow(program, path, workdir, complaints):
     """A terminal narrower than the picture gets a message in place of a broken picture."""
     text, _ = run_in_pane(program + " show " + path, 60, 10, workdir)
     lines = [line for line in text.split("\n") if line.strip()]
-    joined = " ".join(line.strip() for line in lines[:-1])
+    # The pane wraps the message at its 60 columns, wherever the length of the picture's path
+    # puts the break: a line that fills the pane goes on in the next one.
+    joined = ""
+    for line in lines[:-1]:
+        joined += line if len(line) == 60 else line.strip() + " "
     if lines[-1:] != ["status 1"]:
         complaints.append("narrow: show did not end with status 1: %r" % text)
     if "columns wide and the terminal 60" not in joined:
