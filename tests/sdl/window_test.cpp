@@ -3,9 +3,9 @@
 // moments; closing (during a decode too), the screenshot key, and a start with no display at
 // all.
 #include "platform/hosts/png.h"
-#include "tests/sdl/x_session.h"
 #include "tests/support/flat_gif.h"
 #include "tests/support/support.h"
+#include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 

@@ -145,8 +145,12 @@ fs::path testdataPath(const std::string& name) {
     return fs::path(TG_TESTDATA_DIR) / name;
 }
 
+fs::path goldenPath(const std::string& name) {
+    return fs::path(TG_GOLDEN_DIR) / name;
+}
+
 void expectGolden(const std::string& actual, const std::string& goldenName) {
-    fs::path golden = fs::path(TG_GOLDEN_DIR) / goldenName;
+    fs::path golden = goldenPath(goldenName);
     fs::path actualPath = golden;
     actualPath += ".actual";
     std::string expected = fs::exists(golden) ? readText(golden) : std::string{};

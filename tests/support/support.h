@@ -70,6 +70,8 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& content);
 fs::path buildPath(const std::string& name);
 fs::path testdataPath(const std::string& name);
 
+// tests/golden/NAME
+fs::path goldenPath(const std::string& name);
 // Compares with tests/golden/NAME; on a mismatch writes NAME.actual beside it and fails.
 void expectGolden(const std::string& actual, const std::string& goldenName);
 

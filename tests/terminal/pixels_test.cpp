@@ -2,6 +2,7 @@
 // and the sixel and kitty encodings read back to the very pixels.
 #include "platform/hosts/terminal/abilities.h"
 #include "platform/hosts/terminal/pixels.h"
+#include "tests/support/display_png.h"
 
 #include <gtest/gtest.h>
 
@@ -146,12 +147,9 @@ SixelPicture readSixel(const std::string& s) {
     return p;
 }
 
+// The encodings keep each channel to within 2 of its value.
 bool near(uint32_t a, uint32_t b) {
-    for (int shift : {16, 8, 0}) {
-        if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 2)
-            return false;
-    }
-    return true;
+    return nearColour(a, b, 2);
 }
 
 std::vector<uint32_t> randomPicture(int width, int height, int colours, unsigned seed) {

@@ -1,6 +1,7 @@
 // Pictures in pixels in real terminals that show them, in a private X server: xterm as a VT340
 // (sixel graphics) and kitty (its own graphics protocol). The preview each shows is the
 // headless host's picture of the same moment, pixel for pixel, at a whole multiple of its size.
+#include "tests/support/display_png.h"
 #include "tests/terminal/picture.h"
 
 #include <gtest/gtest.h>
@@ -84,12 +85,9 @@ std::vector<uint32_t> rgbOf(const fs::path& raw, size_t pixels) {
     return out;
 }
 
+// The terminal's colour handling keeps each channel to within 3 of its value.
 bool near(uint32_t a, uint32_t b) {
-    for (int shift : {16, 8, 0}) {
-        if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 3)
-            return false;
-    }
-    return true;
+    return nearColour(a, b, 3);
 }
 
 // Where the terminal's window (`width` x `height` from the top-left corner of the screen) shows

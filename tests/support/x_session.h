@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/machine/render.h"
+#include "tests/support/display_png.h"
 #include "tests/support/support.h"
 
 #include <filesystem>
@@ -73,6 +74,3 @@ size_t differingPixels(const WindowPicture& picture, PictureArea area,
                        const DisplayImage& expected);
 // Resizes the window as a window manager would, and waits until it has the size.
 bool resizeWindow(Display* x, Window window, int width, int height);
-
-// Reads a 640 x 400 PNG (as the headless host's `shot` writes them).
-bool readDisplayPng(const fs::path& path, DisplayImage& image);

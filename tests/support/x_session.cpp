@@ -1,8 +1,7 @@
-#include "tests/sdl/x_session.h"
+#include "tests/support/x_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <cerrno>
 #include <chrono>
@@ -268,22 +267,4 @@ bool resizeWindow(Display* x, Window window, int width, int height) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
-}
-
-bool readDisplayPng(const fs::path& path, DisplayImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return false;
-    png.format = PNG_FORMAT_RGB;
-    if (png.width != unsigned(displayWidth) || png.height != unsigned(displayHeight)) {
-        png_image_free(&png);
-        return false;
-    }
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr))
-        return false;
-    for (size_t i = 0; i < image.size(); ++i)
-        image[i] = uint32_t(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
-    return true;
 }
