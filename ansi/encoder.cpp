@@ -2,6 +2,7 @@
 
 #include "ansi/naming.h"
 #include "ansi/savebox.h"
+#include "driver/flow.h"
 #include "platform/platform.h"
 #include "state/state.h"
 #include "viewer/mouse.h"
@@ -163,7 +164,7 @@ void emitColourChange(int16_t f, int16_t b) {
 void saveAnsiPicture() {
     setTextColour(brightestIndex);
     hidePointer();
-    drawWaitBox();
+    drawWaitBox(savingActivity);
     FileReport report = writePictureFile();
     if (done(report)) {
         ViewState.rowStep = layout80x50;

@@ -1,5 +1,6 @@
 #include "ansi/savebox.h"
 
+#include "driver/words.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -14,23 +15,6 @@ constexpr int16_t noticeColumn = 3;
 constexpr int16_t noticeWidth = 36;
 constexpr size_t textWidth = noticeWidth - 2;
 
-// The cause in lines of at most textWidth characters, broken at blanks where it can be.
-std::vector<std::string> wrapWords(std::string_view text) {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        size_t cut = text.size();
-        if (cut > textWidth) {
-            size_t blank = text.rfind(' ', textWidth);
-            cut = (blank == std::string_view::npos || blank == 0) ? textWidth : blank;
-        }
-        lines.emplace_back(text.substr(0, cut));
-        text.remove_prefix(cut);
-        while (!text.empty() && text.front() == ' ')
-            text.remove_prefix(1);
-    }
-    return lines;
-}
-
 // One row of the box: the text centred, blanks to both edges (the blanks paint colour 0).
 std::string centred(std::string_view text) {
     size_t before = (noticeWidth - text.size()) / 2;
@@ -41,18 +25,10 @@ std::string centred(std::string_view text) {
 
 } // namespace
 
-void drawWaitBox() {
-    constexpr const char* lines[] = {"              ", " PLEASE  WAIT ", "    SAVING    ",
-                                     "              "};
-    for (int16_t i = 0; i < 4; ++i) {
-        placeCursor(int16_t(11 + i), 14);
-        printText(lines[i], false);
-    }
-}
-
 void showSaveFailure(const std::string& cause) {
     std::vector<std::string> rows = {"", "NOT SAVED:"};
-    for (std::string& line : wrapWords(cause.empty() ? "the file could not be written" : cause))
+    for (std::string& line :
+         wordLines(cause.empty() ? "the file could not be written" : cause, textWidth))
         rows.push_back(line);
     for (const char* text : {"", "PRESS A KEY", ""})
         rows.emplace_back(text);

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// " PLEASE  WAIT " / "    SAVING    " in the middle of the 40 x 25 text grid.
-void drawWaitBox();
+// What the wait box says while a save runs.
+inline constexpr const char* savingActivity = "    SAVING    ";
 
 // A box over the middle of the preview saying that nothing was saved and why, shown until a
 // key is pressed; the key is taken and does nothing else.

@@ -1,6 +1,7 @@
 #include "driver/flow.h"
 
 #include "colour/candidates.h"
+#include "driver/words.h"
 #include "loader/prompt.h"
 #include "platform/platform.h"
 #include "state/state.h"
@@ -39,33 +40,15 @@ void line(const char* text) {
     printText(text, true);
 }
 
-// Lines of at most 80 columns, broken between words, so that no word is split by the screen.
+// Lines of the screen's width, broken between words, so that no word is split by the screen.
 void lineWrapped(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = std::min(text.size(), start + 80);
-        if (end < text.size()) {
-            size_t space = text.rfind(' ', end);
-            if (space != std::string::npos && space > start)
-                end = space;
-        }
-        printText(std::string_view(text).substr(start, end - start), true);
-        start = end;
-        while (start < text.size() && text[start] == ' ')
-            ++start;
-    }
+    for (const std::string& part : wordLines(text, 80))
+        line(part.c_str());
 }
 
 void showBanner() {
     for (const char* text : {"", asteriskRule, productLine, dashRule, ""})
         line(text);
-}
-
-// The way back to text mode that the message screens take: through the two-colour mode,
-// which leaves the adapter in its standard state.
-void backToTextMode() {
-    setVideoMode(VideoMode::Mono640x200);
-    setVideoMode(VideoMode::Text80x25);
 }
 
 void showMessageScreen(const char* message) {
@@ -77,6 +60,19 @@ void showMessageScreen(const char* message) {
 }
 
 } // namespace
+
+void backToTextMode() {
+    setVideoMode(VideoMode::Mono640x200);
+    setVideoMode(VideoMode::Text80x25);
+}
+
+void drawWaitBox(const char* activity) {
+    const char* lines[] = {"              ", " PLEASE  WAIT ", activity, "              "};
+    for (int16_t i = 0; i < 4; ++i) {
+        placeCursor(int16_t(11 + i), 14);
+        printText(lines[i], false);
+    }
+}
 
 void showTitleScreen() {
     clearScreen();

@@ -3,6 +3,7 @@
 #include "colour/candidates.h"
 #include "colour/display.h"
 #include "colour/matching.h"
+#include "driver/flow.h"
 #include "platform/platform.h"
 #include "state/state.h"
 #include "viewer/overview.h"
@@ -10,24 +11,12 @@
 namespace {
 
 constexpr const char* decoderProgram = "readgif.exe";
-constexpr int16_t waitBoxRow = 11;
-constexpr int16_t waitBoxColumn = 14;
-constexpr const char* waitBoxLines[] = {
-    "              ",
-    " PLEASE  WAIT ",
-    "  CONVERTING  ",
-    "              ",
-};
 
 } // namespace
 
 void showWaitBox() {
     setTextColour(brightestIndex);
-    int16_t row = waitBoxRow;
-    for (const char* text : waitBoxLines) {
-        placeCursor(row++, waitBoxColumn);
-        printText(text, false);
-    }
+    drawWaitBox("  CONVERTING  ");
 }
 
 Stage decodeAndCapture() {

@@ -44,6 +44,13 @@ inline constexpr uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77,
 inline constexpr uint8_t f11 = 133, f12 = 134;
 } // namespace keys
 
+constexpr KeyPress characterKey(uint8_t c) {
+    return {true, c, 0};
+}
+constexpr KeyPress extendedKey(uint8_t scan) {
+    return {true, 0, scan};
+}
+
 constexpr bool isCharacter(KeyPress k, uint8_t c) {
     return k.present && k.character == c;
 }

@@ -19,10 +19,6 @@ int16_t halfToEven(int16_t x) {
     return half;
 }
 
-constexpr KeyPress arrow(uint8_t scanCode) {
-    return KeyPress{true, 0, scanCode};
-}
-
 // The guards keep every sampled pixel inside the picture. Down and Right compare with fixed
 // limits, so the window may end up to zoom pixels (and in the 80 x 25 layout zoom+1 rows) past
 // the picture while its last sampled column and row stay inside.
@@ -52,13 +48,13 @@ void moveIfAllowed(ScrollDirection direction) {
 void readMouse(KeyPress& key) {
     PointerReading pointer = readPointer();
     if (pointer.y < 10)
-        key = arrow(keys::up);
+        key = extendedKey(keys::up);
     if (pointer.y >= 190)
-        key = arrow(keys::down);
+        key = extendedKey(keys::down);
     if (pointer.x < 10)
-        key = arrow(keys::left);
+        key = extendedKey(keys::left);
     if (pointer.x >= 630)
-        key = arrow(keys::right);
+        key = extendedKey(keys::right);
     if (pointer.leftDown)
         cycleZoom();
     if (pointer.rightDown)

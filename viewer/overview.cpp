@@ -15,8 +15,7 @@ constexpr PointerPosition startPosition{320, 100};
 // Back to text mode through the two-colour mode, then the help screen and the prompt.
 Stage leaveOverview() {
     hidePointer();
-    setVideoMode(VideoMode::Mono640x200);
-    setVideoMode(VideoMode::Text80x25);
+    backToTextMode();
     return Stage{startCycle};
 }
 

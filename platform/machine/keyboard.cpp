@@ -1,5 +1,7 @@
 #include "platform/machine/keyboard.h"
 
+#include "platform/machine/machine.h"
+
 void Keyboard::push(KeyPress key) {
     size_t next = (tail + 1) % ring.size();
     if (next == head)
@@ -45,4 +47,43 @@ bool takeNameFromLine(std::string_view line, std::string& name) {
             return false;
     }
     return true;
+}
+
+std::string editLine(Video& v) {
+    std::string line;
+    std::string name;
+    v.print("? ", false);
+    v.cursorVisible = true;
+    for (;;) {
+        KeyPress key = waitForKey();
+        if (key.character == 0)
+            continue; // extended keys have no use here
+        uint8_t c = key.character;
+        if (c == keys::enter) {
+            v.print("", true);
+            if (takeNameFromLine(line, name))
+                return name;
+            v.print("Redo from start", true);
+            v.print("? ", false);
+            line.clear();
+        } else if (c == keys::ctrlC) {
+            v.print("*Break*", true);
+            endProgram();
+        } else if (c == keys::backspace) {
+            if (!line.empty()) {
+                v.eraseBack();
+                line.pop_back();
+            }
+        } else if (c == keys::escape) {
+            for (size_t i = 0; i < line.size(); ++i)
+                v.eraseBack();
+            line.clear();
+        } else if ((c >= 32 && c != 127) || c == keys::tab) {
+            if (line.size() >= 255)
+                continue;
+            line.push_back(char(c));
+            char shown = c == keys::tab ? ' ' : char(c);
+            v.print(std::string_view(&shown, 1), false);
+        }
+    }
 }

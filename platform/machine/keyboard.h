@@ -27,3 +27,8 @@ class Keyboard {
 // quote (or the end), an unquoted one to the first comma (or the end) less its trailing blanks.
 // Returns false when anything but blanks follows the name: the line must be typed again.
 bool takeNameFromLine(std::string_view line, std::string& name);
+
+class Video;
+// The line editor of readLine, at the cursor of `video`: "? ", then keys until Enter gives a
+// line that holds one name (see readLine in platform/platform.h).
+std::string editLine(Video& video);

@@ -103,7 +103,7 @@ void KeyHost::keyPollEmpty(Machine& m) {
     if (framesAtPolls.size() >= 8)
         platformFailure("the program kept waiting for keys");
     framesAtPolls.emplace_back(m.video.frame.begin(), m.video.frame.begin() + 320 * 200);
-    m.keyboard.push({true, keys::enter, 0});
+    m.keyboard.push(characterKey(keys::enter));
 }
 
 void AnsiWriter::SetUp() {

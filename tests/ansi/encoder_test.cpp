@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     ColourChanges, Sequences,
     ::testing::Values(
         SequenceCase{
-            "the worked example, ending its row",
+            "one cell of every kind of change, the row ending bold",
             72,
             {{0, 0, 1}, {4, 1, 3}, {12, 1, 2}, {2, 0, 4}, {2, 6, 2}, {11, 6, 3}, {12, 12, 1}},
             full + "\x1b[31;44m" + medium + "\x1b[1m" + dark + "\x1b[0;32;40m" + light +

@@ -3,6 +3,7 @@
 #include "ansi/encoder.h"
 #include "ansi/naming.h"
 #include "ansi/savebox.h"
+#include "driver/flow.h"
 #include "tests/ansi/ansi_fixture.h"
 #include "viewer/preview.h"
 
@@ -155,7 +156,7 @@ TEST_F(FailedSave, ALaterSaveWorksAgain) {
 TEST_F(AnsiWriter, TheWaitBoxCoversItsRectangleOnly) {
     fillBox(0, 0, 319, 199, 7);
     setTextColour(brightestIndex);
-    drawWaitBox();
+    drawWaitBox(savingActivity);
     Frame f = frame();
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {

@@ -40,8 +40,8 @@ TEST(KeyboardBuffer, KeepsKeysInOrder) {
     Keyboard k;
     EXPECT_FALSE(k.take().present);
     for (int i = 0; i < 300; ++i)
-        k.push(KeyPress{true, uint8_t('a' + i % 26), 0});
-    k.push(KeyPress{true, 0, keys::f1});
+        k.push(characterKey(uint8_t('a' + i % 26)));
+    k.push(extendedKey(keys::f1));
     for (int i = 0; i < 300; ++i)
         EXPECT_EQ(k.take().character, 'a' + i % 26);
     EXPECT_TRUE(isExtended(k.take(), keys::f1));

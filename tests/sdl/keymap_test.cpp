@@ -20,46 +20,40 @@ struct KeyCase {
     KeyPress expected;
 };
 
-constexpr KeyPress character(uint8_t c) {
-    return {true, c, 0};
-}
-constexpr KeyPress extended(uint8_t scan) {
-    return {true, 0, scan};
-}
 constexpr KeyPress none{};
 
 TEST(KeyMapTest, KeyEventsBecomeThePcKeys) {
     const KeyCase cases[] = {
-        {"Enter", keysym(SDLK_RETURN), character(13)},
-        {"keypad Enter", keysym(SDLK_KP_ENTER), character(13)},
-        {"Escape", keysym(SDLK_ESCAPE), character(27)},
-        {"Backspace", keysym(SDLK_BACKSPACE), character(8)},
-        {"Tab", keysym(SDLK_TAB), character(9)},
-        {"F1", keysym(SDLK_F1), extended(59)},
-        {"F5", keysym(SDLK_F5), extended(63)},
-        {"F10", keysym(SDLK_F10), extended(68)},
-        {"Home", keysym(SDLK_HOME), extended(71)},
-        {"Up", keysym(SDLK_UP), extended(72)},
-        {"PgUp", keysym(SDLK_PAGEUP), extended(73)},
-        {"Left", keysym(SDLK_LEFT), extended(75)},
-        {"Right", keysym(SDLK_RIGHT), extended(77)},
-        {"End", keysym(SDLK_END), extended(79)},
-        {"Down", keysym(SDLK_DOWN), extended(80)},
-        {"PgDn", keysym(SDLK_PAGEDOWN), extended(81)},
-        {"Ins", keysym(SDLK_INSERT), extended(82)},
-        {"Del", keysym(SDLK_DELETE), extended(83)},
-        {"Shift+F1 is still F1", keysym(SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT), extended(59)},
+        {"Enter", keysym(SDLK_RETURN), characterKey(13)},
+        {"keypad Enter", keysym(SDLK_KP_ENTER), characterKey(13)},
+        {"Escape", keysym(SDLK_ESCAPE), characterKey(27)},
+        {"Backspace", keysym(SDLK_BACKSPACE), characterKey(8)},
+        {"Tab", keysym(SDLK_TAB), characterKey(9)},
+        {"F1", keysym(SDLK_F1), extendedKey(59)},
+        {"F5", keysym(SDLK_F5), extendedKey(63)},
+        {"F10", keysym(SDLK_F10), extendedKey(68)},
+        {"Home", keysym(SDLK_HOME), extendedKey(71)},
+        {"Up", keysym(SDLK_UP), extendedKey(72)},
+        {"PgUp", keysym(SDLK_PAGEUP), extendedKey(73)},
+        {"Left", keysym(SDLK_LEFT), extendedKey(75)},
+        {"Right", keysym(SDLK_RIGHT), extendedKey(77)},
+        {"End", keysym(SDLK_END), extendedKey(79)},
+        {"Down", keysym(SDLK_DOWN), extendedKey(80)},
+        {"PgDn", keysym(SDLK_PAGEDOWN), extendedKey(81)},
+        {"Ins", keysym(SDLK_INSERT), extendedKey(82)},
+        {"Del", keysym(SDLK_DELETE), extendedKey(83)},
+        {"Shift+F1 is still F1", keysym(SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT), extendedKey(59)},
         // The keypad is the cursor pad without Num Lock; with it, its digits come as text.
-        {"keypad 8", keysym(SDLK_KP_8, SDL_SCANCODE_KP_8), extended(72)},
-        {"keypad 4", keysym(SDLK_KP_4, SDL_SCANCODE_KP_4), extended(75)},
-        {"keypad 3", keysym(SDLK_KP_3, SDL_SCANCODE_KP_3), extended(81)},
-        {"keypad .", keysym(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD), extended(83)},
+        {"keypad 8", keysym(SDLK_KP_8, SDL_SCANCODE_KP_8), extendedKey(72)},
+        {"keypad 4", keysym(SDLK_KP_4, SDL_SCANCODE_KP_4), extendedKey(75)},
+        {"keypad 3", keysym(SDLK_KP_3, SDL_SCANCODE_KP_3), extendedKey(81)},
+        {"keypad .", keysym(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD), extendedKey(83)},
         {"keypad 8, Num Lock", keysym(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM), none},
         {"keypad 5", keysym(SDLK_KP_5, SDL_SCANCODE_KP_5), none},
         // Ctrl with a letter is its control code; Ctrl+Alt is AltGr on many layouts.
-        {"Ctrl+C", keysym(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL), character(3)},
-        {"Ctrl+A", keysym(SDLK_a, SDL_SCANCODE_A, KMOD_RCTRL), character(1)},
-        {"Ctrl+Z", keysym(SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL), character(26)},
+        {"Ctrl+C", keysym(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL), characterKey(3)},
+        {"Ctrl+A", keysym(SDLK_a, SDL_SCANCODE_A, KMOD_RCTRL), characterKey(1)},
+        {"Ctrl+Z", keysym(SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL), characterKey(26)},
         {"Ctrl+Alt+C", keysym(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL | KMOD_RALT), none},
         // Letters come as text input, modifiers alone give nothing.
         {"a", keysym(SDLK_a), none},

@@ -4,13 +4,6 @@
 #include "platform/failure.h"
 #include "viewer/mouse.h"
 
-KeyPress characterKey(uint8_t c) {
-    return {true, c, 0};
-}
-KeyPress extendedKey(uint8_t scanCode) {
-    return {true, 0, scanCode};
-}
-
 Step press(KeyPress key) {
     Step s;
     s.keys = {key};

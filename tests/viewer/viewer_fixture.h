@@ -16,9 +16,6 @@
 #include <string>
 #include <vector>
 
-KeyPress characterKey(uint8_t c);
-KeyPress extendedKey(uint8_t scanCode);
-
 // One answer to a key poll that finds the queue empty: first `observe` looks at the state as
 // the poll finds it (the end of the pass before), then the mouse moves, then keys are queued.
 struct Step {

@@ -16,32 +16,25 @@ std::string lower(std::string s) {
     return s;
 }
 
-KeyPress character(uint8_t c) {
-    return {true, c, 0};
-}
-KeyPress extended(uint8_t scan) {
-    return {true, 0, scan};
-}
-
 } // namespace
 
 bool keyByName(const std::string& name, KeyPress& key, bool& modifier) {
     static const std::map<std::string, KeyPress> named = {
-        {"enter", character(keys::enter)},   {"esc", character(keys::escape)},
-        {"escape", character(keys::escape)}, {"backspace", character(keys::backspace)},
-        {"tab", character(keys::tab)},       {"ctrl+c", character(keys::ctrlC)},
-        {"space", character(' ')},           {"f1", extended(keys::f1)},
-        {"f2", extended(keys::f2)},          {"f3", extended(keys::f3)},
-        {"f4", extended(keys::f4)},          {"f5", extended(keys::f5)},
-        {"f6", extended(keys::f6)},          {"f7", extended(keys::f7)},
-        {"f8", extended(keys::f8)},          {"f9", extended(keys::f9)},
-        {"f10", extended(keys::f10)},        {"f11", extended(keys::f11)},
-        {"f12", extended(keys::f12)},        {"up", extended(keys::up)},
-        {"down", extended(keys::down)},      {"left", extended(keys::left)},
-        {"right", extended(keys::right)},    {"home", extended(keys::home)},
-        {"end", extended(keys::end)},        {"pgup", extended(keys::pageUp)},
-        {"pgdn", extended(keys::pageDown)},  {"ins", extended(keys::insert)},
-        {"del", extended(keys::del)},
+        {"enter", characterKey(keys::enter)},   {"esc", characterKey(keys::escape)},
+        {"escape", characterKey(keys::escape)}, {"backspace", characterKey(keys::backspace)},
+        {"tab", characterKey(keys::tab)},       {"ctrl+c", characterKey(keys::ctrlC)},
+        {"space", characterKey(' ')},           {"f1", extendedKey(keys::f1)},
+        {"f2", extendedKey(keys::f2)},          {"f3", extendedKey(keys::f3)},
+        {"f4", extendedKey(keys::f4)},          {"f5", extendedKey(keys::f5)},
+        {"f6", extendedKey(keys::f6)},          {"f7", extendedKey(keys::f7)},
+        {"f8", extendedKey(keys::f8)},          {"f9", extendedKey(keys::f9)},
+        {"f10", extendedKey(keys::f10)},        {"f11", extendedKey(keys::f11)},
+        {"f12", extendedKey(keys::f12)},        {"up", extendedKey(keys::up)},
+        {"down", extendedKey(keys::down)},      {"left", extendedKey(keys::left)},
+        {"right", extendedKey(keys::right)},    {"home", extendedKey(keys::home)},
+        {"end", extendedKey(keys::end)},        {"pgup", extendedKey(keys::pageUp)},
+        {"pgdn", extendedKey(keys::pageDown)},  {"ins", extendedKey(keys::insert)},
+        {"del", extendedKey(keys::del)},
     };
     std::string n = lower(name);
     modifier = n == "shift" || n == "ctrl" || n == "alt";
@@ -82,7 +75,7 @@ bool ScriptHost::carryOut(Machine& m, const std::string& line) {
     std::istringstream words(rest);
     if (verb == "text") {
         for (char c : rest)
-            m.keyboard.push(character(uint8_t(c)));
+            m.keyboard.push(characterKey(uint8_t(c)));
         return !rest.empty();
     }
     if (verb == "key") {

@@ -4,32 +4,25 @@
 
 namespace {
 
-constexpr KeyPress character(uint8_t c) {
-    return {true, c, 0};
-}
-constexpr KeyPress extended(uint8_t scan) {
-    return {true, 0, scan};
-}
-
 struct NamedKey {
     SDL_Keycode sym;
     KeyPress key;
 };
 
 constexpr NamedKey namedKeys[] = {
-    {SDLK_RETURN, character(keys::enter)},  {SDLK_KP_ENTER, character(keys::enter)},
-    {SDLK_ESCAPE, character(keys::escape)}, {SDLK_BACKSPACE, character(keys::backspace)},
-    {SDLK_TAB, character(keys::tab)},       {SDLK_F1, extended(keys::f1)},
-    {SDLK_F2, extended(keys::f2)},          {SDLK_F3, extended(keys::f3)},
-    {SDLK_F4, extended(keys::f4)},          {SDLK_F5, extended(keys::f5)},
-    {SDLK_F6, extended(keys::f6)},          {SDLK_F7, extended(keys::f7)},
-    {SDLK_F8, extended(keys::f8)},          {SDLK_F9, extended(keys::f9)},
-    {SDLK_F10, extended(keys::f10)},        {SDLK_F11, extended(keys::f11)},
-    {SDLK_HOME, extended(keys::home)},      {SDLK_UP, extended(keys::up)},
-    {SDLK_PAGEUP, extended(keys::pageUp)},  {SDLK_LEFT, extended(keys::left)},
-    {SDLK_RIGHT, extended(keys::right)},    {SDLK_END, extended(keys::end)},
-    {SDLK_DOWN, extended(keys::down)},      {SDLK_PAGEDOWN, extended(keys::pageDown)},
-    {SDLK_INSERT, extended(keys::insert)},  {SDLK_DELETE, extended(keys::del)},
+    {SDLK_RETURN, characterKey(keys::enter)},  {SDLK_KP_ENTER, characterKey(keys::enter)},
+    {SDLK_ESCAPE, characterKey(keys::escape)}, {SDLK_BACKSPACE, characterKey(keys::backspace)},
+    {SDLK_TAB, characterKey(keys::tab)},       {SDLK_F1, extendedKey(keys::f1)},
+    {SDLK_F2, extendedKey(keys::f2)},          {SDLK_F3, extendedKey(keys::f3)},
+    {SDLK_F4, extendedKey(keys::f4)},          {SDLK_F5, extendedKey(keys::f5)},
+    {SDLK_F6, extendedKey(keys::f6)},          {SDLK_F7, extendedKey(keys::f7)},
+    {SDLK_F8, extendedKey(keys::f8)},          {SDLK_F9, extendedKey(keys::f9)},
+    {SDLK_F10, extendedKey(keys::f10)},        {SDLK_F11, extendedKey(keys::f11)},
+    {SDLK_HOME, extendedKey(keys::home)},      {SDLK_UP, extendedKey(keys::up)},
+    {SDLK_PAGEUP, extendedKey(keys::pageUp)},  {SDLK_LEFT, extendedKey(keys::left)},
+    {SDLK_RIGHT, extendedKey(keys::right)},    {SDLK_END, extendedKey(keys::end)},
+    {SDLK_DOWN, extendedKey(keys::down)},      {SDLK_PAGEDOWN, extendedKey(keys::pageDown)},
+    {SDLK_INSERT, extendedKey(keys::insert)},  {SDLK_DELETE, extendedKey(keys::del)},
 };
 
 // The keypad without Num Lock is the PC's cursor pad; with it, its digits come as text.
@@ -51,7 +44,7 @@ KeyPress pcKeyFor(const SDL_Keysym& key) {
     if (!(key.mod & KMOD_NUM)) {
         for (const KeypadKey& k : keypadKeys) {
             if (key.scancode == k.scancode)
-                return extended(k.scan);
+                return extendedKey(k.scan);
         }
     }
     for (const NamedKey& k : namedKeys) {
@@ -61,7 +54,7 @@ KeyPress pcKeyFor(const SDL_Keysym& key) {
     // Ctrl with a letter is the letter's control code (Ctrl+C is 3); text input gives none.
     bool ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
     if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z)
-        return character(uint8_t(key.sym - SDLK_a + 1));
+        return characterKey(uint8_t(key.sym - SDLK_a + 1));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 #include "platform/fonts/cp437.h"
 #include "platform/hosts/file_note.h"
+#include "platform/hosts/screen_text.h"
 #include "platform/hosts/sdl/keymap.h"
 #include "platform/hosts/sdl/layout.h"
 #include "platform/hosts/sdl/screenshot.h"
@@ -204,7 +205,7 @@ bool WindowHost::handle(Machine& m, const SDL_Event& event) {
     case SDL_TEXTINPUT: {
         TypedCharacters typed = pcCharactersFor(event.text.text);
         for (int i = 0; i < typed.count; ++i)
-            m.keyboard.push(KeyPress{true, typed.bytes[i], 0});
+            m.keyboard.push(characterKey(typed.bytes[i]));
         keysThisPump += typed.count;
         return true;
     }
@@ -295,9 +296,9 @@ void WindowHost::toggleFullScreen() {
 
 // The window keeps the program's last screen (the closing screen, a fatal message) until a
 // key or a close, with the title saying so; a close asked for while the program ran ends it at
-// once. The process ends right after this, and the X server closes the window with the
-// connection: tearing SDL down here as well raced its own last requests against the destroyed
-// window (an X error, which ends the process with status 1 instead of the program's own).
+// once. SDL is left as it is: the process ends right after this, and the X server closes the
+// window with the connection. Tearing SDL down here would race its last requests against the
+// destroyed window, an X error that ends the process with status 1 instead of the program's.
 void WindowHost::programEnding(Machine& m, int status) {
     if (!window) {
         printTextScreen(m);
@@ -332,22 +333,6 @@ void WindowHost::programEnding(Machine& m, int status) {
 }
 
 void printTextScreen(const Machine& m) {
-    const Video& v = m.video;
-    if (v.mode != VideoMode::Text80x25)
-        return;
-    std::string rows[textRows];
-    int last = 0;
-    for (int row = 1; row <= textRows; ++row) {
-        std::string bytes;
-        for (int col = 1; col <= textColumns; ++col)
-            bytes += char(v.cell(row, col).character);
-        size_t end = bytes.find_last_not_of(std::string_view(" \0\xFF", 3));
-        bytes.resize(end == std::string::npos ? 0 : end + 1);
-        rows[row - 1] = utf8FromCp437(bytes);
-        if (!bytes.empty())
-            last = row;
-    }
-    for (int row = 0; row < last; ++row)
-        std::printf("%s\n", rows[row].c_str());
+    std::fputs(textScreenLines(m.video).c_str(), stdout);
     std::fflush(stdout);
 }

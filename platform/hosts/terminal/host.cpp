@@ -4,6 +4,7 @@
 #include "platform/fonts/cp437.h"
 #include "platform/hosts/file_note.h"
 #include "platform/hosts/run.h"
+#include "platform/hosts/screen_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,30 +40,6 @@ void remember(DisplayState& state, const Machine& m) {
     state.mouseX = m.mouse.x;
     state.mouseY = m.mouse.y;
     state.pointerVisible = m.mouse.pointerVisible();
-}
-
-// The text screen as lines for the terminal's own screen when the program has ended, as a
-// DOS program's last screen stays on the display: trailing blanks and blank lines dropped.
-std::string lastScreen(const Video& v) {
-    if (v.mode != VideoMode::Text80x25)
-        return {};
-    std::string out;
-    int lastRow = 0;
-    std::vector<std::string> lines;
-    for (int row = 1; row <= textRows; ++row) {
-        int end = textColumns;
-        while (end > 0 && (v.cell(row, end).character == ' ' || v.cell(row, end).character == 0))
-            --end;
-        std::string line;
-        for (int column = 1; column <= end; ++column)
-            appendUtf8(line, cp437Unicode[v.cell(row, column).character]);
-        if (end > 0)
-            lastRow = row;
-        lines.push_back(line);
-    }
-    for (int row = 0; row < lastRow; ++row)
-        out += lines[row] + "\n";
-    return out;
 }
 
 // The note goes on the first line below the display, else on the last line above it; a
@@ -271,7 +248,7 @@ void TerminalHost::fileWritten(Machine&, const WrittenFile& file) {
 }
 
 void TerminalHost::programEnding(Machine& m, int) {
-    endTerminalSession(lastScreen(m.video));
+    endTerminalSession(textScreenLines(m.video));
 }
 
 int runTerminalHost() {

@@ -37,25 +37,18 @@ Modifiers modifiersOf(int parameter) {
     return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
-KeyPress extended(uint8_t scan) {
-    return {true, 0, scan};
-}
-KeyPress character(uint8_t c) {
-    return {true, c, 0};
-}
-
 KeyPress editKey(EditKey key, Modifiers m) {
-    return extended(editCodes[key][m.ctrl ? 1 : m.alt ? 2 : 0]);
+    return extendedKey(editCodes[key][m.ctrl ? 1 : m.alt ? 2 : 0]);
 }
 
 // F1..F12 (n 1..12) as the BIOS numbers them, with Shift, Ctrl or Alt.
 KeyPress functionKey(int n, Modifiers m) {
     if (n <= 10) {
         int base = m.ctrl ? 94 : m.alt ? 104 : m.shift ? 84 : keys::f1;
-        return extended(uint8_t(base + n - 1));
+        return extendedKey(uint8_t(base + n - 1));
     }
     int base = m.ctrl ? 137 : m.alt ? 139 : m.shift ? 135 : keys::f11;
-    return extended(uint8_t(base + n - 11));
+    return extendedKey(uint8_t(base + n - 11));
 }
 
 // Alt with a letter or digit: the PC gives the key's scan code alone.
@@ -66,17 +59,17 @@ bool altKey(char c, KeyPress& key) {
     for (int r = 0; r < 3; ++r) {
         for (int i = 0; rows[r][i]; ++i) {
             if (rows[r][i] == lower) {
-                key = extended(uint8_t(starts[r] + i));
+                key = extendedKey(uint8_t(starts[r] + i));
                 return true;
             }
         }
     }
     if (c >= '1' && c <= '9') {
-        key = extended(uint8_t(120 + c - '1'));
+        key = extendedKey(uint8_t(120 + c - '1'));
         return true;
     }
     if (c == '0' || c == '-' || c == '=') {
-        key = extended(c == '0' ? 129 : c == '-' ? 130 : 131);
+        key = extendedKey(c == '0' ? 129 : c == '-' ? 130 : 131);
         return true;
     }
     return false;
@@ -111,17 +104,17 @@ bool letterKey(char final, Modifiers m, KeyPress& key) {
         key = functionKey(final - 'P' + 1, m);
         return true;
     case 'M':
-        key = character(keys::enter);
+        key = characterKey(keys::enter);
         return true;
     case 'X':
-        key = character('=');
+        key = characterKey('=');
         return true;
     default:
         break;
     }
     if (final >= 'j' && final <= 'y') {
         static const char keypad[] = "*+,-./0123456789";
-        key = character(uint8_t(keypad[final - 'j']));
+        key = characterKey(uint8_t(keypad[final - 'j']));
         return true;
     }
     return false;
@@ -263,7 +256,7 @@ Parsed parseCsi(std::string_view s, size_t& used, TerminalEvent& e) {
     if (final == '~')
         return tildeKey(p[0], m, e.key) ? Parsed::Event : Parsed::Skip;
     if (final == 'Z') {
-        e.key = extended(15); // Shift+Tab
+        e.key = extendedKey(15); // Shift+Tab
         return Parsed::Event;
     }
     if (final == 'M' || (final >= 'j' && final <= 'y') || final == 'X')
@@ -304,7 +297,7 @@ Parsed parseText(std::string_view s, size_t& used, TerminalEvent& e) {
     if (lead < 0x80) {
         if (lead == 0)
             return Parsed::Skip;
-        e.key = character(lead == 0x7F ? keys::backspace : lead);
+        e.key = characterKey(lead == 0x7F ? keys::backspace : lead);
         return Parsed::Event;
     }
     size_t length = (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
@@ -324,7 +317,7 @@ Parsed parseText(std::string_view s, size_t& used, TerminalEvent& e) {
     int byte = cp437FromUnicode(u);
     if (byte < 0)
         return Parsed::Skip;
-    e.key = character(uint8_t(byte));
+    e.key = characterKey(uint8_t(byte));
     return Parsed::Event;
 }
 
@@ -346,7 +339,7 @@ Parsed parse(std::string_view s, size_t& used, TerminalEvent& e) {
     }
     // Esc followed by another key (Esc, Enter, a control character): the Esc key alone.
     used = 1;
-    e.key = character(keys::escape);
+    e.key = characterKey(keys::escape);
     return Parsed::Event;
 }
 
@@ -374,7 +367,7 @@ bool InputDecoder::next(TerminalEvent& event) {
             if (rest[0] == esc && rest.size() == 1) {
                 at = pending.size();
                 event = {};
-                event.key = character(keys::escape);
+                event.key = characterKey(keys::escape);
                 return true;
             }
             at = pending.size();
