@@ -3,6 +3,8 @@
 JOBS ?= $(shell nproc)
 # The directory the program works in (its DOS current directory): the pictures live there.
 DIR ?= $(CURDIR)
+# Extra settings for every configure step, such as CMAKE_ARGS=-DTG_WERROR=ON (what CI uses).
+CMAKE_ARGS ?=
 
 .PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run format clean
 
@@ -12,11 +14,11 @@ bootstrap:
 	@scripts/bootstrap
 
 build: bootstrap
-	cmake --preset release >/dev/null
+	cmake --preset release $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 build-asan: bootstrap
-	cmake --preset asan >/dev/null
+	cmake --preset asan $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
 # The libFuzzer harnesses (clang, a build folder of their own: fuzz/README.md).
@@ -24,7 +26,7 @@ FUZZERS = readgif_fuzz header_fuzz gif_form_fuzz input_fuzz paint_fuzz \
           png_fuzz jpeg_fuzz webp_fuzz bmp_fuzz tiff_fuzz gif_fuzz ansiview_fuzz
 
 build-fuzz: bootstrap
-	cmake --preset fuzz >/dev/null
+	cmake --preset fuzz $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZERS)
 
 # A short run of each harness from its corpus: a few seconds each.

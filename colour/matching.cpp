@@ -18,15 +18,15 @@ void matchColour(int16_t k) {
         const int16_t* rgb = candidates[c].rgb.data();
         // Strict comparisons keep the earliest of equally near candidates; a partial sum that
         // already reaches the best cannot win, so the rest of it is skipped.
-        int16_t d = std::abs(rgb[0] - red);
+        int16_t d = int16_t(std::abs(rgb[0] - red));
         if (d >= best) {
             continue;
         }
-        d += std::abs(rgb[1] - green);
+        d = int16_t(d + std::abs(rgb[1] - green));
         if (d >= best) {
             continue;
         }
-        d += std::abs(rgb[2] - blue);
+        d = int16_t(d + std::abs(rgb[2] - blue));
         if (d >= best) {
             continue;
         }

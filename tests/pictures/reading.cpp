@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 fs::path pngSuitePath(const std::string& name) {
-    return fs::path(TG_SOURCE_DIR) / "../shared/testdata/png" / name;
+    return fs::path(TG_TESTDATA_ROOT) / "png" / name;
 }
 
 fs::path otherPicturePath(const std::string& name) {
-    return fs::path(TG_SOURCE_DIR) / "../shared/testdata/other" / name;
+    return fs::path(TG_TESTDATA_ROOT) / "other" / name;
 }
 
 bool Collector::begin(const pictures::PictureInfo& info) {
