@@ -116,6 +116,9 @@ FileReport encodeView(std::string& bytes, AnsiOutput observer) {
 void removePartialOutputOnSignals() {
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         std::signal(s, removePartialAndDie);
+    // Over the limit on file sizes a write then fails with EFBIG, which is reported and cleaned
+    // up like a full disk, instead of the signal ending the process with the hidden file left.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -55,6 +58,21 @@ TEST_F(Command, NamesOutputsAsTheSaveDoesAndReplacesNothing) {
     EXPECT_EQ(readText(dir.work / "Cat.An1"), "earlier too");
     for (const char* name : {"cat.AN0", "cat.AN2", "cat.AN3"})
         EXPECT_EQ(readText(dir.work / name), expected) << name;
+}
+
+TEST_F(Command, OverTheFileSizeLimitNothingIsLeftBehind) {
+    // The picture's file is larger than the limit, so its write fails part way.
+    ASSERT_GT(expected.size(), 1024u);
+    ChildSetup limit = [] {
+        rlimit bytes{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &bytes);
+    };
+    std::vector<std::string> args = {buildPath("tesseragrapher").string(), "convert", "cat.gif"};
+    ProgramResult r = runProgramIn(dir.work, args, limit);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("cat.gif"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(std::strerror(EFBIG)), std::string::npos) << r.errors;
+    EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{"cat.gif"}));
 }
 
 TEST_F(Command, OutputFileStandardOutputAndDirectory) {
