@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -184,35 +185,57 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     // says nothing about the program.
     if (window.empty())
         GTEST_SKIP() << t.name << " opened no window in Xvfb on this machine";
-    // "WIDTH=800" and "HEIGHT=500" among the lines of the window's geometry.
-    std::string geometry = xdotool({"getwindowgeometry", "--shell", window});
-    auto value = [&](const std::string& name) {
-        size_t at = geometry.find(name + "=");
-        return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + name.size() + 1));
-    };
-    int width = value("WIDTH"), height = value("HEIGHT");
-    ASSERT_GT(width, 0);
-    xdotool({"windowfocus", window});
+    // The condition's own last answer: asking it once more after it held could see a later,
+    // different moment.
     auto waitFor = [](const std::function<bool()>& done) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < end)
+        bool held = done();
+        while (!held && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return done();
+            held = done();
+        }
+        return held;
     };
+    // The window's size from "WIDTH=800" and "HEIGHT=500" among the lines of its geometry. It is
+    // read again whenever the picture is looked for: a terminal emulator may map its window
+    // before it has taken its final size, and a busy machine makes that moment long.
+    int width = 0, height = 0;
+    auto readGeometry = [&] {
+        std::string geometry = xdotool({"getwindowgeometry", "--shell", window});
+        auto value = [&](const std::string& name) {
+            size_t at = geometry.find(name + "=");
+            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
+        };
+        width = value("WIDTH"), height = value("HEIGHT");
+        return width > 0 && height > 0;
+    };
+    ASSERT_TRUE(waitFor(readGeometry)) << t.name << "'s window has no size";
+    xdotool({"windowfocus", window});
     fs::path screenRaw = dir.out / "screen.rgb";
     auto screenNow = [&] {
         runProgramIn(dir.out, {"/usr/bin/import", "-window", "root", "-depth", "8",
                                "rgb:" + screenRaw.string()});
         return rgbOf(screenRaw, 1024 * 768);
     };
+    // Pixels of the window that are not the terminal's background: an empty terminal has no
+    // more than its cursor, the program's title screen a great deal of text.
+    auto inkOf = [&](const std::vector<uint32_t>& screen) {
+        int ink = 0;
+        for (int y = 0; y < std::min(height, 768); ++y)
+            for (int x = 0; x < std::min(width, 1024); ++x)
+                ink += screen[size_t(y) * 1024 + x] != terminalBackground;
+        return ink;
+    };
     // Each key goes when the screen before it is up and has stopped changing, and the next
-    // waits until the key has changed it.
+    // waits until the key has changed it. The first waits for the program's screen itself, since
+    // the terminal's own empty window is just as still.
     std::vector<uint32_t> before;
     auto settled = [&] {
         std::vector<uint32_t> last;
         return waitFor([&] {
             std::vector<uint32_t> now = screenNow();
-            bool same = !now.empty() && now == last && now != before;
+            bool same = !now.empty() && now == last && now != before &&
+                        (!before.empty() || inkOf(now) > width * height / 200);
             last = std::move(now);
             return same;
         })
@@ -222,6 +245,7 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     // xdotool's "key" with a key's name, or "type" with text.
     auto press = [&](const std::string& how, const std::string& what) {
         before = settled();
+        ASSERT_FALSE(before.empty()) << "the screen did not settle before " << what;
         xdotool({how, "--window", window, what});
     };
     press("key", "Return"); // at the title screen
@@ -230,6 +254,7 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     press("key", "F1"); // in the overview
     std::string difference;
     waitFor([&] {
+        readGeometry();
         difference = pictureDifference(screenNow(), width, height, want);
         return difference.empty();
     });
