@@ -30,7 +30,7 @@ class Command : public ::testing::Test {
   protected:
     void SetUp() override {
         cases = pictureCases();
-        writeFile(dir.work / "cat.gif", makeGif(cases[0].spec));
+        writeFile(dir.work / "cat.gif", makeGif(cases[0].gif));
         expected = converted(dir.work / "cat.gif");
     }
     std::string converted(const fs::path& picture, convert::View v = {}) {
@@ -164,10 +164,10 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
     std::vector<std::string> good;
     for (size_t i = 0; i < cases.size(); ++i) {
         std::string name = std::string(cases[i].name) + ".gif";
-        writeFile(dir.work / name, makeGif(cases[i].spec));
+        writeFile(dir.work / name, makeGif(cases[i].gif));
         good.push_back(name);
     }
-    std::vector<std::uint8_t> cut = makeGif(cases[4].spec);
+    std::vector<std::uint8_t> cut = makeGif(cases[4].gif);
     cut.resize(cut.size() / 2);
     writeFile(dir.work / "cut.gif", cut);
     writeFile(dir.work / "notes.txt", "not a picture");

@@ -38,25 +38,25 @@ TEST(OtherFormats, SamePixelsAsAGifGiveTheSameFile) {
     for (PictureCase c : pictureCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         // Outside a small picture a GIF shows colour 0 and another picture black.
-        for (auto* table : {&c.spec.globalTable, &c.spec.localTable})
+        for (auto* table : {&c.gif.globalTable, &c.gif.localTable})
             if (!table->empty())
                 (*table)[0] = {0, 0, 0};
         TempDir dir;
-        writeFile(dir.work / "same.gif", makeGif(c.spec));
-        std::vector<std::uint8_t> indices = screenIndices(c.spec);
-        std::vector<Rgb> table = imageTable(c.spec);
+        writeFile(dir.work / "same.gif", makeGif(c.gif));
+        std::vector<std::uint8_t> indices = screenIndices(c.gif);
+        std::vector<Rgb> table = imageTable(c.gif);
         table.resize(std::max<size_t>(table.size(), 256), Rgb{0, 0, 0});
-        writePalettePng((dir.work / "palette.png").string(), c.spec.screenWidth,
-                        c.spec.screenHeight, table, indices);
+        writePalettePng((dir.work / "palette.png").string(), c.gif.screenWidth, c.gif.screenHeight,
+                        table, indices);
         std::vector<fs::path> same = {dir.work / "palette.png"};
         // A picture brought down averages RGB pixels to colours of their own, and a GIF's to
         // the nearest colour of its table; the same holds only for pictures at their size.
-        bool scaled = c.spec.screenWidth > 320 || c.spec.screenHeight > 200;
+        bool scaled = c.gif.screenWidth > 320 || c.gif.screenHeight > 200;
         if (!scaled) {
             std::vector<std::uint8_t> rgb;
             for (std::uint8_t i : indices)
                 rgb.insert(rgb.end(), {table[i].red, table[i].green, table[i].blue});
-            writeRgbPng((dir.work / "rgb.png").string(), c.spec.screenWidth, c.spec.screenHeight,
+            writeRgbPng((dir.work / "rgb.png").string(), c.gif.screenWidth, c.gif.screenHeight,
                         rgb);
             same.push_back(dir.work / "rgb.png");
         }
@@ -263,7 +263,7 @@ TEST(OtherFormats, PicturesClaimingHugeSizesAreRefusedOrStreamed) {
     // A GIF's screen of 32767 x 32767 (the largest the header check takes, as it reads sizes
     // as signed 16-bit values) with a small image on it: the decoder goes row by row, and the
     // bands it brings down hold only what the image covers.
-    GifSpec huge = pictureCases()[1].spec;
+    GifSpec huge = pictureCases()[1].gif;
     huge.screenWidth = huge.screenHeight = 32767;
     writeFile(dir.work / "huge.gif", makeGif(huge));
     ProgramResult r = runProgramIn(dir.work, {buildPath("tesseragrapher").string(), "convert", "-j",

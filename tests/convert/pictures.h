@@ -11,7 +11,7 @@
 struct PictureCase {
     const char* name;
     const char* why;
-    GifSpec spec;
+    GifSpec gif;
 };
 
 // Pictures of every kind the interactive program accepts.

@@ -12,7 +12,7 @@ TEST(Progress, ABatchOnATerminalCountsItsPicturesWithFailuresAbove) {
     std::string names;
     for (int i = 0; i < 8; ++i) {
         std::string name = "p" + std::to_string(i) + ".gif";
-        writeFile(dir.work / name, makeGif(pictureCases()[size_t(i % 2)].spec));
+        writeFile(dir.work / name, makeGif(pictureCases()[size_t(i % 2)].gif));
         names += " " + name;
     }
     std::string command = buildPath("tesseragrapher").string() + " convert -j 2" + names +

@@ -76,7 +76,7 @@ TEST(SameBytes, AsTheInteractiveSaveForEachPictureAndView) {
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         TempDir dir;
-        writeFile(dir.work / "CAT.GIF", makeGif(c.spec));
+        writeFile(dir.work / "CAT.GIF", makeGif(c.gif));
         HeadlessRun run = runHeadless(dir, scriptFor(views), {"--no-mouse"});
         ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
         for (size_t i = 0; i < views.size(); ++i) {
@@ -92,12 +92,12 @@ TEST(SameBytes, Gif89aFormsAsTheirPictures) {
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         TempDir dir;
-        std::vector<std::uint8_t> plain = makeGif(c.spec);
-        GifSpec shifted = c.spec;
-        shifted.pixel = [&c](int x, int y) { return c.spec.pixel(x + 1, y + 2); };
+        std::vector<std::uint8_t> plain = makeGif(c.gif);
+        GifSpec shifted = c.gif;
+        shifted.pixel = [&c](int x, int y) { return c.gif.pixel(x + 1, y + 2); };
         const std::pair<const char*, std::vector<std::uint8_t>> forms[] = {
             {"extension blocks before the image, colour 0 transparent", withExtensions(plain, 0)},
-            {"a transparent colour the image uses", withExtensions(plain, c.spec.pixel(3, 3))},
+            {"a transparent colour the image uses", withExtensions(plain, c.gif.pixel(3, 3))},
             {"an animation of two frames", withSecondFrame(plain, makeGif(shifted))},
         };
         writeFile(dir.work / "PLAIN.GIF", plain);
@@ -124,7 +124,7 @@ TEST(SameBytes, ToGifWritesWhatTheInteractiveProgramOpens) {
         const PictureCase& c = cases[i];
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         TempDir dir;
-        writeFile(dir.work / "pic.gif", withExtensions(makeGif(c.spec), 1));
+        writeFile(dir.work / "pic.gif", withExtensions(makeGif(c.gif), 1));
         ProgramResult made = runProgramIn(
             dir.work, {buildPath("tesseragrapher").string(), "convert", "--to-gif", "pic.gif"});
         ASSERT_EQ(made.status, 0) << made.errors;
