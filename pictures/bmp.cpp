@@ -4,12 +4,52 @@
 
 #include "pictures/input.h"
 
+#include <dlfcn.h>
+
 namespace pictures {
 namespace {
 
+// SDL is loaded when the first BMP is read, not when the program starts: every other format,
+// and every run that reads no BMP, does without it and the fifty libraries it brings.
+struct SdlLoader {
+    decltype(&SDL_RWFromFP) rwFromFile = nullptr;
+    decltype(&SDL_RWFromConstMem) rwFromMemory = nullptr;
+    decltype(&SDL_LoadBMP_RW) loadBmp = nullptr;
+    decltype(&SDL_ConvertSurfaceFormat) convertSurface = nullptr;
+    decltype(&SDL_FreeSurface) freeSurface = nullptr;
+};
+
+template <typename Function> bool find(void* library, const char* name, Function& into) {
+    into = reinterpret_cast<Function>(::dlsym(library, name));
+    return into != nullptr;
+}
+
+SdlLoader loadSdl() {
+    SdlLoader sdl;
+    void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr || !find(library, "SDL_RWFromFP", sdl.rwFromFile) ||
+        !find(library, "SDL_RWFromConstMem", sdl.rwFromMemory) ||
+        !find(library, "SDL_LoadBMP_RW", sdl.loadBmp) ||
+        !find(library, "SDL_ConvertSurfaceFormat", sdl.convertSurface) ||
+        !find(library, "SDL_FreeSurface", sdl.freeSurface)) {
+        return SdlLoader{};
+    }
+    return sdl;
+}
+
+// SDL's functions, or null ones when it cannot be loaded.
+const SdlLoader& sdl() {
+    static const SdlLoader loaded = loadSdl();
+    return loaded;
+}
+
 struct Surface {
     SDL_Surface* surface = nullptr;
-    ~Surface() { SDL_FreeSurface(surface); }
+    ~Surface() {
+        if (surface != nullptr) {
+            sdl().freeSurface(surface);
+        }
+    }
 };
 
 std::int32_t littleEndian(const std::uint8_t* bytes, int count) {
@@ -102,7 +142,7 @@ Fault handIndices(const SDL_Surface* surface, Delivery& sink) {
 
 Fault handColours(SDL_Surface* loaded, Delivery& sink) {
     Surface rgba;
-    rgba.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    rgba.surface = sdl().convertSurface(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     Buffer row;
     if (rgba.surface == nullptr || !row.allocate(std::size_t(loaded->w) * 3)) {
         return Fault::noMemory;
@@ -136,14 +176,17 @@ Fault readBmp(Input& input, RowSink& rowSink) {
     if (Fault fault = checkHeader(input); fault != Fault::none) {
         return fault;
     }
+    if (sdl().loadBmp == nullptr) {
+        return Fault::unsupported; // this machine lacks the library the reader is built on
+    }
     SDL_RWops* stream = input.file != nullptr
-                            ? SDL_RWFromFP(input.file, SDL_FALSE)
-                            : SDL_RWFromConstMem(input.data, static_cast<int>(input.size));
+                            ? sdl().rwFromFile(input.file, SDL_FALSE)
+                            : sdl().rwFromMemory(input.data, static_cast<int>(input.size));
     if (stream == nullptr) {
         return Fault::noMemory;
     }
     Surface loaded;
-    loaded.surface = SDL_LoadBMP_RW(stream, 1);
+    loaded.surface = sdl().loadBmp(stream, 1);
     if (loaded.surface == nullptr) {
         return Fault::damaged;
     }

@@ -5,18 +5,19 @@
 //
 // A first argument naming a command (tesseragrapher convert ...) runs that command instead of
 // the interactive program.
-#define SDL_MAIN_HANDLED
 #include "commands/commands.h"
 #include "convert/command.h"
+#include "platform/hosts/no_window.h"
 #include "platform/hosts/run.h"
-#include "platform/hosts/sdl/window_host.h"
 #include "platform/hosts/terminal/terminal.h"
+#include "platform/hosts/window_module.h"
 
 #include <cstdio>
 #include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
-// SDL opens a D-Bus connection that it never closes; the sanitizer build reports only ours.
+// SDL (in the window module) opens a D-Bus connection that it never closes; the sanitizer
+// build reports only ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
@@ -50,19 +51,21 @@ int runInteractive(int argc, char** argv) {
         return 2;
     }
     Machine& m = machine();
-    WindowHost host;
     std::string why, noTerminal;
     if (chosen == "--host=terminal") {
         if (terminalUsable(noTerminal))
             return runTerminalHost();
         m.hasVga = false;
         m.noVgaReason = noTerminal;
-    } else if (!host.open(why)) {
+    } else if (std::unique_ptr<Host> window = openWindowHost(why)) {
+        return runWithHost(*window);
+    } else {
         if (chosen.empty() && terminalUsable(noTerminal))
             return runTerminalHost();
         m.hasVga = false;
         m.noVgaReason = chosen.empty() ? why + ", and " + noTerminal : why;
     }
+    NoWindowHost host;
     return runWithHost(host);
 }
 

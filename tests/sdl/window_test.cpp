@@ -476,6 +476,63 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"Unreachable", {{"DISPLAY", ":987"}}, "DISPLAY \":987\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window host is a module looked for beside the program only. Without it there the
+// program says why and falls back as it does without a display; one in the current directory
+// is never used.
+struct MissingModuleCase {
+    const char* name;
+    bool moduleInCurrentDirectory;
+};
+
+void PrintTo(const MissingModuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingWindowModuleTest : public ::testing::TestWithParam<MissingModuleCase> {};
+
+TEST_P(MissingWindowModuleTest, SaysWhyAndShowsTheNoAdapterMessage) {
+    TempDir dir;
+    fs::path program = dir.root / "bin" / "tesseragrapher";
+    fs::create_directory(program.parent_path());
+    fs::copy_file(buildPath("tesseragrapher"), program);
+    if (GetParam().moduleInCurrentDirectory)
+        fs::copy_file(buildPath("tesseragrapher-window.so"), dir.work / "tesseragrapher-window.so");
+    // The display is named but never reached: the module fails before SDL is started.
+    pid_t pid = startProgram({program.string()}, dir.work,
+                             {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", std::nullopt}},
+                             dir.out / "out", dir.out / "err");
+    int status = waitForExit(pid, settleMs);
+    if (status < 0)
+        stopProgram(pid);
+    ASSERT_EQ(status, 0) << readText(dir.out / "err");
+    std::string out = readText(dir.out / "out");
+    EXPECT_NE(out.find("This Program Requires A VGA Adapter."), std::string::npos) << out;
+    std::string joined;
+    for (const std::string& row : screenRows(out))
+        joined += row;
+    EXPECT_NE(joined.find("the window host cannot be loaded"), std::string::npos) << out;
+    EXPECT_NE(joined.find((dir.root / "bin" / "tesseragrapher-window.so").string()),
+              std::string::npos)
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, MissingWindowModuleTest,
+                         ::testing::Values(MissingModuleCase{"Nowhere", false},
+                                           MissingModuleCase{"InTheCurrentDirectory", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SDL and the libraries it brings are loaded only for a window: the commands and the terminal
+// host start without them.
+TEST(WindowModuleTest, TheProgramStartsWithoutSdl) {
+    TempDir dir;
+    pid_t pid = startProgram({buildPath("tesseragrapher").string(), "convert", "--version"},
+                             dir.work, {{"LD_DEBUG", "files"}}, dir.out / "out", dir.out / "err");
+    ASSERT_EQ(waitForExit(pid, settleMs), 0) << readText(dir.out / "err");
+    std::string loaded = readText(dir.out / "err");
+    EXPECT_NE(loaded.find("libc.so"), std::string::npos) << "LD_DEBUG said nothing: " << loaded;
+    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos) << loaded;
+}
+
 TEST(ChosenVideoDriverTest, AnInvisibleDriverNamedByTheUserIsUsed) {
     TempDir dir;
     pid_t pid = startProgram({buildPath("tesseragrapher").string()}, dir.work,

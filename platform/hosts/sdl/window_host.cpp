@@ -1,9 +1,8 @@
 #include "platform/hosts/sdl/window_host.h"
 
-#include "platform/failure.h"
 #include "platform/fonts/cp437.h"
 #include "platform/hosts/file_note.h"
-#include "platform/hosts/screen_text.h"
+#include "platform/hosts/no_window.h"
 #include "platform/hosts/sdl/keymap.h"
 #include "platform/hosts/sdl/layout.h"
 #include "platform/hosts/sdl/screenshot.h"
@@ -41,19 +40,6 @@ bool chosenByUser(std::string_view driver) {
     return !driver.empty() && chosen.find(driver) != std::string::npos;
 }
 
-std::string noDisplayCause(const std::string& sdlError) {
-    std::string x = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
-    if (x.empty() && wayland.empty())
-        return "no display: DISPLAY and WAYLAND_DISPLAY unset";
-    std::string where;
-    if (!x.empty())
-        where = "DISPLAY \"" + x + "\"";
-    if (!wayland.empty())
-        where += (where.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY \"") + wayland + "\"";
-    std::string cause = "no display could be opened at " + where;
-    return sdlError.empty() ? cause : cause + " (" + sdlError + ")";
-}
-
 bool cursorPhaseOn(uint64_t now) {
     return (now / cursorBlinkMs) % 2 == 0;
 }
@@ -69,13 +55,9 @@ bool WindowHost::open(std::string& why) {
     // window on, and its libraries would only print complaints (libwayland's about
     // XDG_RUNTIME_DIR) into the terminal the program then runs in: it is not started at all.
     // With an X display and no Wayland one, X is the one driver worth trying.
-    bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
-    bool wayland = !environment("WAYLAND_DISPLAY").empty(), x = !environment("DISPLAY").empty();
-    if (!driverChosen && !wayland && !x) {
-        why = noDisplayCause("");
+    if (!displayNamed(why))
         return false;
-    }
-    if (!driverChosen && !wayland)
+    if (environment("SDL_VIDEODRIVER").empty() && environment("WAYLAND_DISPLAY").empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = noDisplayCause(SDL_GetError());
@@ -125,7 +107,7 @@ void WindowHost::close() {
 // event comes or the next frame is due, so a program polling in a loop waits in the kernel.
 void WindowHost::keyPollEmpty(Machine& m) {
     if (!window)
-        platformFailure("no key can come: there is no window");
+        return NoWindowHost::keyPollEmpty(m);
     followProgramMouse(m);
     bool fed = takeEvents(m);
     showFrameWhenDue(m);
@@ -278,10 +260,9 @@ void WindowHost::takeScreenshot(const Machine& m) {
 
 // The title names the last file written until the next one, so a save is seen however long
 // after it the user looks.
-void WindowHost::fileWritten(Machine&, const WrittenFile& file) {
-    std::string note = writtenFileNote(file);
-    std::fprintf(stderr, "tesseragrapher: %s\n", note.c_str());
-    title = std::string(windowTitle) + " - " + note;
+void WindowHost::fileWritten(Machine& m, const WrittenFile& file) {
+    NoWindowHost::fileWritten(m, file);
+    title = std::string(windowTitle) + " - " + writtenFileNote(file);
     if (window)
         SDL_SetWindowTitle(window, title.c_str());
     titleBackAt = 0;
@@ -300,10 +281,8 @@ void WindowHost::toggleFullScreen() {
 // window with the connection. Tearing SDL down here would race its last requests against the
 // destroyed window, an X error that ends the process with status 1 instead of the program's.
 void WindowHost::programEnding(Machine& m, int status) {
-    if (!window) {
-        printTextScreen(m);
-        return;
-    }
+    if (!window)
+        return NoWindowHost::programEnding(m, status);
     if (closedByUser)
         return;
     std::string ended = status == 0 ? "the program has ended" : "the program stopped on a failure";
@@ -330,9 +309,4 @@ void WindowHost::programEnding(Machine& m, int status) {
                                               event.window.event == SDL_WINDOWEVENT_RESTORED))
             presenter->redrawAll();
     }
-}
-
-void printTextScreen(const Machine& m) {
-    std::fputs(textScreenLines(m.video).c_str(), stdout);
-    std::fflush(stdout);
 }

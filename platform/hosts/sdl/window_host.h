@@ -2,6 +2,7 @@
 // machine, and the program paced so that a waiting program costs little.
 #pragma once
 
+#include "platform/hosts/no_window.h"
 #include "platform/hosts/sdl/presenter.h"
 #include "platform/machine/machine.h"
 
@@ -11,7 +12,8 @@
 #include <memory>
 #include <string>
 
-class WindowHost : public Host {
+// Before its window is open (or when none could be), it is the host of a run with no window.
+class WindowHost : public NoWindowHost {
   public:
     ~WindowHost() override;
     // Opens the window. False when there is no display to show one, with the cause in `why`:
@@ -45,7 +47,3 @@ class WindowHost : public Host {
     // The user closed the window: the program ends without keeping its last screen.
     bool closedByUser = false;
 };
-
-// Prints the text screen to standard output (for a run with no window), in UTF-8, without
-// trailing blanks or blank rows at the end.
-void printTextScreen(const Machine& machine);
