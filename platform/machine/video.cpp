@@ -36,25 +36,37 @@ void requireBox(const char* what, int x1, int y1, int x2, int y2) {
 
 constexpr int32_t bufferBytes = int32_t(sizeof(ScreenBuffer));
 
+// The bytes of the frame a mode draws on. No mode writes past its own, so the frame past the
+// current mode's bytes is always zero and a clear need not touch it.
+int32_t frameBytesUsed(VideoMode mode) {
+    return mode == VideoMode::Mono640x200 ? monoWidth * frameHeight : frameWidth * frameHeight;
+}
+
 } // namespace
 
 void Video::setMode(VideoMode newMode) {
+    std::fill_n(frame.begin(), frameBytesUsed(mode), uint8_t(0));
     mode = newMode;
-    frame.fill(0);
     if (mode == VideoMode::Colour320x200)
         loadDefaultPalette(dac);
     textAttribute = 7;
     graphicsColour = 15;
     cursorVisible = true;
-    clear();
+    if (mode == VideoMode::Text80x25)
+        text.fill(TextCell{' ', textAttribute});
+    homeCursor();
 }
 
 void Video::clear() {
     if (mode == VideoMode::Text80x25) {
         text.fill(TextCell{' ', textAttribute});
     } else {
-        frame.fill(0);
+        std::fill_n(frame.begin(), frameBytesUsed(mode), uint8_t(0));
     }
+    homeCursor();
+}
+
+void Video::homeCursor() {
     cursorRow = 1;
     cursorColumn = 1;
     pendingWrap = false;
@@ -154,9 +166,19 @@ void Video::paintGlyph(int row, int column, uint8_t c) {
 
 void Video::fill(int x1, int y1, int x2, int y2, int colour) {
     requireBox("fillBox", x1, y1, x2, y2);
-    for (int y = y1; y <= y2; ++y) {
-        std::fill(frame.begin() + y * frameWidth + x1, frame.begin() + y * frameWidth + x2 + 1,
-                  uint8_t(colour));
+    auto value = uint8_t(colour);
+    int width = x2 - x1 + 1;
+    uint8_t* row = frame.data() + y1 * frameWidth + x1;
+    // The preview's cells are boxes 4 pixels wide, thousands to a screen: a row of 4 to 8
+    // bytes is two (overlapping) 4-byte stores, cheaper than a call to memset.
+    uint32_t four = value * 0x01010101u;
+    for (int y = y1; y <= y2; ++y, row += frameWidth) {
+        if (width >= 4 && width <= 8) {
+            std::memcpy(row, &four, 4);
+            std::memcpy(row + width - 4, &four, 4);
+        } else {
+            std::memset(row, value, size_t(width));
+        }
     }
     pixelsWritten += int64_t(x2 - x1 + 1) * (y2 - y1 + 1);
 }

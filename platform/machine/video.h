@@ -55,6 +55,7 @@ class Video {
     }
 
   private:
+    void homeCursor();
     void putCharacter(uint8_t c);
     void newLine();
     void scrollUp();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 Video& video() {
@@ -73,6 +75,49 @@ TEST(Drawing, BoxesIncludeBothCorners) {
     EXPECT_EQ(video().pixel(165, 105), 3);
     EXPECT_EQ(video().pixel(160, 100), 0); // inside the frame stays
     EXPECT_EQ(video().pixel(160, 105), 3);
+}
+
+// Every width the fill takes by its own path (short rows, the 4 to 8 of the preview's cells,
+// long rows), at both edges of the screen: exactly the box changes.
+TEST(Drawing, BoxesOfEveryWidthFillTheirPixelsAndNoOthers) {
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 16, 319, 320}) {
+        for (int x1 : {0, 320 - width}) {
+            setVideoMode(VideoMode::Colour320x200);
+            fillBox(int16_t(x1), 3, int16_t(x1 + width - 1), 6, 42);
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    bool inside = x >= x1 && x < x1 + width && y >= 3 && y <= 6;
+                    wrong += video().pixel(x, y) != (inside ? 42 : 0);
+                }
+            EXPECT_EQ(wrong, 0) << "width " << width << " from x " << x1;
+        }
+    }
+}
+
+// A mode change starts from a black frame, whatever the mode before drew on (the two-colour
+// mode's frame is twice the size of the 256-colour one).
+TEST(Drawing, AModeChangeClearsTheWholeFrame) {
+    struct Case {
+        VideoMode from, to;
+        int drawn; // bytes of the frame written in the first mode
+    };
+    for (Case c : {Case{VideoMode::Mono640x200, VideoMode::Colour320x200, 640 * 200},
+                   Case{VideoMode::Colour320x200, VideoMode::Text80x25, 320 * 200},
+                   Case{VideoMode::Colour320x200, VideoMode::Colour320x200, 320 * 200}}) {
+        setVideoMode(c.from);
+        std::fill_n(video().frame.begin(), c.drawn, uint8_t(9));
+        setVideoMode(c.to);
+        EXPECT_EQ(std::count(video().frame.begin(), video().frame.end(), 0),
+                  std::ptrdiff_t(video().frame.size()))
+            << int(c.from) << " to " << int(c.to);
+        if (c.to == VideoMode::Text80x25)
+            continue; // the text mode's clear is of the text screen
+        std::fill_n(video().frame.begin(), 320 * 200, uint8_t(9));
+        clearScreen();
+        EXPECT_EQ(std::count(video().frame.begin(), video().frame.end(), 0),
+                  std::ptrdiff_t(video().frame.size()));
+    }
 }
 
 // The wait box: four 14-character texts at rows 11..14, column 14 of the 40-column grid.
