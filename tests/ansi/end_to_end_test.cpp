@@ -49,26 +49,6 @@ struct View {
     int zoom, rowStep, centreX, centreY;
 };
 
-struct Dump {
-    Frame frame;
-    std::array<Colour, 256> registers{};
-};
-
-Dump readDump(const fs::path& path) {
-    std::vector<uint8_t> bytes = readBytes(path);
-    Dump d;
-    if (bytes.size() != 1 + 64000 + 768 || bytes[0] != 0x13) {
-        ADD_FAILURE() << path << " is not a dump of the 256-colour screen";
-        return d;
-    }
-    d.frame.assign(bytes.begin() + 1, bytes.begin() + 64001);
-    for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c)
-            d.registers[i][c] = bytes[64001 + 3 * i + c];
-    }
-    return d;
-}
-
 // The picture colour that cell (col, row) samples: the top-left pixel of its group.
 uint8_t sampled(const View& v, int col, int row) {
     int left = v.centreX - 40 * v.zoom - 39, top = v.centreY - 25 * v.zoom - 24;
@@ -124,10 +104,11 @@ class EndToEnd : public ::testing::Test {
     }
 
     // The matched candidates, worked out here from the colour registers the preview showed.
-    void matchColours(const Dump& d) {
+    void matchColours(const ScreenDump& d) {
         createTables();
         loadBasePalette();
-        std::copy(d.registers.begin(), d.registers.end(), GifPalette.begin());
+        for (size_t i = 0; i < GifPalette.size(); ++i)
+            GifPalette[i] = {d.registers[i][0], d.registers[i][1], d.registers[i][2]};
         paletteLastIndex = 255;
         buildCandidates();
         matchPalette();
@@ -139,7 +120,7 @@ class EndToEnd : public ::testing::Test {
     void expectSaved(const std::string& name, const std::string& tag, View v, int afterX,
                      int afterY) {
         SCOPED_TRACE(name + " (" + tag + ")");
-        Dump before = readDump(dir.out / (tag + ".before"));
+        ScreenDump before = readColourDump(dir.out / (tag + ".before"));
         ASSERT_FALSE(before.frame.empty());
         matchColours(before);
         int rows = v.rowStep == 1 ? 50 : 25;
@@ -164,7 +145,7 @@ class EndToEnd : public ::testing::Test {
                                    std::to_string(rows), dir.out.string()});
         EXPECT_EQ(check.status, 0) << check.output << check.errors;
 
-        Dump after = readDump(dir.out / (tag + ".after"));
+        ScreenDump after = readColourDump(dir.out / (tag + ".after"));
         EXPECT_EQ(after.frame, zoomZeroPreview(afterX, afterY))
             << "the preview after the save is at zoom 0 in the 80 x 50 layout";
     }
@@ -269,9 +250,9 @@ class FailedEndToEnd : public EndToEnd {
         s.add("key Enter");
         s.add("dump " + (dir.out / "after").string());
         run(s);
-        Dump before = readDump(dir.out / "before");
-        Dump notice = readDump(dir.out / "notice");
-        Dump after = readDump(dir.out / "after");
+        ScreenDump before = readColourDump(dir.out / "before");
+        ScreenDump notice = readColourDump(dir.out / "notice");
+        ScreenDump after = readColourDump(dir.out / "after");
         ASSERT_FALSE(notice.frame.empty());
         // The boxes are drawn in the first brightest colour of the picture.
         int brightest = 0;

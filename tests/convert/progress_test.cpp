@@ -18,7 +18,7 @@ TEST(Progress, ABatchOnATerminalCountsItsPicturesWithFailuresAbove) {
     std::string command = buildPath("tesseragrapher").string() + " convert -j 2" + names +
                           " missing.gif; echo status=$?; sleep 60";
     Tmux tmux(100, 20, dir.work, command);
-    ASSERT_TRUE(Tmux::waitFor([&] { return tmux.text().find("status=") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return tmux.text().find("status=") != std::string::npos; }));
     std::vector<std::string> rows = lines(tmux.text());
     std::vector<std::string> wanted = {"tesseragrapher: missing.gif: No such file or directory",
                                        "converting: 9 of 9 pictures", "status=1"};

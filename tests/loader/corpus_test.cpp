@@ -62,7 +62,7 @@ TEST_P(Corpus, GoesThroughTheProgram) {
         return;
     }
     ScreenDump dump = loadPicture(dir, name);
-    ASSERT_EQ(dump.mode, 0x13);
+    ASSERT_EQ(dump.mode, colourScreenMode);
     GifFacts facts = gifFacts(dir.work / c.file);
     expectPictureColours(dump, facts);
     PillowFrame frame = pillowFrame(dir.work / c.file, dir);

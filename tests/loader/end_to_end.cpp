@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr size_t dumpSize = 1 + screenWidth * screenHeight + 768;
-
 std::array<uint8_t, 3> colourOf(const GifFacts& facts, int index) {
     return index < facts.tableEntries ? facts.table[size_t(index)] : std::array<uint8_t, 3>{};
 }
@@ -32,29 +30,16 @@ std::array<uint8_t, 3> nearestTableColour(const GifFacts& facts, const double rg
 
 } // namespace
 
-ScreenDump readDump(const fs::path& path) {
-    ScreenDump dump;
-    std::vector<uint8_t> bytes = fs::exists(path) ? readBytes(path) : std::vector<uint8_t>{};
-    if (bytes.size() != dumpSize)
-        return dump;
-    dump.mode = bytes[0];
-    dump.pixels.assign(bytes.begin() + 1, bytes.begin() + 1 + screenWidth * screenHeight);
-    for (size_t i = 0; i < 256; ++i) {
-        size_t at = 1 + screenWidth * screenHeight + 3 * i;
-        dump.registers.push_back({bytes[at], bytes[at + 1], bytes[at + 2]});
-    }
-    return dump;
-}
-
 ScreenDump loadPicture(const TempDir& dir, const std::string& name) {
     fs::path dumpPath = dir.out / "overview.bin";
     fs::remove(dumpPath);
     HeadlessRun run = runHeadless(dir, "key Enter\ntext " + name + "\nkey Enter\ndump " +
                                            dumpPath.string() + "\nkey Esc\nkey Enter\n");
     EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
-    ScreenDump dump = readDump(dumpPath);
-    EXPECT_EQ(dump.mode, 0x13) << name << " did not reach the overview; the end screen:\n"
-                               << run.endScreen;
+    ScreenDump dump = readScreenDump(dumpPath);
+    EXPECT_EQ(dump.mode, colourScreenMode)
+        << name << " did not reach the overview; the end screen:\n"
+        << run.endScreen;
     return dump;
 }
 
@@ -66,8 +51,8 @@ void expectPictureError(const TempDir& dir, const std::string& name) {
     for (size_t r = 0; r < rows.size(); ++r)
         EXPECT_EQ(rows[r], r == 1 ? "SYSTEM ERROR.....ERROR READING GIF" : "")
             << name << ", row " << r + 1;
-    ASSERT_FALSE(run.endDump.empty());
-    EXPECT_EQ(run.endDump[0], 0x03) << name << ": the program ended in text mode";
+    ASSERT_NE(run.endDump.mode, 0) << name << ": no dump of the end screen";
+    EXPECT_EQ(run.endDump.mode, textScreenMode) << name << ": the program ended in text mode";
 }
 
 GifFacts gifFacts(const fs::path& file) {
@@ -161,7 +146,6 @@ void expectMessageShown(const ScreenDump& dump, const MessageArea& message) {
 }
 
 void expectPictureColours(const ScreenDump& dump, const GifFacts& facts) {
-    ASSERT_EQ(dump.registers.size(), 256u);
     for (int i = 0; i <= facts.lastIndex; ++i) {
         std::array<uint8_t, 3> colour = colourOf(facts, i);
         for (uint8_t& level : colour)
@@ -172,7 +156,7 @@ void expectPictureColours(const ScreenDump& dump, const GifFacts& facts) {
 
 void expectSameAsPillow(const ScreenDump& dump, const GifFacts& facts, const PillowFrame& frame,
                         const MessageArea& message) {
-    ASSERT_EQ(dump.pixels.size(), size_t(screenWidth * screenHeight));
+    ASSERT_EQ(dump.frame.size(), size_t(screenWidth * screenHeight));
     const int w = facts.screenWidth, h = facts.screenHeight;
     ASSERT_LE(w, screenWidth);
     ASSERT_LE(h, screenHeight);
@@ -202,7 +186,7 @@ void expectSameAsPillow(const ScreenDump& dump, const GifFacts& facts, const Pil
 
 void expectBroughtDown(const ScreenDump& dump, const GifFacts& facts, const PillowFrame& frame,
                        const MessageArea& message) {
-    ASSERT_EQ(dump.pixels.size(), size_t(screenWidth * screenHeight));
+    ASSERT_EQ(dump.frame.size(), size_t(screenWidth * screenHeight));
     // Each screen pixel shows 5/6 as wide as tall on a 4:3 display; a picture pixel is
     // (aspect byte + 15) / 64 as wide as tall, or square.
     const double w = facts.screenWidth, h = facts.screenHeight;

@@ -12,18 +12,9 @@
 
 constexpr int screenWidth = 320, screenHeight = 200;
 
-// The headless host's dump of the 256-colour screen.
-struct ScreenDump {
-    uint8_t mode = 0;
-    std::vector<uint8_t> pixels;                   // 320 x 200 indices
-    std::vector<std::array<uint8_t, 3>> registers; // 256 colour registers, 0..63
-    uint8_t pixel(int x, int y) const { return pixels[size_t(y) * screenWidth + size_t(x)]; }
-};
-
 // Answers the prompt with `name`, dumps the overview's screen, and leaves with Esc and an empty
 // name. The program must end normally; a failed load gives an empty dump.
 ScreenDump loadPicture(const TempDir& dir, const std::string& name);
-ScreenDump readDump(const fs::path& path);
 
 // Answers the prompt with `name` and expects the picture-error screen and exit status 0.
 void expectPictureError(const TempDir& dir, const std::string& name);

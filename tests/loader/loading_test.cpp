@@ -51,10 +51,10 @@ TEST(Loading, APictureWithoutATableKeepsTheColoursOfTheOneBefore) {
                              "text SECOND\nkey Enter\ndump " +
                              (dir.out / "second.bin").string() + "\nkey Esc\nkey Enter\n");
     EXPECT_EQ(run.status, 0) << run.errors;
-    ScreenDump first = readDump(dir.out / "first.bin");
-    ScreenDump second = readDump(dir.out / "second.bin");
-    ASSERT_EQ(first.mode, 0x13);
-    ASSERT_EQ(second.mode, 0x13);
+    ScreenDump first = readScreenDump(dir.out / "first.bin");
+    ScreenDump second = readScreenDump(dir.out / "second.bin");
+    ASSERT_EQ(first.mode, colourScreenMode);
+    ASSERT_EQ(second.mode, colourScreenMode);
     const std::array<uint8_t, 3> expected[] = {{63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {32, 32, 32}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(first.registers[size_t(i)], expected[i]) << "first, register " << i;
@@ -77,7 +77,7 @@ TEST(Loading, ANameWithDirectoriesReachesTheDecoderAsTypedUpToTheLongestName) {
         SCOPED_TRACE(typed);
         ASSERT_TRUE(nameLength == 0 || typed.size() == nameLength);
         ScreenDump dump = loadPicture(dir, typed);
-        ASSERT_EQ(dump.mode, 0x13);
+        ASSERT_EQ(dump.mode, colourScreenMode);
         fs::path picture = dir.work / "Pics" / middle / file;
         GifFacts facts = gifFacts(picture);
         expectPictureColours(dump, facts);

@@ -56,7 +56,7 @@ TEST(Recipe, MakesPicturesWithExtensionsLoadable) {
         EXPECT_EQ(byteAfterTables(picture), 44) << "an extension block before the image";
 
         ScreenDump dump = loadPicture(dir, stem);
-        ASSERT_EQ(dump.mode, 0x13);
+        ASSERT_EQ(dump.mode, colourScreenMode);
         GifFacts facts = gifFacts(picture);
         // Fitted into 640 x 480, enlarged when smaller.
         EXPECT_TRUE(facts.screenWidth == 640 || facts.screenHeight == 480)

@@ -291,7 +291,7 @@ TEST_F(MadeForGif, TheInteractiveProgramOpensThem) {
         fs::path file = run.work / (name + ".GIF");
         writeFile(file, gif);
         ScreenDump dump = loadPicture(run, name);
-        ASSERT_EQ(dump.pixels.size(), size_t(screenWidth * screenHeight));
+        ASSERT_EQ(dump.frame.size(), size_t(screenWidth * screenHeight));
         GifFacts facts = gifFacts(file);
         expectPictureColours(dump, facts);
         if (!c.small) {

@@ -58,14 +58,13 @@ class WindowTest : public ::testing::Test {
 
     // Waits until the title holds `part`; the last title seen otherwise.
     std::string waitForTitle(const std::string& part) {
-        auto deadline = Clock::now() + std::chrono::milliseconds(settleMs);
         std::string title;
-        while (Clock::now() < deadline) {
-            title = windowTitle(display->connection(), window);
-            if (title.find(part) != std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        waitUntil(
+            [&] {
+                title = windowTitle(display->connection(), window);
+                return title.find(part) != std::string::npos;
+            },
+            settleMs, 20);
         return title;
     }
 
@@ -91,21 +90,22 @@ class WindowTest : public ::testing::Test {
     void expectWindowShows(const DisplayImage& expected, const std::string& moment,
                            PictureArea area = {}) {
         WindowPicture picture;
-        auto deadline = Clock::now() + std::chrono::milliseconds(settleMs);
         bool captured = false;
         size_t differ = 0;
         int litOutside = 0;
         auto seen = std::make_unique<DisplayImage>();
-        while (Clock::now() < deadline) {
-            captured = captureWindow(display->connection(), window, picture);
-            if (captured) {
+        bool shown = waitUntil(
+            [&] {
+                captured = captureWindow(display->connection(), window, picture);
+                if (!captured)
+                    return false;
                 differ = differingPixels(picture, area, expected);
                 sampleToDisplay(picture, area, *seen, litOutside);
-                if (differ == 0 && litOutside == 0)
-                    return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+                return differ == 0 && litOutside == 0;
+            },
+            settleMs, 20);
+        if (shown)
+            return;
         ASSERT_TRUE(captured) << "no picture of the window at " << moment;
         EXPECT_EQ(litOutside, 0) << "at " << moment << ", pixels beside the picture are lit";
         if (differ == 0)
@@ -328,9 +328,7 @@ TEST_F(WindowTest, ScreenshotKeyWritesTheDisplayUnderAFreeName) {
     act({"key", "F12"});
     fs::path shot = dir.work / "SHOT0003.PNG";
     auto saved = std::make_unique<DisplayImage>();
-    auto deadline = Clock::now() + std::chrono::milliseconds(settleMs);
-    while (!readDisplayPng(shot, *saved) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitUntil([&] { return readDisplayPng(shot, *saved); }, settleMs, 20);
     EXPECT_TRUE(*saved == *expected) << "the screenshot is not the display";
     EXPECT_EQ(readText(dir.work / "SHOT0001.PNG"), "not a picture, and not to be replaced");
     EXPECT_EQ(readText(dir.work / "shot0002.png"), "the same name to DOS");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -44,7 +45,7 @@ void withoutOverridingFileModes() {
 
 pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
                    const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err,
-                   ChildSetup setup) {
+                   ChildSetup setup, int keepFd) {
     pid_t pid = ::fork();
     if (pid != 0)
         return pid;
@@ -62,12 +63,51 @@ pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
     int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, 0), ::dup2(o, 1), ::dup2(e, 2);
+    // The test's own files (an X connection, a pipe) stay out of the program.
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != keepFd)
+            ::close(fd);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     ::execv(args[0], args.data());
     ::_exit(127);
+}
+
+int waitForExit(pid_t pid, int timeoutMs) {
+    int status = 0;
+    pid_t done = 0;
+    waitUntil([&] { return (done = ::waitpid(pid, &status, WNOHANG)) != 0; }, timeoutMs, 10);
+    if (done != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void stopProgram(pid_t pid) {
+    if (pid <= 0)
+        return;
+    if (::kill(pid, SIGTERM) == 0 && waitForExit(pid, 3000) >= 0)
+        return;
+    ::kill(pid, SIGKILL);
+    waitForExit(pid, 3000);
+}
+
+StartedProgram::~StartedProgram() {
+    if (pid > 0 && waitForExit(pid, 0) < 0)
+        stopProgram(pid);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
 }
 
 ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv,
@@ -110,7 +150,7 @@ HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
     if (fs::exists(screenPath))
         run.endScreen = readText(screenPath);
     if (fs::exists(dumpPath))
-        run.endDump = readBytes(dumpPath);
+        run.endDump = screenDumpOf(readBytes(dumpPath));
     if (fs::exists(reportPath))
         run.report = readText(reportPath);
     return run;
@@ -196,24 +236,28 @@ bool processStatus(pid_t pid, std::string& name, char& state, pid_t& parent) {
 } // namespace
 
 pid_t waitForChildNamed(pid_t parent, const std::string& name, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-            std::string file = entry.path().filename().string();
-            if (file.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            std::string childName;
-            char state = 0;
-            pid_t childParent = 0;
-            pid_t pid = pid_t(std::atoi(file.c_str()));
-            if (processStatus(pid, childName, state, childParent) && childParent == parent &&
-                childName == name && state != 'Z')
-                return pid;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return -1;
+    pid_t found = -1;
+    waitUntil(
+        [&] {
+            std::error_code error;
+            for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+                std::string file = entry.path().filename().string();
+                if (file.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                std::string childName;
+                char state = 0;
+                pid_t childParent = 0;
+                pid_t pid = pid_t(std::atoi(file.c_str()));
+                if (processStatus(pid, childName, state, childParent) && childParent == parent &&
+                    childName == name && state != 'Z') {
+                    found = pid;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs, 20);
+    return found;
 }
 
 bool processEnded(pid_t pid) {

@@ -2,8 +2,11 @@
 // files, and golden files that are written out beside themselves on a mismatch.
 #pragma once
 
+#include "tests/support/screen_dump.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -28,8 +31,8 @@ struct HeadlessRun {
     std::string output;    // standard output
     std::string errors;    // standard error
     std::string endScreen; // the text screen when the program ended
-    std::vector<uint8_t> endDump;
-    std::string report; // counters (--end-report)
+    ScreenDump endDump;    // empty when the program left none
+    std::string report;    // counters (--end-report)
 };
 
 // Runs tesseragrapher-headless in dir.work with the script (lines joined by newlines) and the
@@ -48,10 +51,24 @@ HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
 using EnvChange = std::pair<std::string, std::optional<std::string>>;
 
 // Starts a program (argv[0] a path) in `cwd` with standard input from /dev/null and standard
-// output and error to the files; gives its process id without waiting for it.
+// output and error to the files; gives its process id without waiting for it. The program gets
+// no other open file of the test's but `keepFd`.
 pid_t startProgram(const std::vector<std::string>& argv, const fs::path& cwd,
                    const std::vector<EnvChange>& env, const fs::path& out, const fs::path& err,
-                   ChildSetup setup = nullptr);
+                   ChildSetup setup = nullptr, int keepFd = -1);
+// The exit status (128 + signal for a signal), or -1 if it is still running after the time.
+int waitForExit(pid_t pid, int timeoutMs);
+// Ends a program that is still running (and reaps it).
+void stopProgram(pid_t pid);
+// A started program, ended and reaped when the test ends however it ends.
+struct StartedProgram {
+    pid_t pid = -1;
+    ~StartedProgram();
+};
+
+// Asks `done` every `pollMs` until it holds, for at most `timeoutMs`; its answer is the
+// condition's own last answer, so that what a test reads inside `done` is the moment that held.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000, int pollMs = 50);
 
 // Runs a program of the build (argv[0] a path) in `cwd`, with stdout and stderr to files.
 struct ProgramResult {

@@ -3,14 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <poll.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -74,17 +70,10 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
         why = "no pipe for Xvfb";
         return;
     }
-    server = ::fork();
-    if (server == 0) {
-        ::close(fds[0]);
-        int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0), ::dup2(null, 1), ::dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                 "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server = startProgram({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                           screen, "-nolisten", "tcp", "-noreset"},
+                          "/", {}, "/dev/null", "/dev/null", nullptr, fds[1]);
     ::close(fds[1]);
     std::string number = server > 0 ? readLineWithin(fds[0], 15000) : "";
     ::close(fds[0]);
@@ -106,61 +95,46 @@ VirtualDisplay::~VirtualDisplay() {
         stopProgram(server);
 }
 
-int waitForExit(pid_t pid, int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (done < 0 || Clock::now() >= deadline)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void stopProgram(pid_t pid) {
-    if (::kill(pid, SIGTERM) == 0 && waitForExit(pid, 3000) >= 0)
-        return;
-    ::kill(pid, SIGKILL);
-    waitForExit(pid, 3000);
-}
-
-bool xdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments) {
+bool xdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments,
+             std::string* output) {
     std::vector<std::string> argv = {"/usr/bin/xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     fs::path log = fs::temp_directory_path() / ("tg-xdotool-" + std::to_string(::getpid()));
-    pid_t pid = startProgram(argv, "/", {{"DISPLAY", display.name()}}, log, log);
+    fs::path errors = log;
+    errors += ".err";
+    pid_t pid = startProgram(argv, "/", {{"DISPLAY", display.name()}}, log, errors);
     int status = waitForExit(pid, 10000);
     if (status < 0)
         stopProgram(pid);
+    if (output)
+        *output = readText(log);
     fs::remove(log);
+    fs::remove(errors);
     return status == 0;
 }
 
 Window windowOf(Display* x, pid_t pid, int timeoutMs) {
     Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < deadline) {
-        Window root = DefaultRootWindow(x), parent, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(x, root, &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                XWindowAttributes a;
-                if (propertyCardinal(x, children[i], pidAtom) == unsigned(pid) &&
-                    XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
-                    a.c_class == InputOutput)
-                    found = children[i];
+    Window found = 0;
+    waitUntil(
+        [&] {
+            Window root = DefaultRootWindow(x), parent, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(x, root, &root, &parent, &children, &count)) {
+                for (unsigned int i = 0; i < count && !found; ++i) {
+                    XWindowAttributes a;
+                    if (propertyCardinal(x, children[i], pidAtom) == unsigned(pid) &&
+                        XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
+                        a.c_class == InputOutput)
+                        found = children[i];
+                }
+                if (children)
+                    XFree(children);
             }
-            if (children)
-                XFree(children);
-        }
-        if (found)
-            return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
+            return found != 0;
+        },
+        timeoutMs, 20);
+    return found;
 }
 
 void focusWindow(Display* x, Window window) {
@@ -259,12 +233,10 @@ size_t differingPixels(const WindowPicture& picture, PictureArea area,
 bool resizeWindow(Display* x, Window window, int width, int height) {
     XResizeWindow(x, window, unsigned(width), unsigned(height));
     XSync(x, False);
-    auto deadline = Clock::now() + std::chrono::seconds(5);
-    XWindowAttributes a;
-    while (Clock::now() < deadline) {
-        if (XGetWindowAttributes(x, window, &a) && a.width == width && a.height == height)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return waitUntil(
+        [&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(x, window, &a) && a.width == width && a.height == height;
+        },
+        5000, 10);
 }

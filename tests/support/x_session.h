@@ -38,13 +38,10 @@ class VirtualDisplay {
     Display* x = nullptr;
 };
 
-// The exit status (128 + signal for a signal), or -1 if it is still running after the time.
-int waitForExit(pid_t pid, int timeoutMs);
-// Ends a program that is still running (and reaps it).
-void stopProgram(pid_t pid);
-
-// Runs xdotool with the arguments on the display and waits for it; false if it failed.
-bool xdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments);
+// Runs xdotool with the arguments on the display and waits for it; false if it failed. What it
+// printed goes to `output` when one is given.
+bool xdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments,
+             std::string* output = nullptr);
 
 // The viewable top-level window of process `pid`, waiting for it to appear; 0 if none did.
 Window windowOf(Display* x, pid_t pid, int timeoutMs);

@@ -20,17 +20,3 @@ bool writeTestPicture(const fs::path& path) {
     EXPECT_EQ(bytes.at(13 + 768), ',');
     return !bytes.empty();
 }
-
-bool readScreenDump(const fs::path& path, ScreenDump& dump) {
-    std::vector<uint8_t> bytes = readBytes(path);
-    if (bytes.size() != 1 + 64000 + 768 || bytes[0] != 0x13) {
-        ADD_FAILURE() << path << " is not a dump of the 256-colour screen";
-        return false;
-    }
-    dump.indices.assign(bytes.begin() + 1, bytes.begin() + 64001);
-    for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c)
-            dump.dac[i][c] = bytes[64001 + 3 * i + c];
-    }
-    return true;
-}

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -132,14 +130,4 @@ void Tmux::resize(int columns, int rows) {
 
 int Tmux::panePid() {
     return std::stoi(query("#{pane_pid}"));
-}
-
-bool Tmux::waitFor(const std::function<bool()>& done, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
 }

@@ -4,7 +4,6 @@
 
 #include "tests/support/support.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,6 @@ class Tmux {
     void resize(int columns, int rows);
     // The process the pane runs (its shell).
     int panePid();
-    // Polls until `done` holds, for at most `seconds`.
-    static bool waitFor(const std::function<bool()>& done, double seconds = 30);
 
   private:
     std::string run(std::vector<std::string> arguments);

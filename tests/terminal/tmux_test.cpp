@@ -77,7 +77,7 @@ HalfCells expectedCells(const ScreenDump& dump) {
                 uint32_t sum[3] = {0, 0, 0};
                 for (int y = 8 * r + 4 * half; y < 8 * r + 4 * half + 4; ++y) {
                     for (int x = 4 * c; x < 4 * c + 4; ++x) {
-                        const auto& rgb = dump.dac[dump.indices[y * 320 + x]];
+                        const auto& rgb = dump.registers[dump.pixel(x, y)];
                         for (int k = 0; k < 3; ++k)
                             sum[k] += level8(rgb[k]);
                     }
@@ -134,7 +134,7 @@ std::string pictureMismatch(Tmux& tmux, const HalfCells& want, bool pointer = tr
 }
 
 bool waitForPicture(Tmux& tmux, const HalfCells& want, std::string& mismatch) {
-    bool shown = Tmux::waitFor([&] { return pictureMismatch(tmux, want).empty(); });
+    bool shown = waitUntil([&] { return pictureMismatch(tmux, want).empty(); });
     mismatch = pictureMismatch(tmux, want);
     return shown;
 }
@@ -144,7 +144,7 @@ bool showsText(Tmux& tmux, const std::string& what) {
 }
 
 int exitStatus(const TempDir& dir) {
-    Tmux::waitFor([&] { return fs::exists(dir.out / "status"); });
+    waitUntil([&] { return fs::exists(dir.out / "status"); });
     std::string s = readText(dir.out / "status");
     return s.empty() ? -1 : std::stoi(s);
 }
@@ -174,20 +174,20 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
                       (headless.out / "saved").string() + "\nkey Esc\nkey Esc\nkey Enter\n");
     ASSERT_EQ(reference.status, 0) << reference.errors;
     ASSERT_TRUE(fs::exists(headless.work / "CAT.ANS"));
-    ScreenDump preview, scrolled, saved;
-    ASSERT_TRUE(readScreenDump(headless.out / "preview", preview));
-    ASSERT_TRUE(readScreenDump(headless.out / "scrolled", scrolled));
-    ASSERT_TRUE(readScreenDump(headless.out / "saved", saved));
+    ScreenDump preview = readColourDump(headless.out / "preview");
+    ScreenDump scrolled = readColourDump(headless.out / "scrolled");
+    ScreenDump saved = readColourDump(headless.out / "saved");
+    ASSERT_TRUE(preview.colourScreen() && scrolled.colourScreen() && saved.colourScreen());
 
     Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir));
     std::vector<std::string> title = goldenScreen("driver/title.txt");
-    ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
     EXPECT_EQ(tmux.query("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}"),
               "1 0 1 1");
 
     tmux.keys({"Enter"});
     std::vector<std::string> help = goldenScreen("driver/help.txt");
-    ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == help; })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == help; })) << tmux.text();
     // At the prompt the cursor is shown where the name goes.
     EXPECT_EQ(tmux.query("#{cursor_flag} #{cursor_x} #{cursor_y}"),
               "1 " + std::to_string(screenLeft + 25) + " " + std::to_string(screenTop + 18));
@@ -195,7 +195,7 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
     tmux.type("CAT");
     tmux.keys({"Enter"});
     // The overview: the picture, no text left.
-    ASSERT_TRUE(Tmux::waitFor([&] { return !showsText(tmux, "Enter Filename"); }));
+    ASSERT_TRUE(waitUntil([&] { return !showsText(tmux, "Enter Filename"); }));
 
     std::string mismatch;
     tmux.keys({"F1"});
@@ -205,20 +205,19 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
         << "after a scroll: " << mismatch;
     tmux.keys({"F4"});
     EXPECT_TRUE(waitForPicture(tmux, expectedCells(saved), mismatch)) << "after F4: " << mismatch;
-    ASSERT_TRUE(Tmux::waitFor([&] { return fs::exists(dir.work / "CAT.ANS"); }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(dir.work / "CAT.ANS"); }));
     // The host's own line below the 80 x 25 screen names the file; the screen is untouched.
     auto noteLine = [&] {
         std::vector<std::string> rows = lines(tmux.text());
         return rows.size() > size_t(screenTop + 25) ? rows[screenTop + 25] : std::string();
     };
     std::string note = std::string(screenLeft, ' ') + "saved CAT.ANS, 79 x 50";
-    EXPECT_TRUE(Tmux::waitFor([&] { return noteLine() == note; })) << tmux.text();
+    EXPECT_TRUE(waitUntil([&] { return noteLine() == note; })) << tmux.text();
 
     tmux.keys({"Escape"});
-    ASSERT_TRUE(
-        Tmux::waitFor([&] { return !pictureMismatch(tmux, expectedCells(saved)).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !pictureMismatch(tmux, expectedCells(saved)).empty(); }));
     tmux.keys({"Escape"});
-    ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "Enter Filename"); })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return showsText(tmux, "Enter Filename"); })) << tmux.text();
     tmux.keys({"Enter"});
     EXPECT_EQ(exitStatus(dir), 0);
 
@@ -251,9 +250,9 @@ TEST(TerminalHost, EveryEndLeavesItsLastScreen) {
         writeFile(dir.work / "NOTGIF.GIF", "this is no picture at all, only text");
         Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir));
         std::vector<std::string> title = goldenScreen("driver/title.txt");
-        ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+        ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
         tmux.keys({"Enter"});
-        ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "Enter Filename"); }));
+        ASSERT_TRUE(waitUntil([&] { return showsText(tmux, "Enter Filename"); }));
         for (const std::string& key : end.typed) {
             if (key == "Enter" || key == "C-c")
                 tmux.keys({key});
@@ -270,9 +269,9 @@ TEST(TerminalHost, ARedrawFollowsTheTerminalsSize) {
     TempDir dir;
     Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir, "--host=terminal"));
     std::vector<std::string> title = goldenScreen("driver/title.txt");
-    ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
     tmux.resize(120, 40);
-    EXPECT_TRUE(Tmux::waitFor([&] { return textScreen(tmux, 20, 7, 120, 40) == title; }))
+    EXPECT_TRUE(waitUntil([&] { return textScreen(tmux, 20, 7, 120, 40) == title; }))
         << tmux.text();
     tmux.keys({"Enter"});
     tmux.keys({"Enter"});
@@ -294,9 +293,9 @@ TEST(TerminalHost, AFailureIsNamedOnTheLastScreen) {
         GTEST_SKIP() << "a file of mode 000 can still be read here";
     Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir, "--host=terminal", wrapper));
     std::vector<std::string> title = goldenScreen("driver/title.txt");
-    ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
     tmux.keys({"Enter"});
-    ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "Enter Filename"); })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return showsText(tmux, "Enter Filename"); })) << tmux.text();
     tmux.type("CAT");
     tmux.keys({"Enter"});
     EXPECT_EQ(exitStatus(dir), 255);
@@ -337,7 +336,7 @@ TEST(TerminalHost, TheTerminalComesBackAfterASignalEndsTheProgram) {
         TempDir dir;
         Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir));
         std::vector<std::string> title = goldenScreen("driver/title.txt");
-        ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+        ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
         int pid = programPid(tmux);
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
@@ -361,7 +360,7 @@ TEST(TerminalHost, ASignalDuringALongDecodeEndsTheProgramAndTheDecoder) {
         writeFile(dir.work / "HUGE.GIF", makeFlatGif(65535, 65535, 1));
         Tmux tmux(paneColumns, paneRows, dir.work, paneCommand(dir));
         std::vector<std::string> title = goldenScreen("driver/title.txt");
-        ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+        ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
         int pid = programPid(tmux);
         ASSERT_GT(pid, 0);
         tmux.keys({"Enter"});
@@ -372,7 +371,7 @@ TEST(TerminalHost, ASignalDuringALongDecodeEndsTheProgramAndTheDecoder) {
         ASSERT_EQ(::kill(pid, signal), 0);
         EXPECT_EQ(exitStatus(dir), 128 + signal) << strsignal(signal);
         expectTerminalGivenBack(dir, tmux);
-        EXPECT_TRUE(Tmux::waitFor([&] { return processEnded(decoder); }))
+        EXPECT_TRUE(waitUntil([&] { return processEnded(decoder); }))
             << "the decoder outlived the program";
     }
 }
@@ -383,33 +382,33 @@ TEST(TerminalHost, CtrlZGivesTheTerminalBackAndTheJobTakesItAgain) {
     Tmux tmux(paneColumns, paneRows, dir.work,
               "env -u DISPLAY -u WAYLAND_DISPLAY bash --noprofile --rcfile '" +
                   (dir.out / "rc").string() + "' -i");
-    ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "$"); })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return showsText(tmux, "$"); })) << tmux.text();
     fs::path before = dir.out / "before", stopped = dir.out / "stopped", after = dir.out / "after";
     tmux.type("stty -g > " + before.string() + "; " + program().string());
     tmux.keys({"Enter"});
     std::vector<std::string> title = goldenScreen("driver/title.txt");
-    ASSERT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
 
     tmux.keys({"C-z"});
-    ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "Stopped"); })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return showsText(tmux, "Stopped"); })) << tmux.text();
     tmux.type("stty -g > " + stopped.string());
     tmux.keys({"Enter"});
-    ASSERT_TRUE(Tmux::waitFor([&] { return fs::exists(stopped) && fs::file_size(stopped) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(stopped) && fs::file_size(stopped) > 0; }));
     EXPECT_EQ(readText(stopped), readText(before));
     EXPECT_EQ(tmux.query("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0");
 
     tmux.type("fg");
     tmux.keys({"Enter"});
     // Going on, the program takes the terminal again and draws its whole screen.
-    EXPECT_TRUE(Tmux::waitFor([&] { return textScreen(tmux) == title; })) << tmux.text();
+    EXPECT_TRUE(waitUntil([&] { return textScreen(tmux) == title; })) << tmux.text();
     EXPECT_EQ(tmux.query("#{alternate_on} #{mouse_any_flag}"), "1 1");
     tmux.keys({"Enter"});
-    ASSERT_TRUE(Tmux::waitFor([&] { return showsText(tmux, "Enter Filename"); })) << tmux.text();
+    ASSERT_TRUE(waitUntil([&] { return showsText(tmux, "Enter Filename"); })) << tmux.text();
     tmux.keys({"Enter"});
-    ASSERT_TRUE(Tmux::waitFor([&] { return tmux.query("#{alternate_on}") == "0"; }));
+    ASSERT_TRUE(waitUntil([&] { return tmux.query("#{alternate_on}") == "0"; }));
     tmux.type("stty -g > " + after.string());
     tmux.keys({"Enter"});
-    ASSERT_TRUE(Tmux::waitFor([&] { return fs::exists(after) && fs::file_size(after) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(after) && fs::file_size(after) > 0; }));
     EXPECT_EQ(readText(after), readText(before));
 }
 

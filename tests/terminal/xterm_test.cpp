@@ -2,77 +2,18 @@
 // (sixel graphics) and kitty (its own graphics protocol). The preview each shows is the
 // headless host's picture of the same moment, pixel for pixel, at a whole multiple of its size.
 #include "tests/support/display_png.h"
+#include "tests/support/x_session.h"
 #include "tests/terminal/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 constexpr uint32_t terminalBackground = 0x123456;
-
-// Starts a program in the background, its output thrown away.
-pid_t start(const std::vector<std::string>& argv, const fs::path& cwd, int keepFd = -1) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0)
-            ::_exit(126);
-        int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0), ::dup2(null, 1), ::dup2(null, 2);
-        for (int fd = 3; fd < 256; ++fd) {
-            if (fd != keepFd)
-                ::close(fd);
-        }
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-}
-
-// A started program, stopped when the test ends however it ends.
-struct Running {
-    pid_t pid = -1;
-    ~Running() { stop(pid); }
-};
-
-// Xvfb on a display number it finds itself.
-std::string startXvfb(pid_t& server) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "";
-    server = start({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                    "1024x768x24", "-nolisten", "tcp"},
-                   "/", fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    struct pollfd p = {fds[0], POLLIN, 0};
-    char c;
-    while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(fds[0]);
-    return number.empty() ? "" : ":" + number;
-}
 
 // The screen of the X server as 0x00RRGGBB pixels, 1024 x 768.
 std::vector<uint32_t> rgbOf(const fs::path& raw, size_t pixels) {
@@ -158,50 +99,43 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     std::vector<uint32_t> want = rgbOf(shotRaw, 640 * 400);
     ASSERT_EQ(want.size(), 640u * 400u);
 
-    Running server;
-    std::string display = startXvfb(server.pid);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1); // kitty draws with OpenGL: the software one here
+    VirtualDisplay display;
+    ASSERT_TRUE(display.running()) << display.failure();
     fs::path status = dir.out / "status";
     std::ofstream(dir.out / "run.sh")
         << "'" << buildPath("tesseragrapher").string() << "' --host=terminal\necho $? > '"
         << status.string() << "'\n";
     std::vector<std::string> command = t.command;
     command.push_back((dir.out / "run.sh").string());
-    Running terminal{start(command, dir.work)};
-    auto xdotool = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-        return runProgramIn(dir.out, arguments).output;
+    // kitty draws with OpenGL: the software one here.
+    StartedProgram terminal{startProgram(
+        command, dir.work, {{"DISPLAY", display.name()}, {"LIBGL_ALWAYS_SOFTWARE", "1"}},
+        dir.out / "terminal.out", dir.out / "terminal.err")};
+    auto xdo = [&](const std::vector<std::string>& arguments) {
+        std::string output;
+        xdotool(display, arguments, &output);
+        return output;
     };
     std::string window;
-    for (int tries = 0; tries < 150 && window.empty(); ++tries) {
-        window = xdotool({"search", "--class", t.windowClass});
-        window = window.substr(0, window.find('\n'));
-        if (window.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    waitUntil(
+        [&] {
+            window = xdo({"search", "--class", t.windowClass});
+            window = window.substr(0, window.find('\n'));
+            return !window.empty();
+        },
+        30000, 200);
     // A terminal emulator that cannot open a window here (no OpenGL, no fonts on a bare machine)
     // says nothing about the program.
     if (window.empty())
         GTEST_SKIP() << t.name << " opened no window in Xvfb on this machine";
-    // The condition's own last answer: asking it once more after it held could see a later,
-    // different moment.
-    auto waitFor = [](const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        bool held = done();
-        while (!held && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            held = done();
-        }
-        return held;
-    };
+    // Screenshots are slow: a wait for the screen asks at most five times a second.
+    auto waitFor = [](const std::function<bool()>& done) { return waitUntil(done, 30000, 200); };
     // The window's size from "WIDTH=800" and "HEIGHT=500" among the lines of its geometry. It is
     // read again whenever the picture is looked for: a terminal emulator may map its window
     // before it has taken its final size, and a busy machine makes that moment long.
     int width = 0, height = 0;
     auto readGeometry = [&] {
-        std::string geometry = xdotool({"getwindowgeometry", "--shell", window});
+        std::string geometry = xdo({"getwindowgeometry", "--shell", window});
         auto value = [&](const std::string& name) {
             size_t at = geometry.find(name + "=");
             return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
@@ -210,11 +144,11 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
         return width > 0 && height > 0;
     };
     ASSERT_TRUE(waitFor(readGeometry)) << t.name << "'s window has no size";
-    xdotool({"windowfocus", window});
+    xdo({"windowfocus", window});
     fs::path screenRaw = dir.out / "screen.rgb";
     auto screenNow = [&] {
-        runProgramIn(dir.out, {"/usr/bin/import", "-window", "root", "-depth", "8",
-                               "rgb:" + screenRaw.string()});
+        runProgramIn(dir.out, {"/usr/bin/import", "-display", display.name(), "-window", "root",
+                               "-depth", "8", "rgb:" + screenRaw.string()});
         return rgbOf(screenRaw, 1024 * 768);
     };
     // Pixels of the window that are not the terminal's background: an empty terminal has no
@@ -246,11 +180,11 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     auto press = [&](const std::string& how, const std::string& what) {
         before = settled();
         ASSERT_FALSE(before.empty()) << "the screen did not settle before " << what;
-        xdotool({how, "--window", window, what});
+        xdo({how, "--window", window, what});
     };
     press("key", "Return"); // at the title screen
     press("type", "CAT");   // at the prompt
-    xdotool({"key", "--window", window, "Return"});
+    xdo({"key", "--window", window, "Return"});
     press("key", "F1"); // in the overview
     std::string difference;
     waitFor([&] {

@@ -1,4 +1,5 @@
 // Opening the preview, its loop of keys and mouse, the scroll guards and the one-cell scrolls.
+#include "tests/viewer/guard_cases.h"
 #include "tests/viewer/viewer_fixture.h"
 
 #include "colour/display.h"
@@ -17,10 +18,7 @@ class PreviewNavigation : public Viewer {
   protected:
     // The preview as the loop finds it: drawn at this window.
     static void showWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY) {
-        ViewState.zoom = zoom;
-        ViewState.rowStep = rowStep;
-        ViewState.centreX = centreX;
-        ViewState.centreY = centreY;
+        setWindow(zoom, rowStep, centreX, centreY);
         redrawPreview();
         ASSERT_EQ(ViewState.centreX, centreX) << "the window must not need a clamp";
         ASSERT_EQ(ViewState.centreY, centreY) << "the window must not need a clamp";
@@ -72,54 +70,36 @@ TEST_F(PreviewNavigation, OpeningCentresOnThePointerRoundingHalvesToEven) {
 }
 
 TEST_F(PreviewNavigation, EachGuardAtItsEdge) {
-    enum Bound { Top, Bottom, Left, Right };
-    struct Case {
-        const char* name;
-        int16_t zoom, rowStep, centreX, centreY;
-        KeyPress key;
-        Bound bound;
-        int16_t before;
-        std::vector<int16_t> after; // the bound after each press; equal to before: refused
-    };
-    const Case cases[] = {
-        {"80x50 zoom 0 Up at top 1", 0, 1, 160, 25, up, Top, 1, {0, 0}},
-        {"80x50 zoom 0 Up at top 0", 0, 1, 160, 24, up, Top, 0, {0}},
-        {"80x25 zoom 0 Up at top 1", 0, 2, 160, 25, up, Top, 1, {1}},
-        {"80x25 zoom 0 Up at top 2", 0, 2, 160, 26, up, Top, 2, {0, 0}},
-        {"zoom 2 Left at left 2", 2, 1, 121, 100, left, Left, 2, {2}},
-        {"zoom 2 Left at left 3", 2, 1, 122, 100, left, Left, 3, {0, 0}},
-        {"zoom 1 Right at right 318", 1, 1, 238, 100, right, Right, 318, {320, 320}},
-        {"zoom 0 Right at right 318", 0, 1, 278, 100, right, Right, 318, {319, 319}},
-        {"80x25 zoom 0 Down at bottom 198", 0, 2, 160, 173, down, Bottom, 198, {200, 200}},
-        {"80x50 zoom 0 Down at bottom 198", 0, 1, 160, 173, down, Bottom, 198, {199, 199}},
-        {"80x50 zoom 1 Down at bottom 197", 1, 1, 160, 147, down, Bottom, 197, {199, 199}},
-        {"80x50 zoom 1 Down at bottom 198", 1, 1, 160, 148, down, Bottom, 198, {198}},
-        {"80x25 zoom 2 Down at bottom 196", 2, 2, 160, 121, down, Bottom, 196, {202, 202}},
-        {"zoom 3 Up", 3, 1, 159, 99, up, Top, 0, {0}},
-        {"zoom 3 Down", 3, 2, 159, 99, down, Bottom, 199, {199}},
-        {"zoom 3 Left", 3, 1, 159, 99, left, Left, 0, {0}},
-        {"zoom 3 Right", 3, 1, 159, 99, right, Right, 319, {319}},
-    };
-    auto boundOf = [](Bound b) {
+    auto edgeOf = [](Edge e) {
         const PreviewWindow& v = ViewState;
-        return b == Top ? v.top : b == Bottom ? v.bottom : b == Left ? v.left : v.right;
+        return e == Edge::top      ? v.top
+               : e == Edge::bottom ? v.bottom
+               : e == Edge::left   ? v.left
+                                   : v.right;
     };
-    for (const Case& c : cases) {
+    auto keyOf = [](Edge e) {
+        return e == Edge::top ? up : e == Edge::bottom ? down : e == Edge::left ? left : right;
+    };
+    for (const GuardCase& c : guardCases) {
         SCOPED_TRACE(c.name);
         prepare(MouseSetup::NoVector);
         showWindow(c.zoom, c.rowStep, c.centreX, c.centreY);
-        ASSERT_EQ(boundOf(c.bound), c.before);
-        for (int16_t expected : c.after) {
-            int16_t was = boundOf(c.bound);
+        ASSERT_EQ(edgeOf(c.edge), c.before);
+        for (size_t k = 0; k < c.after.size(); ++k) {
+            int16_t expected = c.after[k];
+            int16_t was = edgeOf(c.edge);
             Frame shown = frame();
             int64_t pixels = pc().video.pixelsWritten;
-            runPreviewOver({press(c.key), press(escape)});
-            EXPECT_EQ(boundOf(c.bound), expected);
+            runPreviewOver({press(keyOf(c.edge)), press(escape)});
+            EXPECT_EQ(edgeOf(c.edge), expected);
+            // The centre the end-to-end tests expect moves with the edge.
+            EXPECT_EQ(ViewState.centreX, c.centreAfter(k + 1)[0]);
+            EXPECT_EQ(ViewState.centreY, c.centreAfter(k + 1)[1]);
             if (expected == was) {
                 EXPECT_EQ(pc().video.pixelsWritten, pixels) << "a refused move draws nothing";
                 EXPECT_TRUE(sameFrame(frame(), shown));
             } else {
-                bool vertical = c.bound == Top || c.bound == Bottom;
+                bool vertical = c.edge == Edge::top || c.edge == Edge::bottom;
                 EXPECT_EQ(pc().video.pixelsWritten - pixels, scrollPixels(vertical, c.rowStep));
                 EXPECT_TRUE(sameFrame(frame(), expectedNow()));
             }

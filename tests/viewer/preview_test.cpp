@@ -6,15 +6,7 @@
 
 namespace {
 
-class BlockPreview : public Viewer {
-  protected:
-    static void setWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY) {
-        ViewState.zoom = zoom;
-        ViewState.rowStep = rowStep;
-        ViewState.centreX = centreX;
-        ViewState.centreY = centreY;
-    }
-};
+using BlockPreview = Viewer;
 
 TEST_F(BlockPreview, TheRedrawClampsTheCentreOnlyAsFarAsNeeded) {
     struct Case {

@@ -2,6 +2,7 @@
 // the real loader and decoder, and the dumps of its screen are compared with what the
 // overview and the preview must show.
 #include "tests/support/support.h"
+#include "tests/viewer/guard_cases.h"
 #include "tests/viewer/pattern.h"
 #include "tests/viewer/pattern_gif.h"
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Dump {
-    uint8_t mode = 0;
-    Frame frame;
-    std::vector<uint8_t> registers; // 768: R, G, B of each
-};
 
 // A script: the title screen, the picture's name at the prompt, then what the test adds.
 class Journey {
@@ -50,18 +45,7 @@ class Journey {
         EXPECT_EQ(run.status, 0) << run.errors;
         return run;
     }
-    Dump read(int n) const {
-        std::vector<uint8_t> bytes = readBytes(dumpPath(n));
-        Dump d;
-        if (bytes.size() != 1 + 64000 + 768) {
-            ADD_FAILURE() << "dump " << n << " has " << bytes.size() << " bytes";
-            return d;
-        }
-        d.mode = bytes[0];
-        d.frame.assign(bytes.begin() + 1, bytes.begin() + 64001);
-        d.registers.assign(bytes.begin() + 64001, bytes.end());
-        return d;
-    }
+    ScreenDump read(int n) const { return readScreenDump(dumpPath(n)); }
     Frame frame(int n) const { return read(n).frame; }
 
   private:
@@ -90,8 +74,8 @@ TEST(ViewerEndToEnd, TheFirstPointerBoxIsCentredOnTheScreen) {
     Journey j(dir);
     int first = j.dump();
     j.endFromOverview(noMouse);
-    Dump d = j.read(first);
-    ASSERT_EQ(d.mode, 0x13) << "the picture did not reach the overview";
+    ScreenDump d = j.read(first);
+    ASSERT_EQ(d.mode, colourScreenMode) << "the picture did not reach the overview";
     EXPECT_TRUE(sameFrame(d.frame, boxAt(160, 100)));
     // The rings' corners: (155, 95)-(165, 105), (156, 96)-(164, 104), (157, 97)-(163, 103).
     const std::array<std::array<int, 3>, 6> corners = {{{155, 95, 255},
@@ -146,20 +130,20 @@ TEST(ViewerEndToEnd, F5ChangesOnlyTheColourRegisters) {
     int back = j.dump();
     j.endFromOverview(noMouse);
 
-    Dump p = j.read(picture), m = j.read(matched);
+    ScreenDump p = j.read(picture), m = j.read(matched);
     EXPECT_TRUE(sameFrame(m.frame, p.frame));
     EXPECT_NE(m.registers, p.registers);
-    Dump a = j.read(again);
+    ScreenDump a = j.read(again);
     EXPECT_TRUE(sameFrame(a.frame, p.frame));
     EXPECT_EQ(a.registers, p.registers);
 
-    Dump v = j.read(preview), vm = j.read(previewMatched);
+    ScreenDump v = j.read(preview), vm = j.read(previewMatched);
     EXPECT_TRUE(sameFrame(v.frame, expectedPreview(0, 1, 160, 100)));
     EXPECT_EQ(v.registers, p.registers);
     EXPECT_TRUE(sameFrame(vm.frame, v.frame));
     EXPECT_EQ(vm.registers, m.registers);
 
-    Dump b = j.read(back);
+    ScreenDump b = j.read(back);
     EXPECT_TRUE(sameFrame(b.frame, p.frame));
     EXPECT_EQ(b.registers, p.registers);
 }
@@ -201,77 +185,44 @@ TEST(ViewerEndToEnd, EachZoomAndLayoutIsClampedAtThePicturesCorners) {
     }
 }
 
+// Each case opens the preview with the pointer at the case's centre (twice its x on the
+// 640-wide mouse grid), sets the layout and the zoom, and presses its key.
 TEST(ViewerEndToEnd, EachGuardAtItsEdge) {
-    struct Case {
-        const char* name;
-        int pointerX, pointerY;
-        int zoom, rowStep;
-        const char* key;
-        std::vector<std::array<int, 2>> centres; // before, then after each press
-    };
-    const Case cases[] = {
-        {"80x50 zoom 0 Up at top 1, then at top 0",
-         320,
-         25,
-         0,
-         1,
-         "Up",
-         {{160, 25}, {160, 24}, {160, 24}}},
-        {"80x25 zoom 0 Up at top 1", 320, 25, 0, 2, "Up", {{160, 25}, {160, 25}}},
-        {"80x25 zoom 0 Up at top 2", 320, 26, 0, 2, "Up", {{160, 26}, {160, 24}, {160, 24}}},
-        {"zoom 2 Left at left 2", 242, 100, 2, 1, "Left", {{121, 100}, {121, 100}}},
-        {"zoom 2 Left at left 3", 244, 100, 2, 1, "Left", {{122, 100}, {119, 100}, {119, 100}}},
-        {"zoom 1 Right at right 318",
-         476,
-         100,
-         1,
-         1,
-         "Right",
-         {{238, 100}, {240, 100}, {240, 100}}},
-        {"80x25 zoom 0 Down at bottom 198",
-         320,
-         173,
-         0,
-         2,
-         "Down",
-         {{160, 173}, {160, 175}, {160, 175}}},
-        {"zoom 3 Up", 320, 100, 3, 1, "Up", {{159, 99}, {159, 99}}},
-        {"zoom 3 Down", 320, 100, 3, 2, "Down", {{159, 99}, {159, 99}}},
-        {"zoom 3 Left", 320, 100, 3, 1, "Left", {{159, 99}, {159, 99}}},
-        {"zoom 3 Right", 320, 100, 3, 1, "Right", {{159, 99}, {159, 99}}},
-        {"80x50 zoom 1 Down at bottom 198", 320, 148, 1, 1, "Down", {{160, 148}, {160, 148}}},
-    };
     TempDir dir;
     Journey j(dir);
     std::vector<std::vector<int>> dumps;
-    for (const Case& c : cases) {
-        openWithMouseAt(j, c.pointerX, c.pointerY);
+    for (const GuardCase& c : guardCases) {
+        openWithMouseAt(j, 2 * c.centreX, c.centreY);
         if (c.rowStep == 2)
             j.keys("F2");
         j.keys("F1", c.zoom);
         std::vector<int> taken = {j.dump()};
-        for (size_t press = 1; press < c.centres.size(); ++press) {
-            j.keys(c.key);
+        for (size_t press = 0; press < c.after.size(); ++press) {
+            j.keys(c.keyName());
             taken.push_back(j.dump());
         }
         dumps.push_back(taken);
         j.keys("Esc");
     }
     j.endFromOverview();
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+    auto dumpOf = [&](const char* name, size_t presses) {
+        return j.frame(dumps[size_t(&guardCase(name) - guardCases.data())][presses]);
+    };
+    for (size_t i = 0; i < guardCases.size(); ++i) {
+        const GuardCase& c = guardCases[i];
         SCOPED_TRACE(c.name);
-        for (size_t k = 0; k < c.centres.size(); ++k) {
+        for (size_t k = 0; k <= c.after.size(); ++k) {
             SCOPED_TRACE(k);
-            Frame expected = expectedPreview(c.zoom, c.rowStep, c.centres[k][0], c.centres[k][1]);
+            std::array<int, 2> centre = c.centreAfter(k);
+            Frame expected = expectedPreview(c.zoom, c.rowStep, centre[0], centre[1]);
             EXPECT_TRUE(sameFrame(j.frame(dumps[i][k]), expected));
         }
     }
     // After the Right move at zoom 1 the window ends at 320 and column 79 shows column 319;
     // after the Down move in the 80 x 25 layout row 48 shows row 199.
-    Frame right = j.frame(dumps[5][1]);
+    Frame right = dumpOf("zoom 1 Right at right 318", 1);
     EXPECT_EQ(right[50 * 320 + 318], patternIndex(319, 100 - 49 + 2 * 12));
-    Frame down = j.frame(dumps[6][1]);
+    Frame down = dumpOf("80x25 zoom 0 Down at bottom 198", 1);
     EXPECT_EQ(down[199 * 320 + 0], patternIndex(160 - 39, 199));
 }
 

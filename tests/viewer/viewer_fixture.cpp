@@ -92,6 +92,13 @@ bool Viewer::runStages(Stage first) {
     return true;
 }
 
+void Viewer::setWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY) {
+    ViewState.zoom = zoom;
+    ViewState.rowStep = rowStep;
+    ViewState.centreX = centreX;
+    ViewState.centreY = centreY;
+}
+
 Frame Viewer::frame() {
     const auto& f = machine().video.frame;
     return Frame(f.begin(), f.begin() + 320 * 200);

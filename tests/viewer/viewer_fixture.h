@@ -52,6 +52,8 @@ class Viewer : public ::testing::Test {
     std::string lastFailure;
     void add(Step step) { host.steps.push_back(std::move(step)); }
 
+    // The preview's window as the program keeps it, not yet drawn.
+    static void setWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY);
     static Frame frame();
     static Machine& pc() { return machine(); }
 
