@@ -1,6 +1,8 @@
 """pyte, a terminal emulator, reading ANSI pictures by ANSI.SYS's rules: the reader the ANSI
-tests hold every file to."""
+tests hold every file to. Also what the checkers share: ansilove's rendering of a file, colours
+compared within a tolerance, and how complaints are printed."""
 
+import subprocess
 import struct
 
 import pyte
@@ -84,3 +86,25 @@ def cell_colours(cell):
     fg = 7 if cell.fg == "default" else ATTRIBUTE_NAMES.index(cell.fg)
     bg = 0 if cell.bg == "default" else ATTRIBUTE_NAMES.index(cell.bg)
     return fg + (8 if cell.bold else 0), bg
+
+
+def run_ansilove(path, rows, png):
+    """Renders an ANSI file to a PNG with ansilove, in its 80 x 50 font for 50 rows; the run
+    (its status and standard error)."""
+    font = ["-f", "80x50"] if rows == 50 else []
+    return subprocess.run(["ansilove", "-q", "-t", "ans"] + font + [path, "-o", png],
+                          capture_output=True, text=True)
+
+
+def channel_difference(p, q):
+    """The largest difference between two colours in any one channel."""
+    return max(abs(x - y) for x, y in zip(p, q))
+
+
+def print_complaints(complaints, most=20, prefix=""):
+    """Prints the first complaints and how many more there are; whether there were any."""
+    for line in complaints[:most]:
+        print(prefix + line)
+    if len(complaints) > most:
+        print("%s... and %d more" % (prefix, len(complaints) - most))
+    return bool(complaints)

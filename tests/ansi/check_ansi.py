@@ -18,13 +18,12 @@ Prints what differs and exits 1 when anything does.
 """
 
 import struct
-import subprocess
 import sys
 
 import pyte
 from PIL import Image
 
-from ansisys import ATTRIBUTE_NAMES, ATTRIBUTE_RGB, AnsiSysScreen
+from ansisys import ATTRIBUTE_NAMES, ATTRIBUTE_RGB, AnsiSysScreen, print_complaints, run_ansilove
 
 SHADE_CHARACTERS = {1: "\u2588", 2: "\u2593", 3: "\u2592", 4: "\u2591"}
 
@@ -68,10 +67,8 @@ def check_with_pyte(data, expected, complaints):
 
 def check_with_ansilove(path, expected, workdir, complaints):
     rows = len(expected)
-    font = ["-f", "80x50"] if rows == 50 else []
     png = workdir + "/ansilove.png"
-    run = subprocess.run(["ansilove", "-q", "-t", "ans"] + font + [path, "-o", png],
-                         capture_output=True, text=True)
+    run = run_ansilove(path, rows, png)
     if run.returncode != 0 or run.stderr:
         complaints.append("ansilove: status %d, %s" % (run.returncode, run.stderr.strip()))
         return
@@ -106,11 +103,7 @@ def main():
             data = f.read()
         check_with_pyte(data, expected, complaints)
         check_with_ansilove(path, expected, workdir, complaints)
-    for line in complaints[:20]:
-        print(line)
-    if len(complaints) > 20:
-        print("... and %d more" % (len(complaints) - 20))
-    sys.exit(1 if complaints else 0)
+    sys.exit(1 if print_complaints(complaints) else 0)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import pyte  # noqa: E402
 from PIL import Image  # noqa: E402
 
-from ansisys import ATTRIBUTE_RGB, cell_colours, read_picture  # noqa: E402
+from ansisys import (ATTRIBUTE_RGB, cell_colours, channel_difference,  # noqa: E402
+                     print_complaints, read_picture, run_ansilove)
 
 # Rows enough for any test picture and the CR LF after its last line.
 PICTURE_ROWS = 60
@@ -183,9 +184,7 @@ def check_render(program, path, workdir, complaints):
     if run.returncode != 0 or run.stderr:
         complaints.append("render: status %d, %s" % (run.returncode, run.stderr.strip()))
         return
-    font = ["-f", "80x50"] if rows == 50 else []
-    run = subprocess.run(["ansilove", "-q", "-t", "ans"] + font + [path, "-o", theirs],
-                         capture_output=True, text=True)
+    run = run_ansilove(path, rows, theirs)
     if run.returncode != 0:
         complaints.append("ansilove: status %d, %s" % (run.returncode, run.stderr.strip()))
         return
@@ -197,7 +196,7 @@ def check_render(program, path, workdir, complaints):
         return
     worst = 0
     for i, (p, q) in enumerate(zip(a, b)):
-        difference = max(abs(x - y) for x, y in zip(p, q))
+        difference = channel_difference(p, q)
         worst = max(worst, difference)
         if difference > AVERAGE_TOLERANCE:
             complaints.append("render: row %d col %d averages %s, ansilove %s"
@@ -216,11 +215,7 @@ def main():
         check_narrow(program, path, workdir, complaints)
     else:
         check_render(program, path, workdir, complaints)
-    for line in complaints[:20]:
-        print(line)
-    if len(complaints) > 20:
-        print("... and %d more" % (len(complaints) - 20))
-    sys.exit(1 if complaints else 0)
+    sys.exit(1 if print_complaints(complaints) else 0)
 
 
 main()

@@ -13,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ansi"))
 import check_ansi  # noqa: E402
+from ansisys import print_complaints  # noqa: E402
 
 
 def main():
@@ -30,11 +31,7 @@ def main():
                 data = f.read()
             check_ansi.check_with_pyte(data, expected, complaints)
             check_ansi.check_with_ansilove(path, expected, workdir, complaints)
-        for line in complaints[:5]:
-            print("%s: %s" % (os.path.basename(path), line))
-        if len(complaints) > 5:
-            print("%s: ... and %d more" % (os.path.basename(path), len(complaints) - 5))
-        failed = failed or bool(complaints)
+        failed = print_complaints(complaints, 5, os.path.basename(path) + ": ") or failed
     print("%d pictures read" % len(entries))
     sys.exit(1 if failed else 0)
 

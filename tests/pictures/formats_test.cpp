@@ -64,32 +64,16 @@ TEST(OtherPictures, TwelveBitJpegIsUnsupported) {
 }
 
 // Variants no test folder holds, made from one photograph by Pillow and ImageMagick.
-class MadePictures : public testing::Test {
+class MadePictures : public MadeOnce<MadePictures> {
   protected:
     static void SetUpTestSuite() {
-        dir = new TempDir;
-        fs::path source = otherPicturePath("vgl_5674_0098.png");
-        ProgramResult made = runProgramIn(
-            dir->work, {"/usr/bin/python3", MAKE_PICTURES_SCRIPT, source.string(), "."});
-        ASSERT_EQ(made.status, 0) << made.errors;
-        for (std::vector<std::string> convert :
-             {std::vector<std::string>{"-colors", "16", "-type", "Palette", "BMP3:p4.bmp"},
-              std::vector<std::string>{"-colors", "200", "-compress", "RLE", "BMP3:rle8.bmp"},
-              std::vector<std::string>{"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%",
-                                       "+channel", "BMP:a32.bmp"}}) {
-            convert.insert(convert.begin(), {"/usr/bin/convert", source.string()});
-            ProgramResult result = runProgramIn(dir->work, convert);
-            ASSERT_EQ(result.status, 0) << result.errors;
-        }
+        std::string source = otherPicturePath("vgl_5674_0098.png").string();
+        makePictures({{source, "-colors", "16", "-type", "Palette", "BMP3:p4.bmp"},
+                      {source, "-colors", "200", "-compress", "RLE", "BMP3:rle8.bmp"},
+                      {source, "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%",
+                       "+channel", "BMP:a32.bmp"}});
     }
-    static void TearDownTestSuite() {
-        delete dir;
-        dir = nullptr;
-    }
-    static fs::path made(const std::string& name) { return dir->work / name; }
-    static TempDir* dir;
 };
-TempDir* MadePictures::dir = nullptr;
 
 TEST_F(MadePictures, ReadLikePillow) {
     const std::vector<Sample> samples = {
@@ -155,26 +139,9 @@ TEST_F(MadePictures, BroughtDownWhileDecodingWhenTheSinkWantsLess) {
         Reading whole = readFile(c.file);
         const auto& big = whole.picture;
         const auto& small = scaled.picture;
-        double error = 0;
-        for (int y = 0; y < small.info.height; ++y) {
-            for (int x = 0; x < small.info.width; ++x) {
-                int x0 = x * big.info.width / small.info.width;
-                int x1 = std::max(x0 + 1, (x + 1) * big.info.width / small.info.width);
-                int y0 = y * big.info.height / small.info.height;
-                int y1 = std::max(y0 + 1, (y + 1) * big.info.height / small.info.height);
-                for (int k = 0; k < 3; ++k) {
-                    double sum = 0;
-                    for (int yy = y0; yy < y1; ++yy) {
-                        for (int xx = x0; xx < x1; ++xx) {
-                            sum += big.rgb[3 * (size_t(yy) * big.info.width + xx) + k];
-                        }
-                    }
-                    double mean = sum / ((x1 - x0) * (y1 - y0));
-                    error += std::abs(mean - small.rgb[3 * (size_t(y) * small.info.width + x) + k]);
-                }
-            }
-        }
-        EXPECT_LT(error / (3.0 * small.info.width * small.info.height), 12.0);
+        EXPECT_LT(meanAreaError({big.rgb, big.info.width, big.info.height},
+                                {small.rgb, small.info.width, small.info.height}),
+                  12.0);
     }
 }
 

@@ -79,19 +79,3 @@ std::vector<PillowReading> pillowReadings(const std::vector<fs::path>& files) {
 PillowReading pillowReading(const fs::path& file) {
     return pillowReadings({file})[0];
 }
-
-int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
-    if (a.size() != b.size()) {
-        return -1;
-    }
-    int count = 0;
-    for (size_t i = 0; i + 2 < a.size(); i += 3) {
-        for (size_t k = i; k < i + 3; ++k) {
-            if (std::abs(int(a[k]) - int(b[k])) > tolerance) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}

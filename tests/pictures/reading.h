@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "pictures/pictures.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/colour_tolerance.h"
 #include "tests/support/support.h"
 
 // The pictures made by others: PngSuite and the JPEG, BMP and PNG samples.
@@ -53,5 +56,27 @@ PillowReading pillowReading(const fs::path& file);
 // The same for many files in one run of Pillow, in their order.
 std::vector<PillowReading> pillowReadings(const std::vector<fs::path>& files);
 
-// Pixels that differ by more than tolerance in some channel.
-int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance);
+// A test suite whose pictures are made once for all its tests, in a directory of its own:
+// Pillow's variants of one photograph (make_pictures.py), then ImageMagick's convert run with
+// each list of arguments.
+template <typename Suite> class MadeOnce : public testing::Test {
+  protected:
+    static void makePictures(const std::vector<std::vector<std::string>>& converts) {
+        dir = new TempDir;
+        fs::path source = otherPicturePath("vgl_5674_0098.png");
+        ProgramResult made = runProgramIn(
+            dir->work, {"/usr/bin/python3", MAKE_PICTURES_SCRIPT, source.string(), "."});
+        ASSERT_EQ(made.status, 0) << made.errors;
+        for (std::vector<std::string> convert : converts) {
+            convert.insert(convert.begin(), "/usr/bin/convert");
+            ProgramResult result = runProgramIn(dir->work, convert);
+            ASSERT_EQ(result.status, 0) << result.errors;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+    }
+    static fs::path made(const std::string& name) { return dir->work / name; }
+    static inline TempDir* dir = nullptr;
+};

@@ -94,26 +94,8 @@ void expectInteractiveForm(const Written& written) {
 // The mean difference, per channel, between each written pixel and the average of the area
 // of the source it stands for.
 double meanAreaError(const Picture& source, const Written& written) {
-    const int sw = source.info.width, sh = source.info.height;
-    double error = 0;
-    for (int y = 0; y < written.height; ++y) {
-        for (int x = 0; x < written.width; ++x) {
-            int x0 = x * sw / written.width, x1 = (x + 1) * sw / written.width;
-            int y0 = y * sh / written.height, y1 = (y + 1) * sh / written.height;
-            for (int k = 0; k < 3; ++k) {
-                double sum = 0;
-                for (int yy = y0; yy < y1; ++yy) {
-                    for (int xx = x0; xx < x1; ++xx) {
-                        sum += source.rgb[3 * (size_t(yy) * size_t(sw) + size_t(xx)) + size_t(k)];
-                    }
-                }
-                double mean = sum / ((x1 - x0) * (y1 - y0));
-                error += std::abs(
-                    mean - written.rgb[3 * (size_t(y) * size_t(written.width) + size_t(x)) + k]);
-            }
-        }
-    }
-    return error / (3.0 * written.width * written.height);
+    return ::meanAreaError(RgbView{source.rgb, source.info.width, source.info.height},
+                           RgbView{written.rgb, written.width, written.height});
 }
 
 double channelMean(const std::vector<uint8_t>& rgb, int channel) {
@@ -173,34 +155,16 @@ TEST(InteractiveGif, APicturesOwnTableAndIndicesAreKept) {
     }
 }
 
-class MadeForGif : public testing::Test {
+class MadeForGif : public MadeOnce<MadeForGif> {
   protected:
+    // Photograph-like pictures larger than the screen: a plasma fractal with noise, and the same
+    // brought to 64 colours as a palette PNG.
     static void SetUpTestSuite() {
-        dir = new TempDir;
-        fs::path source = otherPicturePath("vgl_5674_0098.png");
-        ProgramResult made = runProgramIn(
-            dir->work, {"/usr/bin/python3", MAKE_PICTURES_SCRIPT, source.string(), "."});
-        ASSERT_EQ(made.status, 0) << made.errors;
-        // Photograph-like pictures larger than the screen: a plasma fractal with noise, and
-        // the same brought to 64 colours as a palette PNG.
-        for (std::vector<std::string> convert :
-             {std::vector<std::string>{"-seed", "7", "-size", "1000x700", "plasma:fractal",
-                                       "-attenuate", "0.4", "+noise", "Gaussian", "photo.png"},
-              std::vector<std::string>{"photo.png", "-colors", "64", "-type", "Palette",
-                                       "PNG8:palette.png"}}) {
-            convert.insert(convert.begin(), "/usr/bin/convert");
-            ProgramResult result = runProgramIn(dir->work, convert);
-            ASSERT_EQ(result.status, 0) << result.errors;
-        }
+        makePictures({{"-seed", "7", "-size", "1000x700", "plasma:fractal", "-attenuate", "0.4",
+                       "+noise", "Gaussian", "photo.png"},
+                      {"photo.png", "-colors", "64", "-type", "Palette", "PNG8:palette.png"}});
     }
-    static void TearDownTestSuite() {
-        delete dir;
-        dir = nullptr;
-    }
-    static fs::path made(const std::string& name) { return dir->work / name; }
-    static TempDir* dir;
 };
-TempDir* MadeForGif::dir = nullptr;
 
 // Truecolour pixels of at most 256 distinct colours get a table of exactly those colours.
 TEST_F(MadeForGif, FewColoursGiveExactlyThoseColours) {

@@ -8,14 +8,6 @@
 #include <memory>
 #include <vector>
 
-bool nearColour(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {16, 8, 0}) {
-        if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > tolerance)
-            return false;
-    }
-    return true;
-}
-
 bool readDisplayPng(const fs::path& path, DisplayImage& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

@@ -3,13 +3,10 @@
 #pragma once
 
 #include "platform/machine/render.h"
+#include "tests/support/colour_tolerance.h"
 #include "tests/support/support.h"
 
 #include <string>
-
-// Whether two 0x00RRGGBB colours differ by at most `tolerance` in each channel, as a picture
-// shown through another program's colour handling may.
-bool nearColour(uint32_t a, uint32_t b, int tolerance);
 
 // Reads a 640 x 400 PNG; false when the file is missing, broken or of another size.
 bool readDisplayPng(const fs::path& path, DisplayImage& image);
