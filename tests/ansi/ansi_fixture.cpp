@@ -102,19 +102,13 @@ void fillDisk(const fs::path& dir) {
 void KeyHost::keyPollEmpty(Machine& m) {
     if (framesAtPolls.size() >= 8)
         platformFailure("the program kept waiting for keys");
-    framesAtPolls.emplace_back(m.video.frame.begin(), m.video.frame.begin() + 320 * 200);
+    framesAtPolls.push_back(screenFrame(m));
     m.keyboard.push(characterKey(keys::enter));
 }
 
 void AnsiWriter::SetUp() {
     startDir = fs::current_path();
-    Machine& m = machine();
-    m.host = &host;
-    m.video = Video{};
-    m.keyboard.clear();
-    m.mouse = MouseDriver{};
-    m.mouse.configure(MouseSetup::Installed);
-    createTables();
+    freshMachine(host, MouseSetup::Installed);
     resetMouse();
     showPointer(); // as the preview shows it between its passes
     ASSERT_TRUE(setVideoMode(VideoMode::Colour320x200));
@@ -133,7 +127,7 @@ void AnsiWriter::SetUp() {
 
 void AnsiWriter::TearDown() {
     ::chdir(startDir.c_str());
-    machine().host = nullptr;
+    MachineTest::TearDown();
 }
 
 int16_t AnsiWriter::indexFor(Cell c) {
@@ -174,9 +168,4 @@ void AnsiWriter::capture() {
 
 void AnsiWriter::enterWork() {
     ASSERT_EQ(::chdir(dir.work.c_str()), 0) << std::strerror(errno);
-}
-
-Frame AnsiWriter::frame() {
-    const auto& f = machine().video.frame;
-    return Frame(f.begin(), f.begin() + 320 * 200);
 }

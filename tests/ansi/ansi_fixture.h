@@ -5,6 +5,7 @@
 
 #include "platform/machine/machine.h"
 #include "state/state.h"
+#include "tests/support/machine_test.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ struct Cell {
     int16_t f, b, s;
 };
 constexpr Cell blackCell{0, 0, 1};
-
-using Frame = std::vector<uint8_t>; // 320 x 200 indices, y * 320 + x
 
 // The characters of the 40 x 25 graphics text grid, row 1..25, read from the glyphs drawn in
 // `colour` (a cell that is not text reads as '?').
@@ -53,16 +52,15 @@ void fillDisk(const fs::path& dir);
 
 // A host for the waits of a failed save: at each poll that finds no key it keeps the frame
 // as it then stands and types Enter.
-class KeyHost : public Host {
+class KeyHost : public PollHost {
   public:
     std::vector<Frame> framesAtPolls;
     void keyPollEmpty(Machine& machine) override;
-    void programEnding(Machine&, int) override {}
 };
 
 // A fresh machine in the 256-colour mode with the preview's tables. Cells are laid out so that
 // at zoom 0 with the centre (39, 24) cell (col, row) samples picture pixel (col, row).
-class AnsiWriter : public ::testing::Test {
+class AnsiWriter : public MachineTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -79,7 +77,6 @@ class AnsiWriter : public ::testing::Test {
     // chdir into dir.work (again after a mount there, so that the mount is what the program sees)
     void enterWork();
 
-    static Frame frame();
     std::string saved(const std::string& name) const { return readText(dir.work / name); }
 
     TempDir dir;

@@ -7,12 +7,17 @@
 
 namespace {
 
-TEST(TitleScreen, ShowsItsRowsAndWaitsForAKey) {
+// The text screen after the script lines `before`; then the lines `after` end the program.
+std::string screenBetween(const std::string& before, const std::string& after) {
     TempDir dir;
     HeadlessRun run =
-        runHeadless(dir, "screen " + (dir.out / "title.txt").string() + "\nkey Enter\nkey Enter\n");
+        runHeadless(dir, before + "screen " + (dir.out / "screen.txt").string() + "\n" + after);
     EXPECT_EQ(run.status, 0);
-    std::string title = readText(dir.out / "title.txt");
+    return readText(dir.out / "screen.txt");
+}
+
+TEST(TitleScreen, ShowsItsRowsAndWaitsForAKey) {
+    std::string title = screenBetween("", "key Enter\nkey Enter\n");
     expectGolden(title, "driver/title.txt");
     EXPECT_EQ(screenRow(title, 15), "                              < HIT ANY KEY >");
 }
@@ -35,11 +40,7 @@ TEST(TitleScreen, AnyKeyEndsTheWaitButAModifierAloneDoesNot) {
 }
 
 TEST(HelpScreen, ShowsItsRowsAndThePrompt) {
-    TempDir dir;
-    HeadlessRun run =
-        runHeadless(dir, "key Enter\nscreen " + (dir.out / "help.txt").string() + "\nkey Enter\n");
-    EXPECT_EQ(run.status, 0);
-    std::string help = readText(dir.out / "help.txt");
+    std::string help = screenBetween("key Enter\n", "key Enter\n");
     expectGolden(help, "driver/help.txt");
     std::string row19 = help.substr(18 * 81, 80);
     EXPECT_EQ(row19.substr(0, 23), "Enter Filename (.GIF): ");

@@ -9,10 +9,11 @@
 
 constexpr uint8_t colourScreenMode = 0x13, textScreenMode = 0x03;
 constexpr int dumpWidth = 320, dumpHeight = 200;
+using Frame = std::vector<uint8_t>; // 320 x 200 indices, y * 320 + x
 
 struct ScreenDump {
-    uint8_t mode = 0;           // 0 when there was no dump, or it was cut short
-    std::vector<uint8_t> frame; // y * 320 + x; empty outside the 256-colour mode
+    uint8_t mode = 0; // 0 when there was no dump, or it was cut short
+    Frame frame;      // empty outside the 256-colour mode
     std::array<std::array<uint8_t, 3>, 256> registers{}; // R, G, B, each 0..63
     bool colourScreen() const { return mode == colourScreenMode && !frame.empty(); }
     uint8_t pixel(int x, int y) const { return frame[size_t(y) * dumpWidth + size_t(x)]; }

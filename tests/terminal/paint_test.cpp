@@ -117,12 +117,15 @@ TEST(TerminalPainting, AFreshPaintAfterForgetRedrawsEverything) {
     EXPECT_EQ(again, ""); // nothing changed, nothing sent
     // The terminal lost its screen (a resumed job): the next paint draws it all.
     VtModel vt(100, 30);
+    auto repaintAfterForget = [&](const CellScreen& shown, const char* what) {
+        painter.forget();
+        std::string redraw;
+        painter.paint(shown, redraw);
+        vt.feed(redraw);
+        expectShown(vt, shown, what);
+    };
     vt.feed("\x1b[2J\x1b[5;5Hgarbage");
-    painter.forget();
-    std::string redraw;
-    painter.paint(screen, redraw);
-    vt.feed(redraw);
-    expectShown(vt, screen, "after forget");
+    repaintAfterForget(screen, "after forget");
     // A screen of blanks that shows the cursor, after the terminal hid it.
     CellScreen blank;
     blank.columns = 100;
@@ -132,11 +135,7 @@ TEST(TerminalPainting, AFreshPaintAfterForgetRedrawsEverything) {
     blank.cursorRow = 3;
     blank.cursorColumn = 7;
     vt.feed("\x1b[?25l\x1b[0m\x1b[2J");
-    painter.forget();
-    std::string cursor;
-    painter.paint(blank, cursor);
-    vt.feed(cursor);
-    expectShown(vt, blank, "a blank screen after forget");
+    repaintAfterForget(blank, "a blank screen after forget");
 }
 
 // After a cell in the last column the terminal's cursor waits there to wrap, so its column is

@@ -25,17 +25,8 @@ const std::vector<GuardCase> guardCases = {
 };
 
 const char* GuardCase::keyName() const {
-    switch (edge) {
-    case Edge::top:
-        return "Up";
-    case Edge::bottom:
-        return "Down";
-    case Edge::left:
-        return "Left";
-    case Edge::right:
-        break;
-    }
-    return "Right";
+    const char* const names[] = {"Up", "Down", "Left", "Right"}; // in the order of Edge
+    return names[int(edge)];
 }
 
 std::array<int, 2> GuardCase::centreAfter(std::size_t presses) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/state.h"
+#include "tests/support/screen_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ constexpr uint8_t patternIndex(int x, int y) {
 Colour patternColour(int index);
 // The colour each picture colour is matched to, different from the picture's own.
 Colour matchedColour(int index);
-
-using Frame = std::vector<uint8_t>; // 320 x 200 indices, y * 320 + x
 
 // What the preview must show for a window, worked out from the picture pixel by pixel: screen
 // pixel (sx, sy) lies in cell (sx / 4, sy / 4), or in the 80 x 25 layout in the even cell row

@@ -44,19 +44,10 @@ void Viewer::SetUp() {
     prepare(MouseSetup::NoVector);
 }
 
-void Viewer::TearDown() {
-    machine().host = nullptr;
-}
-
 void Viewer::prepare(MouseSetup mouse) {
-    Machine& m = machine();
-    m.host = &host;
     host.steps.clear();
-    m.video = Video{};
-    m.keyboard.clear();
-    m.mouse = MouseDriver{};
-    m.mouse.configure(mouse);
-    createTables();
+    freshMachine(host, mouse);
+    Machine& m = machine();
 
     ASSERT_TRUE(setVideoMode(VideoMode::Colour320x200));
     Frame picture = patternFrame();
@@ -97,9 +88,4 @@ void Viewer::setWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t c
     ViewState.rowStep = rowStep;
     ViewState.centreX = centreX;
     ViewState.centreY = centreY;
-}
-
-Frame Viewer::frame() {
-    const auto& f = machine().video.frame;
-    return Frame(f.begin(), f.begin() + 320 * 200);
 }

@@ -6,6 +6,7 @@
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "state/state.h"
+#include "tests/support/machine_test.h"
 #include "tests/viewer/pattern.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +31,15 @@ Step idle();
 Step mouseAt(int x, int y, bool left = false, bool right = false, std::vector<KeyPress> keys = {});
 Step look(std::function<void()> observe);
 
-class StepHost : public Host {
+class StepHost : public PollHost {
   public:
     std::deque<Step> steps;
     void keyPollEmpty(Machine& machine) override;
-    void programEnding(Machine&, int) override {}
 };
 
-class Viewer : public ::testing::Test {
+class Viewer : public MachineTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
     // A fresh machine with the given mouse, the tables as a load of the pattern picture
     // leaves them, and the 256-colour screen showing colour 0.
     void prepare(MouseSetup mouse);
@@ -54,7 +53,6 @@ class Viewer : public ::testing::Test {
 
     // The preview's window as the program keeps it, not yet drawn.
     static void setWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY);
-    static Frame frame();
     static Machine& pc() { return machine(); }
 
     StepHost host;
