@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,10 +34,23 @@ void closeBoth(int fds[2]) {
     fds[0] = fds[1] = -1;
 }
 
-// In the child between fork and exec, where only async-signal-safe calls may be made. The
-// kernel ends the child when this program's thread goes, however it goes. An exec that fails
-// writes its errno to `failed`, which closes unwritten when the exec succeeds.
-[[noreturn]] void becomeProgram(char* const argv[], pid_t parent, int out, int err, int failed) {
+// In the child between vfork and exec: it runs on this process's memory and stack while this
+// process waits, so it makes system calls only. No handler of this program may run in it: the
+// handled signals are set back to their defaults before the signals blocked around the vfork
+// are let in. The kernel ends the child when this program's thread goes, however it goes. An
+// exec that fails writes its errno to `failed`, which closes unwritten when the exec succeeds.
+[[noreturn]] void becomeProgram(char* const argv[], pid_t parent, int out, int err, int failed,
+                                const sigset_t& signalMask) {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
+            action.sa_handler != SIG_IGN) {
+            action = {};
+            action.sa_handler = SIG_DFL;
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(127);
@@ -133,11 +147,18 @@ ProgramRun runSystemProgram(const std::string& path, const std::string& argument
     std::string arg = argument;
     char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t parent = ::getpid();
-    child.pid = ::fork();
-    if (child.pid < 0)
-        platformFailure(std::string("cannot run a program: ") + std::strerror(errno));
+    // vfork: the child borrows this process's memory until its exec, so starting a program
+    // copies no page tables and leaves no pages to be copied on write afterwards.
+    sigset_t all, before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    child.pid = ::vfork();
     if (child.pid == 0)
-        becomeProgram(argv, parent, child.out[1], child.err[1], child.failed[1]);
+        becomeProgram(argv, parent, child.out[1], child.err[1], child.failed[1], before);
+    int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (child.pid < 0)
+        platformFailure(std::string("cannot run a program: ") + std::strerror(forkError));
     runningProgram = child.pid;
     ::close(child.out[1]);
     ::close(child.err[1]);

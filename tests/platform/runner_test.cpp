@@ -1,4 +1,5 @@
 #include "platform/machine/machine.h"
+#include "platform/machine/runner.h"
 #include "platform/platform.h"
 #include "tests/support/support.h"
 
@@ -72,6 +73,15 @@ TEST_F(RunnerTest, AMissingProgramIsABadCommand) {
         EXPECT_EQ(gridRow(1), litCells("Bad command or file name")) << name;
         EXPECT_EQ(gridRow(2), std::string(40, '.')) << name;
     }
+}
+
+// The signals are blocked only around the start of a program: the program starts with this
+// program's own mask, here none blocked.
+TEST_F(RunnerTest, AProgramStartsWithNoSignalBlocked) {
+    ProgramRun run = runSystemProgram(buildPath("drawpattern").string(), "signals", 64000, nullptr);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.errors, "SigBlk:\t0000000000000000\n");
 }
 
 } // namespace
