@@ -121,26 +121,41 @@ CellList makeLists(int red, int green, int blue) {
     return around;
 }
 
+// For the scan, each entry is kept as a spread word and a weight. The spread word holds the
+// levels 18 bits apart (red at bit 0, green at 18, blue at 36) and the colour looked up is
+// spread the other way round (blue at 0, green at 18, red at 36): in their 64-bit product,
+// bits 36..53 are exactly the sum of the three products of levels, since each of the lower
+// terms stays below 2^36 and no term reaches past 2^18 within its field. The squared distance
+// less the colour's own squared length is then |entry|^2 - 2 (entry . colour), and the weight
+// holds |entry|^2 * 256 + index, so the least of weight - 512 (entry . colour) is the nearest
+// entry with the lowest index among equals, found by one multiplication an entry.
+std::array<std::uint64_t, 256> spreadLevels;
+std::array<std::int32_t, 256> weights;
+constexpr int spreadBits = 18;
+constexpr std::uint64_t twiceDotMask = ((std::uint64_t{1} << spreadBits) - 1) << 9;
+
+std::uint64_t spreadColour(int red, int green, int blue) {
+    return static_cast<std::uint64_t>(blue) | static_cast<std::uint64_t>(green) << spreadBits |
+           static_cast<std::uint64_t>(red) << 2 * spreadBits;
+}
+
 // The first entry of the list nearest to the colour.
 int nearestIn(CellList list, int red, int green, int blue) {
     const std::uint8_t* entries = &pool[list.start];
-    int best = entries[0];
     if (list.count == 1) {
-        return best;
+        return entries[0];
     }
-    const ColourTable& t = colourTable;
-    int bestDistance =
-        square(red - t.red[best]) + square(green - t.green[best]) + square(blue - t.blue[best]);
+    std::uint64_t colour = spreadColour(red, green, blue);
+    std::int32_t best = weights[entries[0]] -
+                        static_cast<std::int32_t>(spreadLevels[entries[0]] * colour >> 27 &
+                                                  twiceDotMask);
     for (unsigned i = 1; i < list.count; ++i) {
         int entry = entries[i];
-        int distance = square(red - t.red[entry]) + square(green - t.green[entry]) +
-                       square(blue - t.blue[entry]);
-        // Without a branch, which the processor could not foretell.
-        bool nearer = distance < bestDistance;
-        bestDistance = nearer ? distance : bestDistance;
-        best = nearer ? entry : best;
+        auto twiceDot =
+            static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
+        best = std::min(best, weights[entry] - twiceDot);
     }
-    return best;
+    return best & 0xff;
 }
 
 // Kept out of the way of the lookups that find their cell made, which are nearly all.
@@ -162,6 +177,10 @@ void loadColourTable(const GifColorType* colours, int count) {
                       static_cast<std::uint64_t>(t.green[i]) << channelBits |
                       static_cast<std::uint64_t>(t.blue[i]) << 2 * channelBits;
         pool[i] = static_cast<std::uint8_t>(i);
+        spreadLevels[i] = static_cast<std::uint64_t>(t.red[i]) |
+                          static_cast<std::uint64_t>(t.green[i]) << spreadBits |
+                          static_cast<std::uint64_t>(t.blue[i]) << 2 * spreadBits;
+        weights[i] = (square(t.red[i]) + square(t.green[i]) + square(t.blue[i])) * 256 + i;
     }
     poolUsed = 256;
     cells.fill(CellList{0, 0, 0});
