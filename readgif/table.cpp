@@ -50,53 +50,73 @@ int square(int value) {
     return value * value;
 }
 
-// Where a cell starts (its lowest level in each channel) and how wide it is.
-struct Cell {
-    int red, green, blue;
-    int side;
-};
+// For each grid, each run of levels one of its cells spans in a channel (rows one behind the
+// other, from the largest cells) and each level: the squared distances from the level to the
+// nearest (low 32 bits) and the furthest (high 32 bits) level of the run. The three channels'
+// words of an entry add up to its nearest and furthest distance from the cell, without carries
+// from one half into the other.
+constexpr int gapRows = [] {
+    int rows = 0;
+    for (int shift : gridShifts) {
+        rows += 256 >> shift;
+    }
+    return rows;
+}();
+constexpr std::array<std::uint64_t, gapRows* 256> gapSquares = [] {
+    std::array<std::uint64_t, gapRows * 256> table{};
+    int row = 0;
+    for (int shift : gridShifts) {
+        int side = 1 << shift;
+        for (int low = 0; low < 256; low += side, ++row) {
+            for (int level = 0; level < 256; ++level) {
+                int fromLow = level - low;
+                int toHigh = low + side - 1 - level;
+                auto nearest = static_cast<std::uint64_t>(std::max(std::max(-fromLow, -toHigh), 0));
+                auto furthest = static_cast<std::uint64_t>(std::max(fromLow, toHigh));
+                table[static_cast<std::size_t>(row * 256 + level)] =
+                    nearest * nearest | furthest * furthest << 32;
+            }
+        }
+    }
+    return table;
+}();
 
-// The squared distances from a level to the nearest and the furthest of the levels
-// low..high, added to sums.
-void addGaps(int level, int low, int high, int& nearest, int& furthest) {
-    int below = low - level;
-    int above = level - high;
-    nearest += square(std::max(std::max(below, above), 0));
-    furthest += square(std::min(below, above));
-}
+// A cell by its rows of gapSquares, one a channel.
+struct Cell {
+    const std::uint64_t* redGaps;
+    const std::uint64_t* greenGaps;
+    const std::uint64_t* blueGaps;
+};
 
 // Keeps, of the entries from (in index order), those that some colour of the cell may have
 // as its nearest: every colour of the cell is within the least furthest distance of one
-// entry, so an entry whose nearest distance is beyond it is never the nearest.
+// entry, so an entry whose nearest distance is beyond it is never the nearest. Counts and
+// places are kept in locals, since stores into the pool may alias any global.
 CellList makeList(const Cell& cell, CellList from) {
     const ColourTable& t = colourTable;
     const std::uint8_t* entries = &pool[from.start];
-    int redHigh = cell.red + cell.side - 1;
-    int greenHigh = cell.green + cell.side - 1;
-    int blueHigh = cell.blue + cell.side - 1;
-    std::array<int, 256> nearest;
-    int bound = 1 << 30;
-    for (unsigned i = 0; i < from.count; ++i) {
+    int count = static_cast<int>(from.count);
+    std::array<std::uint32_t, 256> nearest;
+    std::uint32_t bound = ~std::uint32_t{0};
+    for (int i = 0; i < count; ++i) {
         int entry = entries[i];
-        int near = 0;
-        int far = 0;
-        addGaps(t.red[entry], cell.red, redHigh, near, far);
-        addGaps(t.green[entry], cell.green, greenHigh, near, far);
-        addGaps(t.blue[entry], cell.blue, blueHigh, near, far);
-        nearest[i] = near;
-        bound = std::min(bound, far);
+        std::uint64_t gaps = cell.redGaps[t.red[entry]] + cell.greenGaps[t.green[entry]] +
+                             cell.blueGaps[t.blue[entry]];
+        nearest[i] = static_cast<std::uint32_t>(gaps);
+        bound = std::min(bound, static_cast<std::uint32_t>(gaps >> 32));
     }
-    if (poolUsed + static_cast<int>(from.count) > poolSize) {
+    int used = poolUsed;
+    if (used + count > poolSize) {
         return CellList{from.start, from.count, 1};
     }
-    CellList list{static_cast<std::uint32_t>(poolUsed), 0, 1};
-    for (unsigned i = 0; i < from.count; ++i) {
-        pool[poolUsed] = entries[i];
-        int kept = nearest[i] <= bound ? 1 : 0;
-        poolUsed += kept;
-        list.count += kept;
+    std::uint8_t* kept = &pool[used];
+    int keptCount = 0;
+    for (int i = 0; i < count; ++i) {
+        kept[keptCount] = entries[i];
+        keptCount += nearest[i] <= bound ? 1 : 0;
     }
-    return list;
+    poolUsed = used + keptCount;
+    return CellList{static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(keptCount), 1};
 }
 
 int cellIndex(int red, int green, int blue, int shift) {
@@ -108,15 +128,20 @@ int cellIndex(int red, int green, int blue, int shift) {
 // cell down, and gives the smallest cell's.
 CellList makeLists(int red, int green, int blue) {
     CellList around{0, static_cast<std::uint32_t>(colourTable.count), 1};
-    for (int g = 0; g < gridCount; ++g) {
-        int shift = gridShifts[g];
-        CellList& list = cells[gridStart(g) + cellIndex(red, green, blue, shift)];
+    int cellStart = 0;
+    int gapRow = 0;
+    for (int shift : gridShifts) {
+        CellList& list =
+            cells[static_cast<std::size_t>(cellStart + cellIndex(red, green, blue, shift))];
         if (!list.built) {
-            Cell cell{red >> shift << shift, green >> shift << shift, blue >> shift << shift,
-                      1 << shift};
+            Cell cell{&gapSquares[static_cast<std::size_t>((gapRow + (red >> shift)) * 256)],
+                      &gapSquares[static_cast<std::size_t>((gapRow + (green >> shift)) * 256)],
+                      &gapSquares[static_cast<std::size_t>((gapRow + (blue >> shift)) * 256)]};
             list = makeList(cell, around);
         }
         around = list;
+        cellStart += cellsIn(shift);
+        gapRow += 256 >> shift;
     }
     return around;
 }
@@ -146,9 +171,9 @@ int nearestIn(CellList list, int red, int green, int blue) {
         return entries[0];
     }
     std::uint64_t colour = spreadColour(red, green, blue);
-    std::int32_t best = weights[entries[0]] -
-                        static_cast<std::int32_t>(spreadLevels[entries[0]] * colour >> 27 &
-                                                  twiceDotMask);
+    std::int32_t best =
+        weights[entries[0]] -
+        static_cast<std::int32_t>(spreadLevels[entries[0]] * colour >> 27 & twiceDotMask);
     for (unsigned i = 1; i < list.count; ++i) {
         int entry = entries[i];
         auto twiceDot =
