@@ -31,6 +31,7 @@ int targetWidth;
 int targetHeight;
 std::array<int, screenWidth> columnFrom;
 std::array<int, screenWidth> columnTo;
+std::array<int, screenWidth> columnWidth;
 std::array<int, screenHeight> rowFrom;
 std::array<int, screenHeight> rowTo;
 std::array<int, screenWidth> runStart;       // first image column within each column band
@@ -48,6 +49,7 @@ int shortRun;     // when they adjoin: 1..8 if each holds that many columns or o
 std::array<std::uint64_t, screenWidth * screenHeight> packedSums;
 std::array<Channels, screenWidth * screenHeight> bandSums;
 std::array<int, screenHeight> packedRows; // rows added to each slot since it was unpacked
+std::array<bool, screenHeight> unpacked;  // the slot's bandSums hold rows
 int rowsPerUnpack;
 int sumSlots;
 
@@ -84,6 +86,7 @@ void planBands() {
         columnFrom[tx] = static_cast<int>(tx * width / targetWidth);
         columnTo[tx] =
             std::max(columnFrom[tx] + 1, static_cast<int>((tx + 1) * width / targetWidth));
+        columnWidth[tx] = columnTo[tx] - columnFrom[tx];
         coveredColumns[tx] =
             overlap(columnFrom[tx], columnTo[tx], picture.left, picture.left + shownColumns);
         runStart[tx] = std::max(columnFrom[tx], picture.left) - picture.left;
@@ -136,53 +139,89 @@ int countSumSlots() {
     return most;
 }
 
-// The mean level of an area, halves to even; a band's sum fits 32 bits (see above).
-int averaged(std::uint32_t drawnSum, std::uint32_t undrawn, int indexZeroLevel,
-             std::uint32_t area) {
-    std::uint32_t sum = drawnSum + undrawn * static_cast<std::uint32_t>(indexZeroLevel);
-    std::uint32_t mean = sum / area;
-    std::uint32_t twiceRest = 2 * (sum % area);
-    // Added without a branch: which way it goes follows the picture, so no guess holds.
-    mean += static_cast<std::uint32_t>(twiceRest > area) |
-            (static_cast<std::uint32_t>(twiceRest == area) & mean);
-    return static_cast<int>(mean);
+// The mean level of an area, halves to even; a band's sum fits 32 bits (see above), and so
+// does twice it plus the area. The mean rounds up when twice the rest is above the area, or
+// equal to it with an odd mean: adding area - 1 and the odd bit to twice the sum carries into
+// the next multiple of twice the area exactly then. No branch, since which way it goes
+// follows the picture.
+int averaged(std::uint32_t sum, std::uint32_t area) {
+    std::uint32_t odd = sum / area & 1;
+    return static_cast<int>((2 * sum + area - 1 + odd) / (2 * area));
+}
+
+Channels unpackedSum(std::uint64_t packed) {
+    return Channels{static_cast<std::uint32_t>(packed & channelMask),
+                    static_cast<std::uint32_t>(packed >> channelBits & channelMask),
+                    static_cast<std::uint32_t>(packed >> 2 * channelBits)};
 }
 
 void unpackSums(int slot) {
-    const std::uint64_t* packed = &packedSums[slot * targetWidth];
+    std::uint64_t* packed = &packedSums[slot * targetWidth];
     Channels* sums = &bandSums[slot * targetWidth];
     for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-        sums[tx].red += static_cast<std::uint32_t>(packed[tx] & channelMask);
-        sums[tx].green += static_cast<std::uint32_t>(packed[tx] >> channelBits & channelMask);
-        sums[tx].blue += static_cast<std::uint32_t>(packed[tx] >> 2 * channelBits);
+        Channels sum = unpackedSum(packed[tx]);
+        packed[tx] = 0;
+        sums[tx].red += sum.red;
+        sums[tx].green += sum.green;
+        sums[tx].blue += sum.blue;
     }
-    std::fill_n(packedSums.begin() + slot * targetWidth, targetWidth, 0);
     packedRows[slot] = 0;
+    unpacked[slot] = true;
+}
+
+// Shows row band ty from its sums: the packed ones alone (nearly always, since a band seldom
+// holds more rows than a packed sum does), or with the unpacked ones added. Both are left
+// zero for the slot's next band.
+template <bool withUnpacked, bool toRgb> void showSums(int ty) {
+    int slot = ty % sumSlots;
+    std::uint64_t* packed = &packedSums[slot * targetWidth];
+    Channels* sums = &bandSums[slot * targetWidth];
+    auto bandRows = static_cast<std::uint32_t>(rowTo[ty] - rowFrom[ty]);
+    auto coveredRows = static_cast<std::uint32_t>(rowsNeeded[ty]);
+    const ColourTable& table = colourTable;
+    std::uint8_t* shown =
+        toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
+    for (int tx = 0; tx < targetWidth; ++tx) {
+        Channels sum = unpackedSum(packed[tx]);
+        packed[tx] = 0;
+        if constexpr (withUnpacked) {
+            sum.red += sums[tx].red;
+            sum.green += sums[tx].green;
+            sum.blue += sums[tx].blue;
+            sums[tx] = Channels{0, 0, 0};
+        }
+        std::uint32_t area = bandRows * static_cast<std::uint32_t>(columnWidth[tx]);
+        std::uint32_t undrawn = area - static_cast<std::uint32_t>(coveredColumns[tx]) * coveredRows;
+        // Zero wherever the image covers the logical screen, so the branch is foreseen.
+        if (undrawn != 0) {
+            sum.red += undrawn * static_cast<std::uint32_t>(table.red[0]);
+            sum.green += undrawn * static_cast<std::uint32_t>(table.green[0]);
+            sum.blue += undrawn * static_cast<std::uint32_t>(table.blue[0]);
+        }
+        int red = averaged(sum.red, area);
+        int green = averaged(sum.green, area);
+        int blue = averaged(sum.blue, area);
+        if constexpr (toRgb) {
+            shown[3 * tx] = static_cast<std::uint8_t>(red);
+            shown[3 * tx + 1] = static_cast<std::uint8_t>(green);
+            shown[3 * tx + 2] = static_cast<std::uint8_t>(blue);
+        } else {
+            shown[tx] = static_cast<std::uint8_t>(nearestEntry(red, green, blue));
+        }
+    }
 }
 
 void showBand(int ty) {
     int slot = ty % sumSlots;
-    unpackSums(slot);
-    Channels* sums = &bandSums[slot * targetWidth];
-    auto bandRows = static_cast<std::uint32_t>(rowTo[ty] - rowFrom[ty]);
-    const ColourTable& table = colourTable;
-    for (int tx = 0; tx < targetWidth; ++tx) {
-        std::uint32_t area = bandRows * static_cast<std::uint32_t>(columnTo[tx] - columnFrom[tx]);
-        std::uint32_t undrawn =
-            area - static_cast<std::uint32_t>(coveredColumns[tx] * rowsNeeded[ty]);
-        int red = averaged(sums[tx].red, undrawn, table.red[0], area);
-        int green = averaged(sums[tx].green, undrawn, table.green[0], area);
-        int blue = averaged(sums[tx].blue, undrawn, table.blue[0], area);
-        if (rgbScreen != nullptr) {
-            std::uint8_t* pixel = &(*rgbScreen)[3 * (ty * screenWidth + tx)];
-            pixel[0] = static_cast<std::uint8_t>(red);
-            pixel[1] = static_cast<std::uint8_t>(green);
-            pixel[2] = static_cast<std::uint8_t>(blue);
-        } else {
-            (*screen)[ty * screenWidth + tx] =
-                static_cast<std::uint8_t>(nearestEntry(red, green, blue));
-        }
-        sums[tx] = Channels{0, 0, 0};
+    bool withUnpacked = unpacked[slot];
+    if (withUnpacked) {
+        unpackSums(slot);
+        unpacked[slot] = false;
+    }
+    if (rgbScreen != nullptr) {
+        withUnpacked ? showSums<true, true>(ty) : showSums<false, true>(ty);
+    } else {
+        withUnpacked ? showSums<true, false>(ty) : showSums<false, false>(ty);
     }
 }
 
@@ -387,6 +426,7 @@ void startDrawing(const Picture& drawn, Screen& onto) {
     std::fill_n(packedSums.begin(), sumSlots * targetWidth, 0);
     std::fill_n(bandSums.begin(), sumSlots * targetWidth, Channels{0, 0, 0});
     std::fill_n(packedRows.begin(), sumSlots, 0);
+    std::fill_n(unpacked.begin(), sumSlots, false);
 }
 
 int visibleRows() {
