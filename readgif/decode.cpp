@@ -1,7 +1,11 @@
 #include "readgif/decode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "readgif/draw.h"
 
@@ -169,20 +173,37 @@ Fault drawRows(GifFileType* gif, const Picture& picture) {
     return Fault::none;
 }
 
+// giflib asks for a byte or a data block (up to 255 bytes) at a time: the file is read in
+// large blocks and handed out from memory.
+std::array<std::uint8_t, 1 << 16> fileBuffer;
+
+bool refill(Source& source) {
+    if (source.descriptor < 0 || source.failed) {
+        return false;
+    }
+    ssize_t got = 0;
+    do {
+        got = ::read(source.descriptor, fileBuffer.data(), fileBuffer.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        source.failed = source.failed || got < 0;
+        return false;
+    }
+    source.next = fileBuffer.data();
+    source.left = static_cast<std::size_t>(got);
+    return true;
+}
+
 int readSource(GifFileType* gif, GifByteType* into, int wanted) {
     auto* source = static_cast<Source*>(gif->UserData);
     std::size_t asked = static_cast<std::size_t>(std::max(wanted, 0));
     std::size_t count = 0;
-    if (source->file != nullptr) {
-        count = std::fread(into, 1, asked, source->file);
-        source->failed = source->failed || std::ferror(source->file) != 0;
-    } else {
-        count = std::min(source->left, asked);
-        if (count > 0) {
-            std::memcpy(into, source->next, count);
-        }
-        source->next += count;
-        source->left -= count;
+    while (count < asked && (source->left > 0 || refill(*source))) {
+        std::size_t part = std::min(source->left, asked - count);
+        std::memcpy(into + count, source->next, part);
+        source->next += part;
+        source->left -= part;
+        count += part;
     }
     source->ended = source->ended || count < asked;
     return static_cast<int>(count);
@@ -261,15 +282,15 @@ GifFileType* openGif(Source& source, Fault& fault) {
 Fault decodeFile(const char* path, Screen& screen) {
     screen.fill(0);
     Source source;
-    source.file = std::fopen(path, "rb");
-    if (source.file == nullptr) {
+    source.descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (source.descriptor < 0) {
         return Fault::cannotOpen;
     }
     Fault fault = Fault::none;
     if (GifFileType* gif = openGif(source, fault)) {
         fault = decodeAndClose(gif, screen);
     }
-    std::fclose(source.file);
+    ::close(source.descriptor);
     return source.failed ? Fault::cannotOpen : fault;
 }
 

@@ -34,9 +34,11 @@ enum class Fault : std::uint8_t {
 // The one-line message for standard error.
 const char* faultText(Fault fault);
 
-// Where giflib reads the file from: an open file, or a block of memory when file is null.
+// Where giflib reads the file from: an open file descriptor read a block at a time into a
+// buffer, or a block of memory when descriptor is -1. next and left are the bytes not yet
+// handed to giflib.
 struct Source {
-    std::FILE* file = nullptr;
+    int descriptor = -1;
     const std::uint8_t* next = nullptr;
     std::size_t left = 0;
     bool ended = false;  // a read came short: the data ran out
