@@ -42,6 +42,8 @@ int firstBandColumn; // the column bands that hold image columns
 int lastBandColumn;
 bool bandsAdjoin; // each of them holds some, and each starts where the one before ends
 int shortRun;     // when they adjoin: 1..8 if each holds that many columns or one more, else 0
+std::array<int, screenWidth> widerBands; // then the bands that hold one more
+int widerCount;
 
 // The sums of row band ty are kept in slot ty % sumSlots: a slot for every band when rows come
 // interlaced, otherwise only as many as one row can belong to at once. Rows are added packed
@@ -106,6 +108,12 @@ void planBands() {
         auto [fewest, most] = std::minmax_element(coveredColumns.begin() + firstBandColumn,
                                                   coveredColumns.begin() + lastBandColumn + 1);
         shortRun = *most - *fewest <= 1 && *fewest <= 8 ? *fewest : 0;
+    }
+    widerCount = 0;
+    for (int tx = firstBandColumn; shortRun > 0 && tx <= lastBandColumn; ++tx) {
+        if (coveredColumns[tx] > shortRun) {
+            widerBands[widerCount++] = tx;
+        }
     }
     for (int ty = 0; ty < targetHeight; ++ty) {
         rowFrom[ty] = static_cast<int>(ty * height / targetHeight);
@@ -285,15 +293,23 @@ std::uint64_t runSum(const std::uint64_t* table, const GifPixelType* pixel, int 
 }
 
 // Narrow bands, each of `columns` columns or one more, each summed in straight code.
-template <int columns> void addShortRuns(const GifPixelType* pixel, std::uint64_t* packed) {
+// Narrow bands of `columns` columns, or one more for the bands in widerBands: the first
+// `columns` pixels of each in straight code, two bands a step, then the wider ones' last
+// pixels, which keeps the width out of the loop.
+template <int columns> void addShortRuns(const GifPixelType* pixels, std::uint64_t* packed) {
     const std::uint64_t* table = colourTable.packed.data();
-    for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-        std::uint64_t sum = unrolledSum(table, pixel, std::make_index_sequence<columns>{});
-        if (coveredColumns[tx] > columns) {
-            sum += table[pixel[columns]];
-        }
-        packed[tx] += sum;
-        pixel += coveredColumns[tx];
+    constexpr auto run = std::make_index_sequence<columns>{};
+    int tx = firstBandColumn;
+    for (; tx < lastBandColumn; tx += 2) {
+        packed[tx] += unrolledSum(table, pixels + runStart[tx], run);
+        packed[tx + 1] += unrolledSum(table, pixels + runStart[tx + 1], run);
+    }
+    if (tx == lastBandColumn) {
+        packed[tx] += unrolledSum(table, pixels + runStart[tx], run);
+    }
+    for (int i = 0; i < widerCount; ++i) {
+        int band = widerBands[i];
+        packed[band] += table[pixels[runStart[band] + columns]];
     }
 }
 
@@ -312,8 +328,7 @@ void addRuns(const GifPixelType* pixels, std::uint64_t* packed) {
         }
         return;
     }
-    if (shortRun > 0 && addShortRunsOf(std::make_integer_sequence<int, 8>{},
-                                       pixels + runStart[firstBandColumn], packed)) {
+    if (shortRun > 0 && addShortRunsOf(std::make_integer_sequence<int, 8>{}, pixels, packed)) {
         return;
     }
     const std::uint64_t* table = colourTable.packed.data();
