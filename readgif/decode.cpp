@@ -249,16 +249,17 @@ const char* faultText(Fault fault) {
 }
 
 Fault decodeGif(GifFileType* gif, Screen& screen) {
-    screen.fill(0);
     Fault fault = findFirstImage(gif);
+    Picture picture{};
+    if (fault == Fault::none) {
+        picture = describePicture(gif);
+        fault = picture.width <= 0 || picture.height <= 0 ? Fault::zeroSize : Fault::none;
+    }
     if (fault != Fault::none) {
+        screen.fill(0);
         return fault;
     }
-    Picture picture = describePicture(gif);
-    if (picture.width <= 0 || picture.height <= 0) {
-        return Fault::zeroSize;
-    }
-    startDrawing(picture, screen);
+    startDrawing(picture, screen); // clears the screen
     bool reachesOutside = visibleRows() < picture.height || visibleColumns() < picture.width;
     if (visibleRows() > 0 && visibleColumns() > 0) {
         fault = drawRows(gif, picture);
@@ -280,28 +281,31 @@ GifFileType* openGif(Source& source, Fault& fault) {
 }
 
 Fault decodeFile(const char* path, Screen& screen) {
-    screen.fill(0);
     Source source;
     source.descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
     if (source.descriptor < 0) {
+        screen.fill(0);
         return Fault::cannotOpen;
     }
     Fault fault = Fault::none;
     if (GifFileType* gif = openGif(source, fault)) {
         fault = decodeAndClose(gif, screen);
+    } else {
+        screen.fill(0);
     }
     ::close(source.descriptor);
     return source.failed ? Fault::cannotOpen : fault;
 }
 
 Fault decodeMemory(const std::uint8_t* data, std::size_t size, Screen& screen) {
-    screen.fill(0);
     Source source;
     source.next = data;
     source.left = size;
     Fault fault = Fault::none;
     if (GifFileType* gif = openGif(source, fault)) {
         fault = decodeAndClose(gif, screen);
+    } else {
+        screen.fill(0);
     }
     return fault;
 }
