@@ -161,6 +161,42 @@ TEST_P(Averaging, TakesTheTableEntryNearestToEachAreasMeanColour) {
 INSTANTIATE_TEST_SUITE_P(Readgif, Averaging, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Interlaced" : "InOrder"; });
 
+// White and, behind it, every colour one to 85 levels below it in one channel: any error in
+// a mean of white picks another entry.
+std::vector<Rgb> whiteAndItsNeighbours() {
+    std::vector<Rgb> table = {{0, 0, 0}, {255, 255, 255}};
+    for (int off = 1; table.size() < 256; ++off) {
+        auto level = static_cast<std::uint8_t>(255 - off);
+        table.push_back({level, 255, 255});
+        table.push_back({255, level, 255});
+        if (table.size() < 256) {
+            table.push_back({255, 255, level});
+        }
+    }
+    return table;
+}
+
+class WideBands : public ::testing::TestWithParam<bool> {};
+
+// 546 x 16384 pixels four times as tall as wide come down to 2 x 200: bands of 273 columns and
+// 81 or 82 rows, whose sums are unpacked every 30 rows, where 30 rows of 273 white pixels come
+// within 0.5% of what a packed channel holds. Every screen pixel stays exactly white.
+TEST_P(WideBands, AverageWhiteToWhiteWhereTheSumsNearTheirLimit) {
+    TempDir dir;
+    GifSpec gif{546,   16384,      1,  whiteAndItsNeighbours(),   0, 0, 546,
+                16384, GetParam(), {}, [](int, int) { return 1; }};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
+    EXPECT_EQ(decoded.status, 0);
+    for (int y = 0; y < screenHeight; ++y) {
+        ASSERT_EQ(decoded.at(0, y), 1) << "row " << y;
+        ASSERT_EQ(decoded.at(1, y), 1) << "row " << y;
+    }
+    EXPECT_EQ(countOf(decoded, 1), 2 * screenHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readgif, WideBands, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Interlaced" : "InOrder"; });
+
 // Three columns left of the image are not drawn and count as index 0, here blue: with two
 // white columns that makes (102, 102, 255), not the (102, 102, 102) of black.
 TEST(ReadgifScaled, CountsPixelsTheImageDoesNotCoverAsIndexZero) {
