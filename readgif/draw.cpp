@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "readgif/table.h"
@@ -251,62 +252,71 @@ std::uint64_t packedRgbSum(const std::uint8_t* rgb, int count) {
     return sum;
 }
 
-template <std::size_t... column>
-[[gnu::always_inline]] inline std::uint64_t
-unrolledSum(const std::uint64_t* table, const GifPixelType* pixel, std::index_sequence<column...>) {
-    return (table[pixel[column]] + ...);
+// Two neighbouring pixels' packed colours summed, by the two bytes read as one 16-bit number:
+// one load and one add for two pixels. Either byte order gives the same sum.
+std::array<std::uint64_t, 65536> pairSums;
+
+void makePairSums() {
+    const std::uint64_t* table = colourTable.packed.data();
+    for (int high = 0; high < 256; ++high) {
+        std::uint64_t* row = &pairSums[static_cast<std::size_t>(high) << 8];
+        for (int low = 0; low < 256; ++low) {
+            row[low] = table[high] + table[low];
+        }
+    }
 }
 
-// The sum of count pixels' packed colours: eight a step, then the rest.
-std::uint64_t runSum(const std::uint64_t* table, const GifPixelType* pixel, int count) {
-    std::uint64_t sum = 0;
-    const GifPixelType* end = pixel + count;
-    for (; end - pixel >= 8; pixel += 8) {
-        sum += unrolledSum(table, pixel, std::make_index_sequence<8>{});
-    }
-    switch (end - pixel) {
-    case 7:
-        sum += table[pixel[6]];
-        [[fallthrough]];
-    case 6:
-        sum += table[pixel[5]];
-        [[fallthrough]];
-    case 5:
-        sum += table[pixel[4]];
-        [[fallthrough]];
-    case 4:
-        sum += table[pixel[3]];
-        [[fallthrough]];
-    case 3:
-        sum += table[pixel[2]];
-        [[fallthrough]];
-    case 2:
-        sum += table[pixel[1]];
-        [[fallthrough]];
-    case 1:
-        sum += table[pixel[0]];
-        break;
-    default:
-        break;
+[[gnu::always_inline]] inline std::uint64_t pairSum(const GifPixelType* pixel) {
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, pixel, sizeof pair);
+    return pairSums[pair];
+}
+
+template <std::size_t... pair>
+[[gnu::always_inline]] inline std::uint64_t pairsSum(const GifPixelType* pixel,
+                                                     std::index_sequence<pair...>) {
+    return (pairSum(pixel + 2 * pair) + ... + 0);
+}
+
+// The sum of `columns` pixels in straight code.
+template <int columns>
+[[gnu::always_inline]] inline std::uint64_t shortSum(const GifPixelType* pixel) {
+    std::uint64_t sum = pairsSum(pixel, std::make_index_sequence<columns / 2>{});
+    if constexpr (columns % 2 == 1) {
+        sum += colourTable.packed[pixel[columns - 1]];
     }
     return sum;
 }
 
-// Narrow bands, each of `columns` columns or one more, each summed in straight code.
+// The sum of count pixels' packed colours: eight a step, then the rest.
+std::uint64_t runSum(const GifPixelType* pixel, int count) {
+    std::uint64_t sum = 0;
+    const GifPixelType* end = pixel + count;
+    for (; end - pixel >= 8; pixel += 8) {
+        sum += shortSum<8>(pixel);
+    }
+    for (; end - pixel >= 2; pixel += 2) {
+        sum += pairSum(pixel);
+    }
+    if (pixel < end) {
+        sum += colourTable.packed[*pixel];
+    }
+    return sum;
+}
+
 // Narrow bands of `columns` columns, or one more for the bands in widerBands: the first
 // `columns` pixels of each in straight code, two bands a step, then the wider ones' last
 // pixels, which keeps the width out of the loop.
 template <int columns> void addShortRuns(const GifPixelType* pixels, std::uint64_t* packed) {
-    const std::uint64_t* table = colourTable.packed.data();
-    constexpr auto run = std::make_index_sequence<columns>{};
     int tx = firstBandColumn;
     for (; tx < lastBandColumn; tx += 2) {
-        packed[tx] += unrolledSum(table, pixels + runStart[tx], run);
-        packed[tx + 1] += unrolledSum(table, pixels + runStart[tx + 1], run);
+        packed[tx] += shortSum<columns>(pixels + runStart[tx]);
+        packed[tx + 1] += shortSum<columns>(pixels + runStart[tx + 1]);
     }
     if (tx == lastBandColumn) {
-        packed[tx] += unrolledSum(table, pixels + runStart[tx], run);
+        packed[tx] += shortSum<columns>(pixels + runStart[tx]);
     }
+    const std::uint64_t* table = colourTable.packed.data();
     for (int i = 0; i < widerCount; ++i) {
         int band = widerBands[i];
         packed[band] += table[pixels[runStart[band] + columns]];
@@ -331,10 +341,9 @@ void addRuns(const GifPixelType* pixels, std::uint64_t* packed) {
     if (shortRun > 0 && addShortRunsOf(std::make_integer_sequence<int, 8>{}, pixels, packed)) {
         return;
     }
-    const std::uint64_t* table = colourTable.packed.data();
     const GifPixelType* pixel = pixels + runStart[firstBandColumn];
     for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-        packed[tx] += runSum(table, pixel, coveredColumns[tx]);
+        packed[tx] += runSum(pixel, coveredColumns[tx]);
         pixel += coveredColumns[tx];
     }
 }
@@ -433,6 +442,9 @@ void startDrawing(const Picture& drawn, Screen& onto) {
         return;
     }
     loadColourTable(picture.colours, picture.colourCount);
+    if (colourTable.count > 0) {
+        makePairSums();
+    }
     fitTarget();
     planBands();
     sumSlots = countSumSlots();

@@ -45,6 +45,7 @@ constexpr int gridStart(int grid) {
     return start;
 }
 std::array<CellList, gridStart(gridCount)> cells;
+bool cellsMade; // some list is made: the cells need clearing for the next table
 
 int square(int value) {
     return value * value;
@@ -138,6 +139,7 @@ CellList makeLists(int red, int green, int blue) {
                       &gapSquares[static_cast<std::size_t>((gapRow + (green >> shift)) * 256)],
                       &gapSquares[static_cast<std::size_t>((gapRow + (blue >> shift)) * 256)]};
             list = makeList(cell, around);
+            cellsMade = true;
         }
         around = list;
         cellStart += cellsIn(shift);
@@ -208,7 +210,10 @@ void loadColourTable(const GifColorType* colours, int count) {
         weights[i] = (square(t.red[i]) + square(t.green[i]) + square(t.blue[i])) * 256 + i;
     }
     poolUsed = 256;
-    cells.fill(CellList{0, 0, 0});
+    if (cellsMade) { // they start cleared
+        cells.fill(CellList{0, 0, 0});
+        cellsMade = false;
+    }
 }
 
 int nearestEntry(int red, int green, int blue) {
