@@ -51,6 +51,24 @@ int square(int value) {
     return value * value;
 }
 
+// For the scan, each entry is kept as a spread word and a weight. The spread word holds the
+// levels 18 bits apart (red at bit 0, green at 18, blue at 36) and the colour looked up is
+// spread the other way round (blue at 0, green at 18, red at 36): in their 64-bit product,
+// bits 36..53 are exactly the sum of the three products of levels, since each of the lower
+// terms stays below 2^36 and no term reaches past 2^18 within its field. The squared distance
+// less the colour's own squared length is then |entry|^2 - 2 (entry . colour), and the weight
+// holds |entry|^2 * 256 + index, so the least of weight - 512 (entry . colour) is the nearest
+// entry with the lowest index among equals, found by one multiplication an entry.
+std::array<std::uint64_t, 256> spreadLevels;
+std::array<std::int32_t, 256> weights;
+constexpr int spreadBits = 18;
+constexpr std::uint64_t twiceDotMask = ((std::uint64_t{1} << spreadBits) - 1) << 9;
+
+std::uint64_t spreadColour(int red, int green, int blue) {
+    return static_cast<std::uint64_t>(blue) | static_cast<std::uint64_t>(green) << spreadBits |
+           static_cast<std::uint64_t>(red) << 2 * spreadBits;
+}
+
 // For each grid, each run of levels one of its cells spans in a channel (rows one behind the
 // other, from the largest cells) and each level: the squared distances from the level to the
 // nearest (low 32 bits) and the furthest (high 32 bits) level of the run. The three channels'
@@ -87,7 +105,39 @@ struct Cell {
     const std::uint64_t* redGaps;
     const std::uint64_t* greenGaps;
     const std::uint64_t* blueGaps;
+    std::array<int, 3> low; // its lowest levels
+    int side;
+    bool last; // a cell of the last grid, whose list is scanned
 };
+
+// Whether entry `by` is nearer than entry `beaten`, or as near and before it, to every colour
+// of the cell whose lowest levels are low and which spans side levels a channel. The difference
+// of their squared distances from a colour p, |by|^2 - |beaten|^2 - 2 p . (by - beaten), is
+// linear in p: its largest value over the cell is at the corner taking in each channel the
+// level that makes the channel's term least.
+bool beatsEverywhere(int by, int beaten, const std::array<int, 3>& low, int side) {
+    const ColourTable& t = colourTable;
+    std::array<int, 3> toward = {t.red[by] - t.red[beaten], t.green[by] - t.green[beaten],
+                                 t.blue[by] - t.blue[beaten]};
+    int most = (weights[by] >> 8) - (weights[beaten] >> 8);
+    for (int c = 0; c < 3; ++c) {
+        int level = toward[c] > 0 ? low[c] : low[c] + side - 1;
+        most -= 2 * level * toward[c];
+    }
+    return most < 0 || (most == 0 && by < beaten);
+}
+
+// Drops from a list the entries that `by` beats everywhere in the cell. Each colour's nearest
+// entry is beaten by none, so it stays.
+int dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& low, int side) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        int entry = list[i];
+        list[kept] = static_cast<std::uint8_t>(entry);
+        kept += beatsEverywhere(by, entry, low, side) ? 0 : 1;
+    }
+    return kept;
+}
 
 // Keeps, of the entries from (in index order), those that some colour of the cell may have
 // as its nearest: every colour of the cell is within the least furthest distance of one
@@ -99,12 +149,15 @@ CellList makeList(const Cell& cell, CellList from) {
     int count = static_cast<int>(from.count);
     std::array<std::uint32_t, 256> nearest;
     std::uint32_t bound = ~std::uint32_t{0};
+    int closest = entries[0]; // the entry whose furthest distance is the bound
     for (int i = 0; i < count; ++i) {
         int entry = entries[i];
         std::uint64_t gaps = cell.redGaps[t.red[entry]] + cell.greenGaps[t.green[entry]] +
                              cell.blueGaps[t.blue[entry]];
         nearest[i] = static_cast<std::uint32_t>(gaps);
-        bound = std::min(bound, static_cast<std::uint32_t>(gaps >> 32));
+        auto furthest = static_cast<std::uint32_t>(gaps >> 32);
+        closest = furthest < bound ? entry : closest;
+        bound = std::min(bound, furthest);
     }
     int used = poolUsed;
     if (used + count > poolSize) {
@@ -115,6 +168,11 @@ CellList makeList(const Cell& cell, CellList from) {
     for (int i = 0; i < count; ++i) {
         kept[keptCount] = entries[i];
         keptCount += nearest[i] <= bound ? 1 : 0;
+    }
+    // A long list of the last grid is scanned for every colour of its cell: worth a closer
+    // look, by the entry nearest to the cell's far corners, which beats most of the others.
+    if (cell.last && keptCount > 4) {
+        keptCount = dropBeaten(kept, keptCount, closest, cell.low, cell.side);
     }
     poolUsed = used + keptCount;
     return CellList{static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(keptCount), 1};
@@ -137,7 +195,10 @@ CellList makeLists(int red, int green, int blue) {
         if (!list.built) {
             Cell cell{&gapSquares[static_cast<std::size_t>((gapRow + (red >> shift)) * 256)],
                       &gapSquares[static_cast<std::size_t>((gapRow + (green >> shift)) * 256)],
-                      &gapSquares[static_cast<std::size_t>((gapRow + (blue >> shift)) * 256)]};
+                      &gapSquares[static_cast<std::size_t>((gapRow + (blue >> shift)) * 256)],
+                      {red >> shift << shift, green >> shift << shift, blue >> shift << shift},
+                      1 << shift,
+                      shift == gridShifts.back()};
             list = makeList(cell, around);
             cellsMade = true;
         }
@@ -146,24 +207,6 @@ CellList makeLists(int red, int green, int blue) {
         gapRow += 256 >> shift;
     }
     return around;
-}
-
-// For the scan, each entry is kept as a spread word and a weight. The spread word holds the
-// levels 18 bits apart (red at bit 0, green at 18, blue at 36) and the colour looked up is
-// spread the other way round (blue at 0, green at 18, red at 36): in their 64-bit product,
-// bits 36..53 are exactly the sum of the three products of levels, since each of the lower
-// terms stays below 2^36 and no term reaches past 2^18 within its field. The squared distance
-// less the colour's own squared length is then |entry|^2 - 2 (entry . colour), and the weight
-// holds |entry|^2 * 256 + index, so the least of weight - 512 (entry . colour) is the nearest
-// entry with the lowest index among equals, found by one multiplication an entry.
-std::array<std::uint64_t, 256> spreadLevels;
-std::array<std::int32_t, 256> weights;
-constexpr int spreadBits = 18;
-constexpr std::uint64_t twiceDotMask = ((std::uint64_t{1} << spreadBits) - 1) << 9;
-
-std::uint64_t spreadColour(int red, int green, int blue) {
-    return static_cast<std::uint64_t>(blue) | static_cast<std::uint64_t>(green) << spreadBits |
-           static_cast<std::uint64_t>(red) << 2 * spreadBits;
 }
 
 // The first entry of the list nearest to the colour.
