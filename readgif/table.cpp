@@ -210,7 +210,7 @@ CellList makeLists(int red, int green, int blue) {
 }
 
 // The first entry of the list nearest to the colour.
-int nearestIn(CellList list, int red, int green, int blue) {
+[[gnu::always_inline]] inline int nearestIn(CellList list, int red, int green, int blue) {
     const std::uint8_t* entries = &pool[list.start];
     if (list.count == 1) {
         return entries[0];
