@@ -148,14 +148,15 @@ int countSumSlots() {
     return most;
 }
 
-// The mean level of an area, halves to even; a band's sum fits 32 bits (see above), and so
-// does twice it plus the area. The mean rounds up when twice the rest is above the area, or
-// equal to it with an odd mean: adding area - 1 and the odd bit to twice the sum carries into
-// the next multiple of twice the area exactly then. No branch, since which way it goes
-// follows the picture.
+// The mean level of an area, halves to even, by one division: twice the sum plus the area,
+// over twice the area, rounds halves up, and a half shows as no rest, which takes an odd
+// quotient down by one. A band's sum fits 32 bits (see above), and so does twice it plus the
+// area. No branch, since which way it goes follows the picture.
 int averaged(std::uint32_t sum, std::uint32_t area) {
-    std::uint32_t odd = sum / area & 1;
-    return static_cast<int>((2 * sum + area - 1 + odd) / (2 * area));
+    std::uint32_t twiceSumAndArea = 2 * sum + area;
+    std::uint32_t quotient = twiceSumAndArea / (2 * area);
+    std::uint32_t rest = twiceSumAndArea % (2 * area);
+    return static_cast<int>(quotient - (static_cast<std::uint32_t>(rest == 0) & quotient));
 }
 
 Channels unpackedSum(std::uint64_t packed) {
@@ -304,16 +305,37 @@ std::uint64_t runSum(const GifPixelType* pixel, int count) {
     return sum;
 }
 
+// Narrow bands all of `columns` columns: each starts where the one before ends.
+template <int columns> void addEvenRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+    int tx = firstBandColumn;
+    const GifPixelType* pixel = pixels + runStart[tx];
+    for (; tx + 3 <= lastBandColumn; tx += 4, pixel += 4 * columns) {
+        packed[tx] += shortSum<columns>(pixel);
+        packed[tx + 1] += shortSum<columns>(pixel + columns);
+        packed[tx + 2] += shortSum<columns>(pixel + 2 * columns);
+        packed[tx + 3] += shortSum<columns>(pixel + 3 * columns);
+    }
+    for (; tx <= lastBandColumn; ++tx, pixel += columns) {
+        packed[tx] += shortSum<columns>(pixel);
+    }
+}
+
 // Narrow bands of `columns` columns, or one more for the bands in widerBands: the first
-// `columns` pixels of each in straight code, two bands a step, then the wider ones' last
+// `columns` pixels of each in straight code, four bands a step, then the wider ones' last
 // pixels, which keeps the width out of the loop.
 template <int columns> void addShortRuns(const GifPixelType* pixels, std::uint64_t* packed) {
     int tx = firstBandColumn;
-    for (; tx < lastBandColumn; tx += 2) {
+    if (widerCount == 0) {
+        addEvenRuns<columns>(pixels, packed);
+        return;
+    }
+    for (; tx + 3 <= lastBandColumn; tx += 4) {
         packed[tx] += shortSum<columns>(pixels + runStart[tx]);
         packed[tx + 1] += shortSum<columns>(pixels + runStart[tx + 1]);
+        packed[tx + 2] += shortSum<columns>(pixels + runStart[tx + 2]);
+        packed[tx + 3] += shortSum<columns>(pixels + runStart[tx + 3]);
     }
-    if (tx == lastBandColumn) {
+    for (; tx <= lastBandColumn; ++tx) {
         packed[tx] += shortSum<columns>(pixels + runStart[tx]);
     }
     const std::uint64_t* table = colourTable.packed.data();

@@ -209,23 +209,30 @@ CellList makeLists(int red, int green, int blue) {
     return around;
 }
 
-// The first entry of the list nearest to the colour.
+// An entry's key for the colour: weight - 512 (entry . colour).
+[[gnu::always_inline]] inline std::int32_t keyOf(int entry, std::uint64_t colour) {
+    return weights[entry] -
+           static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
+}
+
+// The first entry of the list nearest to the colour; two entries a step.
 [[gnu::always_inline]] inline int nearestIn(CellList list, int red, int green, int blue) {
     const std::uint8_t* entries = &pool[list.start];
     if (list.count == 1) {
         return entries[0];
     }
     std::uint64_t colour = spreadColour(red, green, blue);
-    std::int32_t best =
-        weights[entries[0]] -
-        static_cast<std::int32_t>(spreadLevels[entries[0]] * colour >> 27 & twiceDotMask);
-    for (unsigned i = 1; i < list.count; ++i) {
-        int entry = entries[i];
-        auto twiceDot =
-            static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
-        best = std::min(best, weights[entry] - twiceDot);
+    const std::uint8_t* end = entries + list.count;
+    std::int32_t best = keyOf(entries[0], colour);
+    std::int32_t other = keyOf(entries[1], colour);
+    for (entries += 2; end - entries >= 2; entries += 2) {
+        best = std::min(best, keyOf(entries[0], colour));
+        other = std::min(other, keyOf(entries[1], colour));
     }
-    return best & 0xff;
+    if (entries < end) {
+        best = std::min(best, keyOf(entries[0], colour));
+    }
+    return std::min(best, other) & 0xff;
 }
 
 // Kept out of the way of the lookups that find their cell made, which are nearly all.
