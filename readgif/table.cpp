@@ -16,15 +16,6 @@ namespace {
 constexpr std::array<int, 4> gridShifts = {6, 5, 4, 3};
 constexpr int gridCount = static_cast<int>(gridShifts.size());
 
-// A cell's list: where it starts in the pool and how many entries it holds; built = 0 until
-// it is made.
-struct CellList {
-    std::uint32_t start : 22;
-    std::uint32_t count : 9;
-    std::uint32_t built : 1;
-};
-static_assert(sizeof(CellList) == 4);
-
 constexpr int cellsIn(int shift) {
     int side = 256 >> shift;
     return side * side * side;
@@ -32,9 +23,24 @@ constexpr int cellsIn(int shift) {
 
 // The lists follow one another in the pool, behind the whole table in index order, which a
 // cell takes when the pool is full; lists are bounded by the pool, never by the picture.
-constexpr int poolSize = 1 << 18;
+constexpr int poolBits = 18;
+constexpr int poolSize = 1 << poolBits;
 std::array<std::uint8_t, poolSize> pool;
 int poolUsed;
+
+// A cell's list: where it starts in the pool and, above that, how many entries it holds;
+// 0 until it is made, since a made list holds at least one entry.
+struct CellList {
+    std::uint32_t word;
+    std::uint32_t start() const { return word & (poolSize - 1); }
+    std::uint32_t count() const { return word >> poolBits; }
+    bool built() const { return word != 0; }
+};
+
+CellList listOf(int start, int count) {
+    return CellList{static_cast<std::uint32_t>(start) | static_cast<std::uint32_t>(count)
+                                                            << poolBits};
+}
 
 // The grids one behind the other, from the largest cells.
 constexpr int gridStart(int grid) {
@@ -145,8 +151,8 @@ int dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& 
 // places are kept in locals, since stores into the pool may alias any global.
 CellList makeList(const Cell& cell, CellList from) {
     const ColourTable& t = colourTable;
-    const std::uint8_t* entries = &pool[from.start];
-    int count = static_cast<int>(from.count);
+    const std::uint8_t* entries = &pool[from.start()];
+    int count = static_cast<int>(from.count());
     std::array<std::uint32_t, 256> nearest;
     std::uint32_t bound = ~std::uint32_t{0};
     int closest = entries[0]; // the entry whose furthest distance is the bound
@@ -161,7 +167,7 @@ CellList makeList(const Cell& cell, CellList from) {
     }
     int used = poolUsed;
     if (used + count > poolSize) {
-        return CellList{from.start, from.count, 1};
+        return from;
     }
     std::uint8_t* kept = &pool[used];
     int keptCount = 0;
@@ -175,7 +181,7 @@ CellList makeList(const Cell& cell, CellList from) {
         keptCount = dropBeaten(kept, keptCount, closest, cell.low, cell.side);
     }
     poolUsed = used + keptCount;
-    return CellList{static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(keptCount), 1};
+    return listOf(used, keptCount);
 }
 
 int cellIndex(int red, int green, int blue, int shift) {
@@ -186,13 +192,13 @@ int cellIndex(int red, int green, int blue, int shift) {
 // Makes the lists of the cells holding the colour that are not made yet, from the largest
 // cell down, and gives the smallest cell's.
 CellList makeLists(int red, int green, int blue) {
-    CellList around{0, static_cast<std::uint32_t>(colourTable.count), 1};
+    CellList around = listOf(0, colourTable.count);
     int cellStart = 0;
     int gapRow = 0;
     for (int shift : gridShifts) {
         CellList& list =
             cells[static_cast<std::size_t>(cellStart + cellIndex(red, green, blue, shift))];
-        if (!list.built) {
+        if (!list.built()) {
             Cell cell{&gapSquares[static_cast<std::size_t>((gapRow + (red >> shift)) * 256)],
                       &gapSquares[static_cast<std::size_t>((gapRow + (green >> shift)) * 256)],
                       &gapSquares[static_cast<std::size_t>((gapRow + (blue >> shift)) * 256)],
@@ -217,12 +223,12 @@ CellList makeLists(int red, int green, int blue) {
 
 // The first entry of the list nearest to the colour; two entries a step.
 [[gnu::always_inline]] inline int nearestIn(CellList list, int red, int green, int blue) {
-    const std::uint8_t* entries = &pool[list.start];
-    if (list.count == 1) {
+    const std::uint8_t* entries = &pool[list.start()];
+    if (list.count() == 1) {
         return entries[0];
     }
     std::uint64_t colour = spreadColour(red, green, blue);
-    const std::uint8_t* end = entries + list.count;
+    const std::uint8_t* end = entries + list.count();
     std::int32_t best = keyOf(entries[0], colour);
     std::int32_t other = keyOf(entries[1], colour);
     for (entries += 2; end - entries >= 2; entries += 2) {
@@ -261,7 +267,7 @@ void loadColourTable(const GifColorType* colours, int count) {
     }
     poolUsed = 256;
     if (cellsMade) { // they start cleared
-        cells.fill(CellList{0, 0, 0});
+        cells.fill(CellList{0});
         cellsMade = false;
     }
 }
@@ -269,7 +275,7 @@ void loadColourTable(const GifColorType* colours, int count) {
 int nearestEntry(int red, int green, int blue) {
     CellList list =
         cells[gridStart(gridCount - 1) + cellIndex(red, green, blue, gridShifts.back())];
-    return list.built ? nearestIn(list, red, green, blue) : nearestAfterMaking(red, green, blue);
+    return list.built() ? nearestIn(list, red, green, blue) : nearestAfterMaking(red, green, blue);
 }
 
 } // namespace readgif
