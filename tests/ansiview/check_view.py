@@ -104,7 +104,7 @@ def check_narrow(program, path, workdir, complaints):
     # puts the break: a line that fills the pane goes on in the next one.
     joined = ""
     for line in lines[:-1]:
-        joined += line if len(line) == 60 else line.strip() + " "
+        joined += line if len(line) == 60 else line.rstrip() + " "
     if lines[-1:] != ["status 1"]:
         complaints.append("narrow: show did not end with status 1: %r" % text)
     if "columns wide and the terminal 60" not in joined:
