@@ -2,26 +2,44 @@
 // in the table it uses, rows handed on as they are decoded (an interlaced image is gathered
 // first).
 #include <algorithm>
+#include <cstdio>
 
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include "pictures/input.h"
+#include "readgif/decode.h"
 
 namespace pictures {
 namespace {
 
-int readInput(GifFileType* gif, GifByteType* into, int wanted) {
-    auto* input = static_cast<Input*>(gif->UserData);
-    return static_cast<int>(input->read(into, static_cast<std::size_t>(std::max(wanted, 0))));
-}
-
+// giflib reads input through readgif's source: a file from the descriptor under input's stream,
+// placed where the stream stands (its buffer may hold bytes read ahead), or the rest of the
+// block in memory.
 struct File {
+    Input& input;
+    readgif::Source source;
     GifFileType* gif = nullptr;
+
+    explicit File(Input& from) : input(from) {
+        if (input.file != nullptr) {
+            source.descriptor = fileno(input.file);
+            long at = std::ftell(input.file);
+            source.failed = at < 0 || ::lseek(source.descriptor, at, SEEK_SET) != at;
+        } else {
+            source.next = input.data + input.position;
+            source.left = input.size - input.position;
+        }
+    }
     ~File() {
         if (gif != nullptr) {
             int error = 0;
             DGifCloseFile(gif, &error);
         }
+        if (input.file == nullptr) {
+            input.position = input.size - source.left;
+        }
+        input.failed = input.failed || source.failed;
     }
 };
 
@@ -29,35 +47,17 @@ Fault faultOf(int gifError) {
     return gifError == D_GIF_ERR_NOT_ENOUGH_MEM ? Fault::noMemory : Fault::damaged;
 }
 
-bool skipExtension(GifFileType* gif) {
-    int code = 0;
-    GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
-        return false;
-    }
-    while (block != nullptr) {
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
-            return false;
-        }
-    }
-    return true;
-}
-
-Fault findFirstImage(GifFileType* gif) {
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
-            return faultOf(gif->Error);
-        }
-        if (type == TERMINATE_RECORD_TYPE) {
-            return Fault::damaged;
-        }
-        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
-            return faultOf(gif->Error);
-        }
-        if (type == IMAGE_DESC_RECORD_TYPE) {
-            return DGifGetImageDesc(gif) == GIF_ERROR ? faultOf(gif->Error) : Fault::none;
-        }
+// Every fault readgif tells apart is a damaged or cut file here, but for memory.
+Fault faultOf(readgif::Fault fault) {
+    switch (fault) {
+    case readgif::Fault::none:
+        return Fault::none;
+    case readgif::Fault::notGif:
+        return Fault::notPicture;
+    case readgif::Fault::noMemory:
+        return Fault::noMemory;
+    default:
+        return Fault::damaged;
     }
 }
 
@@ -147,14 +147,14 @@ Fault interlacedRows(GifFileType* gif, const PictureInfo& picture, const Placeme
 
 Fault readGif(Input& input, RowSink& rowSink) {
     Delivery sink{rowSink};
-    File file;
-    int error = 0;
-    file.gif = DGifOpen(&input, readInput, &error);
+    File file{input};
+    readgif::Fault opened = readgif::Fault::none;
+    file.gif = readgif::openGif(file.source, opened);
     if (file.gif == nullptr) {
-        return error == D_GIF_ERR_NOT_GIF_FILE ? Fault::notPicture : faultOf(error);
+        return faultOf(opened);
     }
     GifFileType* gif = file.gif;
-    if (Fault fault = findFirstImage(gif); fault != Fault::none) {
+    if (Fault fault = faultOf(readgif::findFirstImage(gif)); fault != Fault::none) {
         return fault;
     }
     const GifImageDesc& image = gif->Image;

@@ -73,26 +73,6 @@ bool skipExtension(GifFileType* gif) {
     return true;
 }
 
-// Reads up to and including the first image descriptor.
-Fault findFirstImage(GifFileType* gif) {
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
-            return blockFault(gif, Fault::fileCut);
-        }
-        if (type == TERMINATE_RECORD_TYPE) {
-            return Fault::noImage;
-        }
-        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
-            return blockFault(gif, Fault::fileCut);
-        }
-        if (type == IMAGE_DESC_RECORD_TYPE) {
-            return DGifGetImageDesc(gif) == GIF_ERROR ? blockFault(gif, Fault::fileCut)
-                                                      : Fault::none;
-        }
-    }
-}
-
 // giflib keeps a record of every image descriptor it reads; dropping them keeps a file of
 // many frames from growing the decoder's memory.
 void forgetImages(GifFileType* gif) {
@@ -246,6 +226,25 @@ const char* faultText(Fault fault) {
         return "Out of memory";
     }
     return "Damaged file";
+}
+
+Fault findFirstImage(GifFileType* gif) {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            return blockFault(gif, Fault::fileCut);
+        }
+        if (type == TERMINATE_RECORD_TYPE) {
+            return Fault::noImage;
+        }
+        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
+            return blockFault(gif, Fault::fileCut);
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            return DGifGetImageDesc(gif) == GIF_ERROR ? blockFault(gif, Fault::fileCut)
+                                                      : Fault::none;
+        }
+    }
 }
 
 Fault decodeGif(GifFileType* gif, Screen& screen) {

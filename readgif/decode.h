@@ -49,6 +49,10 @@ struct Source {
 // global table; null (with fault set) when that fails.
 GifFileType* openGif(Source& source, Fault& fault);
 
+// Reads the blocks of gif, opened by openGif, up to and including the first image descriptor,
+// skipping extensions; the descriptor is then in gif->Image.
+Fault findFirstImage(GifFileType* gif);
+
 // Clears screen and draws the first image of gif, opened by openGif (or by giflib's own
 // openers, which leave an LZW code size above 8 looking like a cut file). Rows not finished
 // when the file turns out damaged stay 0. Leaves gif open.
