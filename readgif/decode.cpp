@@ -73,6 +73,19 @@ bool skipExtension(GifFileType* gif) {
     return true;
 }
 
+// Reads the type of the next block into type and skips an extension whole; whenCut is the
+// fault should the data run out.
+Fault nextBlock(GifFileType* gif, Fault whenCut, GifRecordType& type) {
+    type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+        return blockFault(gif, whenCut);
+    }
+    if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
+        return blockFault(gif, whenCut);
+    }
+    return Fault::none;
+}
+
 // giflib keeps a record of every image descriptor it reads; dropping them keeps a file of
 // many frames from growing the decoder's memory.
 void forgetImages(GifFileType* gif) {
@@ -85,14 +98,11 @@ void forgetImages(GifFileType* gif) {
 Fault findTrailer(GifFileType* gif) {
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
-            return blockFault(gif, Fault::noTrailer);
+        if (Fault fault = nextBlock(gif, Fault::noTrailer, type); fault != Fault::none) {
+            return fault;
         }
         if (type == TERMINATE_RECORD_TYPE) {
             return Fault::none;
-        }
-        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
-            return blockFault(gif, Fault::noTrailer);
         }
         if (type == IMAGE_DESC_RECORD_TYPE) {
             int codeSize = 0;
@@ -231,14 +241,11 @@ const char* faultText(Fault fault) {
 Fault findFirstImage(GifFileType* gif) {
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
-            return blockFault(gif, Fault::fileCut);
+        if (Fault fault = nextBlock(gif, Fault::fileCut, type); fault != Fault::none) {
+            return fault;
         }
         if (type == TERMINATE_RECORD_TYPE) {
             return Fault::noImage;
-        }
-        if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
-            return blockFault(gif, Fault::fileCut);
         }
         if (type == IMAGE_DESC_RECORD_TYPE) {
             return DGifGetImageDesc(gif) == GIF_ERROR ? blockFault(gif, Fault::fileCut)
