@@ -47,11 +47,6 @@ void appendColours(std::string& out, const AnsiCell& cell, TerminalColours colou
 
 } // namespace
 
-uint32_t vgaColour(int attributeColour) {
-    const std::array<uint8_t, 3>& c = textColours[attributeColour & 15];
-    return level8(c[0]) << 16 | level8(c[1]) << 8 | level8(c[2]);
-}
-
 std::string terminalText(const AnsiPicture& picture, TerminalColours colours) {
     std::string out;
     for (int row = 0; row < picture.rows; ++row) {

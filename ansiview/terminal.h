@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ansiview/picture.h"
+#include "platform/machine/render.h" // vgaColour: the colours a cell is shown in
 
 #include <string>
 
@@ -13,6 +14,3 @@ enum class TerminalColours {
 
 // The picture's rows, each of its used columns, every row ending with a reset and CR LF.
 std::string terminalText(const AnsiPicture& picture, TerminalColours colours);
-
-// The VGA's colour for a text-attribute colour 0..15, as 0x00RRGGBB.
-uint32_t vgaColour(int attributeColour);

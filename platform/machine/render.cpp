@@ -4,16 +4,12 @@
 
 namespace {
 
-uint32_t rgb(const std::array<uint8_t, 3>& c) {
-    return level8(c[0]) << 16 | level8(c[1]) << 8 | level8(c[2]);
-}
-
 void renderText(const Video& v, DisplayImage& image, bool cursorOn) {
     for (int row = 1; row <= textRows; ++row) {
         for (int col = 1; col <= textColumns; ++col) {
             const TextCell& cell = v.cell(row, col);
-            uint32_t fg = rgb(textColours[cell.attribute & 15]);
-            uint32_t bg = rgb(textColours[(cell.attribute >> 4) & 7]);
+            uint32_t fg = vgaColour(cell.attribute);
+            uint32_t bg = vgaColour(cell.attribute >> 4 & 7);
             bool cursorHere =
                 cursorOn && v.cursorVisible && row == v.cursorRow && col == v.cursorColumn;
             for (int r = 0; r < 16; ++r) {
@@ -31,7 +27,7 @@ void renderText(const Video& v, DisplayImage& image, bool cursorOn) {
 void renderColour(const Video& v, DisplayImage& image) {
     std::array<uint32_t, 256> colours;
     for (int i = 0; i < 256; ++i)
-        colours[i] = rgb(v.dac[i]);
+        colours[i] = displayColour(v.dac[i]);
     for (int y = 0; y < displayHeight; ++y) {
         for (int x = 0; x < displayWidth; ++x)
             image[y * displayWidth + x] = colours[v.pixel(x / 2, y / 2)];
@@ -67,6 +63,10 @@ void renderPointer(const MouseDriver& mouse, DisplayImage& image) {
 }
 
 } // namespace
+
+uint32_t vgaColour(int attributeColour) {
+    return displayColour(textColours[attributeColour & 15]);
+}
 
 void renderDisplay(const Machine& m, DisplayImage& image, RenderOptions options) {
     switch (m.video.mode) {

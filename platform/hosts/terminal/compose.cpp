@@ -10,10 +10,6 @@ namespace {
 
 constexpr char32_t upperHalfBlock = 0x2580;
 
-uint32_t rgb(const std::array<uint8_t, 3>& c) {
-    return level8(c[0]) << 16 | level8(c[1]) << 8 | level8(c[2]);
-}
-
 // A cell of one colour is a blank on that background; otherwise the upper half block in the
 // top colour over the bottom one.
 Cell halfBlocks(uint32_t top, uint32_t bottom) {
@@ -29,8 +25,8 @@ void composeText(const Video& v, const CellBox& box, CellScreen& screen) {
             if (row < 0 || row >= screen.rows || column >= screen.columns)
                 continue;
             const TextCell& cell = v.cell(r + 1, c + 1);
-            uint32_t fg = rgb(textColours[cell.attribute & 15]);
-            uint32_t bg = rgb(textColours[(cell.attribute >> 4) & 7]);
+            uint32_t fg = vgaColour(cell.attribute);
+            uint32_t bg = vgaColour(cell.attribute >> 4 & 7);
             char32_t glyph = cp437Unicode[cell.character];
             if (glyph == U' ' || glyph == 0x00A0)
                 screen.at(row, column) = {U' ', bg, bg};
