@@ -24,16 +24,7 @@ constexpr size_t quietBatch = 4;
 // One line on standard error in one write, so that lines of processes running at once never
 // mix.
 void sayOnce(const std::string& line) {
-    std::string text = line + "\n";
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += size_t(n);
-    }
+    writeAll(STDERR_FILENO, line + "\n");
 }
 
 std::string failureLine(const std::string& picture, const std::string& reason) {

@@ -41,19 +41,6 @@ bool hostNameInUse(const std::string& name) {
     return !entryInAnyCase(directoryOf(name), baseName(name)).empty();
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 // The hidden file being written, for the signal handler; a fixed buffer, since the handler
 // may use nothing else.
 char partialPath[4096];
@@ -101,6 +88,19 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
 }
 
 } // namespace
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
 
 FileReport encodeView(std::string& bytes, AnsiOutput observer) {
     bytes.clear();
