@@ -60,24 +60,13 @@ std::int32_t littleEndian(const std::uint8_t* bytes, int count) {
     return static_cast<std::int32_t>(value);
 }
 
-std::int64_t fileSize(Input& input) {
-    if (input.file == nullptr) {
-        return std::int64_t(input.size);
-    }
-    if (std::fseek(input.file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    long size = std::ftell(input.file);
-    return std::fseek(input.file, 0, SEEK_SET) == 0 ? size : -1;
-}
-
 // What the headers say, checked before SDL allocates: the size (a negative height means rows
 // stored top down), and for run-length data, which SDL reads to wherever the file ends, that
 // the file holds all the data the header counts.
 Fault checkHeader(Input& input) {
     std::uint8_t head[38] = {};
     std::size_t got = input.read(head, sizeof head);
-    std::int64_t size = fileSize(input);
+    std::int64_t size = inputSize(input);
     input.position = 0;
     if (size < 0 || input.failed) {
         return Fault::cannotOpen;

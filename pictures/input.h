@@ -51,6 +51,10 @@ struct Delivery {
     }
 };
 
+// The size of the whole data in bytes, a file left at its first byte; -1 when the file cannot
+// be measured.
+std::int64_t inputSize(Input& input);
+
 // Fault::tooLarge for a picture beyond maxSide or the given pixel limit, else Fault::none.
 Fault checkSize(std::int64_t width, std::int64_t height, std::int64_t pixelLimit);
 

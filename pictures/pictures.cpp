@@ -21,6 +21,17 @@ std::size_t Input::read(void* into, std::size_t count) {
     return got;
 }
 
+std::int64_t inputSize(Input& input) {
+    if (input.file == nullptr) {
+        return std::int64_t(input.size);
+    }
+    if (std::fseek(input.file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    long size = std::ftell(input.file);
+    return std::fseek(input.file, 0, SEEK_SET) == 0 ? size : -1;
+}
+
 Fault checkSize(std::int64_t width, std::int64_t height, std::int64_t pixelLimit) {
     if (width > maxSide || height > maxSide || width * height > pixelLimit) {
         return Fault::tooLarge;

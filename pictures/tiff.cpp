@@ -78,17 +78,6 @@ struct File {
     }
 };
 
-std::int64_t sizeOfInput(Input& input) {
-    if (input.file == nullptr) {
-        return std::int64_t(input.size);
-    }
-    if (std::fseek(input.file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    long size = std::ftell(input.file);
-    return std::fseek(input.file, 0, SEEK_SET) == 0 ? size : -1;
-}
-
 } // namespace
 
 Fault readTiff(Input& input, RowSink& rowSink) {
@@ -96,7 +85,7 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     // Messages met before a file is open go to the process-wide handlers.
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
-    Source source{input, sizeOfInput(input)};
+    Source source{input, inputSize(input)};
     if (source.size < 0) {
         return Fault::cannotOpen;
     }
