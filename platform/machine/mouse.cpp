@@ -9,6 +9,13 @@ constexpr uint16_t handlerSegment = 0xC800;
 constexpr uint16_t handlerOffset = 0x0010;
 constexpr uint8_t interruptReturn = 207; // IRET
 constexpr uint8_t pushInstruction = 0x55;
+
+// A range from two registers, in either order, as the driver takes it.
+void setRange(int& low, int& high, uint16_t first, uint16_t second) {
+    low = int16_t(first), high = int16_t(second);
+    if (low > high)
+        std::swap(low, high);
+}
 } // namespace
 
 void MouseDriver::configure(MouseSetup setup) {
@@ -64,15 +71,11 @@ void MouseDriver::interrupt(MouseRegisters& r) {
         clampPosition();
         break;
     case 7:
-        minX = int16_t(r.cx), maxX = int16_t(r.dx);
-        if (minX > maxX)
-            std::swap(minX, maxX);
+        setRange(minX, maxX, r.cx, r.dx);
         clampPosition();
         break;
     case 8:
-        minY = int16_t(r.cx), maxY = int16_t(r.dx);
-        if (minY > maxY)
-            std::swap(minY, maxY);
+        setRange(minY, maxY, r.cx, r.dx);
         clampPosition();
         break;
     default:
