@@ -18,6 +18,27 @@ int usage() {
     return 2;
 }
 
+// The options that name a file the run writes at its end.
+struct EndFile {
+    const char* option;
+    std::string HeadlessOptions::*path;
+};
+
+constexpr EndFile endFiles[] = {
+    {"--end-screen", &HeadlessOptions::endScreen},
+    {"--end-dump", &HeadlessOptions::endDump},
+    {"--end-shot", &HeadlessOptions::endShot},
+    {"--end-report", &HeadlessOptions::endReport},
+};
+
+const EndFile* endFileOption(const std::string& option) {
+    for (const EndFile& file : endFiles) {
+        if (option == file.option)
+            return &file;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -26,13 +47,11 @@ int main(int argc, char** argv) {
     const char* scriptPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](std::string& into) {
+        if (const EndFile* file = endFileOption(a)) {
             if (i + 1 >= argc)
-                return false;
-            into = argv[++i];
-            return true;
-        };
-        if (a == "--no-mouse")
+                return usage();
+            options.*(file->path) = argv[++i];
+        } else if (a == "--no-mouse")
             m.mouse.configure(MouseSetup::NoVector);
         else if (a == "--mouse-iret")
             m.mouse.configure(MouseSetup::IretVector);
@@ -41,18 +60,6 @@ int main(int argc, char** argv) {
         else if (a == "--no-vga") {
             m.hasVga = false;
             m.noVgaReason = "started with --no-vga";
-        } else if (a == "--end-screen") {
-            if (!value(options.endScreen))
-                return usage();
-        } else if (a == "--end-dump") {
-            if (!value(options.endDump))
-                return usage();
-        } else if (a == "--end-shot") {
-            if (!value(options.endShot))
-                return usage();
-        } else if (a == "--end-report") {
-            if (!value(options.endReport))
-                return usage();
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else if (!scriptPath) {
