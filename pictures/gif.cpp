@@ -1,6 +1,7 @@
 // GIF through giflib, for writing a picture anew: the first image placed on the logical screen,
 // in the table it uses, rows handed on as they are decoded (an interlaced image is gathered
-// first).
+// first). The file is opened and walked to that image by readgif's code, so both readers take
+// the same files up to there.
 #include <algorithm>
 #include <cstdio>
 
