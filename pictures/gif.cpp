@@ -64,8 +64,7 @@ Fault faultOf(readgif::Fault fault) {
 
 // The table the image uses; a file with none shows black.
 void loadTable(const GifFileType* gif, PictureInfo& picture) {
-    const ColorMapObject* table =
-        gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+    const ColorMapObject* table = readgif::imageTable(gif);
     if (table == nullptr || table->Colors == nullptr || table->ColorCount <= 0) {
         picture.colourCount = 256;
         return;
@@ -115,8 +114,6 @@ Fault streamRows(GifFileType* gif, const PictureInfo& picture, const Placement& 
 
 Fault interlacedRows(GifFileType* gif, const PictureInfo& picture, const Placement& at,
                      Delivery& sink) {
-    static constexpr int passStart[] = {0, 4, 2, 1};
-    static constexpr int passStep[] = {8, 8, 4, 2};
     std::size_t width = std::size_t(picture.width);
     Buffer line;
     Buffer screen;
@@ -126,7 +123,7 @@ Fault interlacedRows(GifFileType* gif, const PictureInfo& picture, const Placeme
     }
     std::fill_n(screen.data(), width * std::size_t(picture.height), 0);
     for (int pass = 0; pass < 4; ++pass) {
-        for (int y = passStart[pass]; y < at.height; y += passStep[pass]) {
+        for (int y = readgif::passStart[pass]; y < at.height; y += readgif::passStep[pass]) {
             if (DGifGetLine(gif, line.data(), at.width) == GIF_ERROR) {
                 return faultOf(gif->Error);
             }

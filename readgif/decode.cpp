@@ -122,8 +122,7 @@ Fault findTrailer(GifFileType* gif) {
 }
 
 Picture describePicture(const GifFileType* gif) {
-    const ColorMapObject* table =
-        gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+    const ColorMapObject* table = imageTable(gif);
     Picture picture{};
     picture.screenWidth = gif->SWidth;
     picture.screenHeight = gif->SHeight;
@@ -143,8 +142,6 @@ Picture describePicture(const GifFileType* gif) {
 // Decodes rows in file order until every row that lies on the logical screen is drawn; rows
 // below it are not decoded, since the image is then known to reach outside.
 Fault drawRows(GifFileType* gif, const Picture& picture) {
-    static constexpr int passStart[] = {0, 4, 2, 1};
-    static constexpr int passStep[] = {8, 8, 4, 2};
     int passes = picture.interlaced ? 4 : 1;
     int rowsLeft = visibleRows();
     for (int pass = 0; pass < passes && rowsLeft > 0; ++pass) {

@@ -45,6 +45,16 @@ struct Source {
     bool failed = false; // the file could not be read at all (a directory, say)
 };
 
+// An interlaced image's four passes over its rows: the first row of each, and its step.
+constexpr std::array<int, 4> passStart = {0, 4, 2, 1};
+constexpr std::array<int, 4> passStep = {8, 8, 4, 2};
+
+// The colour table the current image of gif uses: its local one, else the global one; null
+// when it has neither.
+inline const ColorMapObject* imageTable(const GifFileType* gif) {
+    return gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+}
+
 // Opens a GIF reading from source, which must outlive it, and reads its screen descriptor and
 // global table; null (with fault set) when that fails.
 GifFileType* openGif(Source& source, Fault& fault);
