@@ -13,6 +13,7 @@
 #include "platform/hosts/window_module.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,7 +59,10 @@ int runInteractive(int argc, char** argv) {
         m.hasVga = false;
         m.noVgaReason = noTerminal;
     } else if (std::unique_ptr<Host> window = openWindowHost(why)) {
-        return runWithHost(*window);
+        // After a failure the process ends as after a regular end (endProgram), with SDL as it
+        // stands: tearing it down would race its last requests against the window the X server
+        // is closing, an X error that would end the process with status 1.
+        std::exit(runWithHost(*window));
     } else {
         if (chosen.empty() && terminalUsable(noTerminal))
             return runTerminalHost();
