@@ -9,39 +9,122 @@ namespace {
 // A candidate must come closer than this to be taken; with the full candidate table every
 // colour has one within 28.
 constexpr int16_t matchLimit = 63;
+constexpr int16_t levels = 64;
 
-void matchColour(int16_t k) {
-    const int16_t red = GifPalette[k][0], green = GifPalette[k][1], blue = GifPalette[k][2];
-    const ShadeCandidate* candidates = CandidateTable.data();
-    int16_t best = matchLimit;
+// The candidates in a grid of cells 8 levels of red by 8 of green, in index order within a
+// cell. A colour's search looks at its own cell, then at rings of cells around it, nearest
+// first, and stops at the ring too far to hold a winner: it looks at the few candidates near
+// the colour, not at the whole table.
+constexpr int16_t cellLevels = 8;
+constexpr int16_t cellsASide = levels / cellLevels;
+
+struct CandidateGrid {
+    // Cell n holds order[start[n]] to order[start[n + 1] - 1].
+    std::array<int16_t, cellsASide * cellsASide + 1> start{};
+    std::array<int16_t, candidateSlots> order{};
+};
+
+int16_t cellOf(int16_t level) {
+    return level < 0 ? 0 : level >= levels ? int16_t(cellsASide - 1) : int16_t(level / cellLevels);
+}
+
+int16_t cellNumber(const Colour& rgb) {
+    return int16_t(cellOf(rgb[0]) * cellsASide + cellOf(rgb[1]));
+}
+
+void fillGrid(CandidateGrid& grid) {
+    std::array<int16_t, cellsASide * cellsASide + 1> next{};
+    for (int16_t c = 0; c < candidateCount; ++c)
+        ++next[size_t(cellNumber(CandidateTable[size_t(c)].rgb) + 1)];
+    for (size_t n = 1; n < next.size(); ++n)
+        next[n] = int16_t(next[n] + next[n - 1]);
+    grid.start = next;
     for (int16_t c = 0; c < candidateCount; ++c) {
+        int16_t& at = next[size_t(cellNumber(CandidateTable[size_t(c)].rgb))];
+        grid.order[size_t(at)] = c;
+        at = int16_t(at + 1);
+    }
+}
+
+// How far a level is from the levels of a cell along one axis.
+int16_t gapToCell(int16_t level, int16_t cell) {
+    int16_t low = int16_t(cell * cellLevels), high = int16_t(low + cellLevels - 1);
+    return level < low ? int16_t(low - level) : level > high ? int16_t(level - high) : int16_t(0);
+}
+
+// The nearest candidate so far and its distance. Of equally near candidates the lowest index
+// wins, whatever order they are looked at in.
+struct Nearest {
+    int16_t candidate = -1;
+    int16_t distance = matchLimit;
+
+    // The distance below which candidate c would be taken.
+    int16_t limitFor(int16_t c) const {
+        return candidate >= 0 && c < candidate ? int16_t(distance + 1) : distance;
+    }
+    // The distance below which some candidate could still be taken.
+    int16_t loosestLimit() const { return candidate >= 0 ? int16_t(distance + 1) : distance; }
+};
+
+void considerCell(const CandidateGrid& grid, int16_t cell, const Colour& colour, Nearest& nearest) {
+    const ShadeCandidate* candidates = CandidateTable.data();
+    for (int16_t i = grid.start[size_t(cell)]; i < grid.start[size_t(cell + 1)]; ++i) {
+        int16_t c = grid.order[size_t(i)];
         const int16_t* rgb = candidates[c].rgb.data();
-        // Strict comparisons keep the earliest of equally near candidates; a partial sum that
-        // already reaches the best cannot win, so the rest of it is skipped.
-        int16_t d = int16_t(std::abs(rgb[0] - red));
-        if (d >= best) {
+        int16_t limit = nearest.limitFor(c);
+        // A partial sum that already reaches the limit cannot win: the rest of it is skipped.
+        int16_t d = int16_t(std::abs(rgb[0] - colour[0]));
+        if (d >= limit)
             continue;
-        }
-        d = int16_t(d + std::abs(rgb[1] - green));
-        if (d >= best) {
+        d = int16_t(d + std::abs(rgb[1] - colour[1]));
+        if (d >= limit)
             continue;
-        }
-        d = int16_t(d + std::abs(rgb[2] - blue));
-        if (d >= best) {
+        d = int16_t(d + std::abs(rgb[2] - colour[2]));
+        if (d >= limit)
             continue;
-        }
-        ColourMatch[k] = c;
-        best = d;
-        if (d == 0) {
-            return;
+        nearest = {c, d};
+    }
+}
+
+// The cell is looked at unless it is too far from the colour for any candidate in it to win.
+void considerCellAt(const CandidateGrid& grid, int16_t red, int16_t green, const Colour& colour,
+                    Nearest& nearest) {
+    if (red < 0 || red >= cellsASide || green < 0 || green >= cellsASide)
+        return;
+    int16_t gap = int16_t(gapToCell(colour[0], red) + gapToCell(colour[1], green));
+    if (gap >= nearest.loosestLimit())
+        return;
+    considerCell(grid, int16_t(red * cellsASide + green), colour, nearest);
+}
+
+void matchColour(const CandidateGrid& grid, int16_t k) {
+    const Colour& colour = GifPalette[size_t(k)];
+    int16_t red = cellOf(colour[0]), green = cellOf(colour[1]);
+    Nearest nearest;
+    for (int16_t ring = 0; ring < cellsASide; ++ring) {
+        // Every cell of ring `ring` is at least this far away along red or green.
+        int16_t ringGap = ring == 0 ? int16_t(0) : int16_t(cellLevels * (ring - 1) + 1);
+        if (ringGap >= nearest.loosestLimit())
+            break;
+        for (int16_t r = int16_t(red - ring); r <= red + ring; ++r) {
+            if (r == red - ring || r == red + ring) {
+                for (int16_t g = int16_t(green - ring); g <= green + ring; ++g)
+                    considerCellAt(grid, r, g, colour, nearest);
+            } else {
+                considerCellAt(grid, r, int16_t(green - ring), colour, nearest);
+                considerCellAt(grid, r, int16_t(green + ring), colour, nearest);
+            }
         }
     }
+    if (nearest.candidate >= 0)
+        ColourMatch[size_t(k)] = nearest.candidate;
 }
 
 } // namespace
 
 void matchPalette() {
-    for (int16_t k = 0; k <= paletteLastIndex; ++k) {
-        matchColour(k);
-    }
+    CandidateGrid grid;
+    fillGrid(grid);
+    for (int16_t k = 0; k <= paletteLastIndex; ++k)
+        matchColour(grid, k);
 }

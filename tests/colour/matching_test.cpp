@@ -2,6 +2,7 @@
 #include "colour_fixture.h"
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -128,6 +129,43 @@ TEST_F(MatchPalette, MatchingTheSameTableAgainChangesNothing) {
     auto first = ColourMatch;
     matchPalette();
     EXPECT_EQ(ColourMatch, first);
+}
+
+// Tables unlike the full one, looked up in any order: random sizes, clusters of close and
+// equal candidates (ties), colours anywhere. Each entry must be the plain scan's answer: the
+// lowest index at the smallest distance below 63, or the entry as it was.
+TEST_F(MatchPalette, RandomTablesGetThePlainScansAnswer) {
+    std::mt19937 random(13);
+    auto level = [&](int spread, int around) {
+        return int16_t(std::clamp(around + int(random() % (2 * spread + 1)) - spread, 0, 63));
+    };
+    for (int table = 0; table < 300; ++table) {
+        candidateCount = int16_t(1 + random() % 376);
+        int spread = table % 3 == 0 ? 2 : 31; // clustered or spread over the space
+        Colour centre = {level(31, 31), level(31, 31), level(31, 31)};
+        for (int16_t c = 0; c < candidateCount; ++c) {
+            Colour& rgb = CandidateTable[size_t(c)].rgb;
+            rgb = {level(spread, centre[0]), level(spread, centre[1]), level(spread, centre[2])};
+            if (c > 0 && random() % 4 == 0)
+                rgb = CandidateTable[random() % size_t(c)].rgb; // an equal one, later
+        }
+        paletteLastIndex = 255;
+        for (Colour& colour : GifPalette)
+            colour = {level(31, 31), level(31, 31), level(31, 31)};
+        ColourMatch.fill(-1);
+        matchPalette();
+        for (int16_t k = 0; k <= 255; ++k) {
+            int16_t expected = -1, best = 63;
+            for (int16_t c = 0; c < candidateCount; ++c) {
+                int16_t d = distance(CandidateTable[size_t(c)].rgb, GifPalette[size_t(k)]);
+                if (d < best)
+                    expected = c, best = d;
+            }
+            ASSERT_EQ(ColourMatch[size_t(k)], expected)
+                << "table " << table << ", colour (" << GifPalette[size_t(k)][0] << ", "
+                << GifPalette[size_t(k)][1] << ", " << GifPalette[size_t(k)][2] << ")";
+        }
+    }
 }
 
 // A candidate is taken only when it comes closer than 63; otherwise the entry keeps its value.
