@@ -443,6 +443,14 @@ void PrintTo(const NoDisplayCase& c, std::ostream* os) {
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
+// The rows of a text screen run together: the stop report may wrap at the screen's 80 columns.
+std::string joinedRows(const std::string& screen) {
+    std::string joined;
+    for (const std::string& row : screenRows(screen))
+        joined += row;
+    return joined;
+}
+
 TEST_P(NoDisplayTest, ShowsTheNoAdapterMessageOnTheTerminalAndEnds) {
     TempDir dir;
     std::vector<EnvChange> env = {{"DISPLAY", std::nullopt},
@@ -450,19 +458,12 @@ TEST_P(NoDisplayTest, ShowsTheNoAdapterMessageOnTheTerminalAndEnds) {
                                   {"XDG_RUNTIME_DIR", std::nullopt},
                                   {"SDL_VIDEODRIVER", std::nullopt}};
     env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
-    pid_t pid = startProgram({buildPath("tesseragrapher").string()}, dir.work, env, dir.out / "out",
-                             dir.out / "err");
-    int status = waitForExit(pid, settleMs);
-    if (status < 0)
-        stopProgram(pid);
-    ASSERT_EQ(status, 0) << "the program did not end by itself; errors: "
-                         << readText(dir.out / "err");
-    std::string out = readText(dir.out / "out");
+    ProgramResult run =
+        runProgramWithin(dir.work, {buildPath("tesseragrapher").string()}, env, settleMs);
+    ASSERT_EQ(run.status, 0) << "the program did not end by itself; errors: " << run.errors;
+    const std::string& out = run.output;
     EXPECT_NE(out.find("This Program Requires A VGA Adapter."), std::string::npos) << out;
-    // The stop report may wrap at the screen's 80 columns.
-    std::string joined;
-    for (const std::string& row : screenRows(out))
-        joined += row;
+    std::string joined = joinedRows(out);
     EXPECT_NE(joined.find("STOP in"), std::string::npos) << out;
     EXPECT_NE(joined.find(GetParam().cause), std::string::npos) << out;
 }
@@ -496,18 +497,13 @@ TEST_P(MissingWindowModuleTest, SaysWhyAndShowsTheNoAdapterMessage) {
     if (GetParam().moduleInCurrentDirectory)
         fs::copy_file(buildPath("tesseragrapher-window.so"), dir.work / "tesseragrapher-window.so");
     // The display is named but never reached: the module fails before SDL is started.
-    pid_t pid = startProgram({program.string()}, dir.work,
-                             {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", std::nullopt}},
-                             dir.out / "out", dir.out / "err");
-    int status = waitForExit(pid, settleMs);
-    if (status < 0)
-        stopProgram(pid);
-    ASSERT_EQ(status, 0) << readText(dir.out / "err");
-    std::string out = readText(dir.out / "out");
+    ProgramResult run =
+        runProgramWithin(dir.work, {program.string()},
+                         {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", std::nullopt}}, settleMs);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string& out = run.output;
     EXPECT_NE(out.find("This Program Requires A VGA Adapter."), std::string::npos) << out;
-    std::string joined;
-    for (const std::string& row : screenRows(out))
-        joined += row;
+    std::string joined = joinedRows(out);
     EXPECT_NE(joined.find("the window host cannot be loaded"), std::string::npos) << out;
     EXPECT_NE(joined.find((dir.root / "bin" / "tesseragrapher-window.so").string()),
               std::string::npos)

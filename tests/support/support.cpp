@@ -110,23 +110,45 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs) {
     }
 }
 
-ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv,
-                           ChildSetup setup) {
+namespace {
+
+// Runs a program with its output and errors in files of its own; without a time limit (-1) it
+// is waited for however long it takes.
+ProgramResult runWithOutputFiles(const fs::path& cwd, const std::vector<std::string>& argv,
+                                 const std::vector<EnvChange>& env, ChildSetup setup,
+                                 int timeoutMs) {
     static int counter = 0;
-    fs::path outPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(counter) + ".out");
-    fs::path errPath = fs::temp_directory_path() / ("tg-run-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(counter++) + ".err");
-    pid_t pid = startProgram(argv, cwd, {}, outPath, errPath, setup);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    std::string stem = "tg-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fs::path outPath = fs::temp_directory_path() / (stem + ".out");
+    fs::path errPath = fs::temp_directory_path() / (stem + ".err");
+    pid_t pid = startProgram(argv, cwd, env, outPath, errPath, setup);
     ProgramResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (timeoutMs < 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    } else {
+        result.status = waitForExit(pid, timeoutMs);
+        if (result.status < 0)
+            stopProgram(pid);
+    }
     result.output = readText(outPath);
     result.errors = readText(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
     return result;
+}
+
+} // namespace
+
+ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv,
+                           ChildSetup setup) {
+    return runWithOutputFiles(cwd, argv, {}, setup, -1);
+}
+
+ProgramResult runProgramWithin(const fs::path& cwd, const std::vector<std::string>& argv,
+                               const std::vector<EnvChange>& env, int timeoutMs) {
+    return runWithOutputFiles(cwd, argv, env, nullptr, timeoutMs);
 }
 
 HeadlessRun runHeadless(const TempDir& dir, const std::string& script,

@@ -77,6 +77,10 @@ struct ProgramResult {
 };
 ProgramResult runProgramIn(const fs::path& cwd, const std::vector<std::string>& argv,
                            ChildSetup setup = nullptr);
+// The same with changes to its environment, waiting at most `timeoutMs` for it to end: one
+// still running then is stopped, and its status is -1.
+ProgramResult runProgramWithin(const fs::path& cwd, const std::vector<std::string>& argv,
+                               const std::vector<EnvChange>& env, int timeoutMs);
 
 std::string readText(const fs::path& path);
 std::vector<uint8_t> readBytes(const fs::path& path);
