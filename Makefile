@@ -33,15 +33,9 @@ build-fuzz: bootstrap
 fuzz-smoke: build-fuzz
 	ctest --preset fuzz -j $(JOBS)
 
-# The pixel tests drive real terminal emulators (xterm, kitty) under Xvfb; on a busy machine a
-# key sent to one is now and then lost before the program sees it, so they get three tries.
-PIXEL_TESTS = TerminalPixelsTest
-
 test: build build-asan fuzz-smoke
-	ctest --preset release -j $(JOBS) -E $(PIXEL_TESTS)
-	ctest --preset release -R $(PIXEL_TESTS) --repeat until-pass:3
-	ctest --preset asan -j $(JOBS) -E $(PIXEL_TESTS)
-	ctest --preset asan -R $(PIXEL_TESTS) --repeat until-pass:3
+	ctest --preset release -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 run: build
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"

@@ -64,7 +64,6 @@ std::string pictureDifference(const std::vector<uint32_t>& screen, int width, in
 
 struct PixelTerminal {
     const char* name;
-    const char* windowClass;
     std::vector<std::string> command; // the script to run follows
 };
 
@@ -116,18 +115,15 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
         xdotool(display, arguments, &output);
         return output;
     };
-    std::string window;
-    waitUntil(
-        [&] {
-            window = xdo({"search", "--class", t.windowClass});
-            window = window.substr(0, window.find('\n'));
-            return !window.empty();
-        },
-        30000, 200);
+    // The terminal's window is the viewable one of its process, looked for again before each
+    // use: while it starts, kitty has a window of the same class for a moment, and a key sent
+    // there is lost.
+    auto window = [&] { return windowOf(display.connection(), terminal.pid, 30000); };
     // A terminal emulator that cannot open a window here (no OpenGL, no fonts on a bare machine)
     // says nothing about the program.
-    if (window.empty())
+    if (window() == 0)
         GTEST_SKIP() << t.name << " opened no window in Xvfb on this machine";
+    auto windowId = [&] { return std::to_string(window()); };
     // Screenshots are slow: a wait for the screen asks at most five times a second.
     auto waitFor = [](const std::function<bool()>& done) { return waitUntil(done, 30000, 200); };
     // The window's size from "WIDTH=800" and "HEIGHT=500" among the lines of its geometry. It is
@@ -135,7 +131,7 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     // before it has taken its final size, and a busy machine makes that moment long.
     int width = 0, height = 0;
     auto readGeometry = [&] {
-        std::string geometry = xdo({"getwindowgeometry", "--shell", window});
+        std::string geometry = xdo({"getwindowgeometry", "--shell", windowId()});
         auto value = [&](const std::string& name) {
             size_t at = geometry.find(name + "=");
             return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
@@ -144,7 +140,7 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
         return width > 0 && height > 0;
     };
     ASSERT_TRUE(waitFor(readGeometry)) << t.name << "'s window has no size";
-    xdo({"windowfocus", window});
+    xdo({"windowfocus", windowId()});
     fs::path screenRaw = dir.out / "screen.rgb";
     auto screenNow = [&] {
         runProgramIn(dir.out, {"/usr/bin/import", "-display", display.name(), "-window", "root",
@@ -176,15 +172,27 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
                    ? last
                    : std::vector<uint32_t>{};
     };
+    // On a failure the last screenshot and the terminal's errors are kept in the build tree.
+    fs::path failures = fs::path(TG_BUILD_DIR) / "terminal-pixels-test";
+    auto keepScreen = [&](const std::string& moment, const std::string& why) {
+        fs::create_directories(failures);
+        std::string stem = std::string(t.name) + "-" + moment;
+        runProgramIn(dir.out, {"/usr/bin/convert", "-size", "1024x768", "-depth", "8",
+                               "rgb:" + screenRaw.string(), (failures / (stem + ".png")).string()});
+        fs::copy_file(dir.out / "terminal.err", failures / (stem + ".err"),
+                      fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << why << "; the screen is in " << failures / (stem + ".png");
+    };
     // xdotool's "key" with a key's name, or "type" with text.
     auto press = [&](const std::string& how, const std::string& what) {
         before = settled();
-        ASSERT_FALSE(before.empty()) << "the screen did not settle before " << what;
-        xdo({how, "--window", window, what});
+        if (before.empty())
+            keepScreen("before-" + what, "the screen did not settle before " + what);
+        xdo({how, "--window", windowId(), what});
     };
     press("key", "Return"); // at the title screen
     press("type", "CAT");   // at the prompt
-    xdo({"key", "--window", window, "Return"});
+    xdo({"key", "--window", windowId(), "Return"});
     press("key", "F1"); // in the overview
     std::string difference;
     waitFor([&] {
@@ -192,7 +200,8 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
         difference = pictureDifference(screenNow(), width, height, want);
         return difference.empty();
     });
-    EXPECT_EQ(difference, "");
+    if (!difference.empty())
+        keepScreen("preview", "the preview is not the picture: " + difference);
     press("key", "Escape"); // back to the overview
     press("key", "Escape"); // back to the prompt
     press("key", "Return");
@@ -203,11 +212,9 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalPixelsTest,
     ::testing::Values(PixelTerminal{"xterm",
-                                    "xterm",
                                     {"/usr/bin/xterm", "-ti", "vt340", "-geometry", "100x30", "-bg",
                                      "#123456", "-fg", "white", "-e", "sh"}},
                       PixelTerminal{"kitty",
-                                    "kitty",
                                     {"/usr/bin/kitty", "--config=NONE", "-o", "background=#123456",
                                      "-o", "initial_window_width=800", "-o",
                                      "initial_window_height=500", "-o", "remember_window_size=no",
