@@ -25,7 +25,9 @@ struct CandidateGrid {
 };
 
 int16_t cellOf(int16_t level) {
-    return level < 0 ? 0 : level >= levels ? int16_t(cellsASide - 1) : int16_t(level / cellLevels);
+    if (level < 0)
+        return 0;
+    return level >= levels ? int16_t(cellsASide - 1) : int16_t(level / cellLevels);
 }
 
 int16_t cellNumber(const Colour& rgb) {
