@@ -73,17 +73,25 @@ bool skipExtension(GifFileType* gif) {
     return true;
 }
 
-// Reads the type of the next block into type and skips an extension whole; whenCut is the
-// fault should the data run out.
-Fault nextBlock(GifFileType* gif, Fault whenCut, GifRecordType& type) {
-    type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
-        return blockFault(gif, whenCut);
+// Reads past extensions to the start of the next image descriptor, or to the trailer
+// (atTrailer); whenCut is the fault should the data run out.
+Fault skipToImage(GifFileType* gif, Fault whenCut, bool& atTrailer) {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            return blockFault(gif, whenCut);
+        }
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!skipExtension(gif)) {
+                return blockFault(gif, whenCut);
+            }
+            continue;
+        }
+        atTrailer = type == TERMINATE_RECORD_TYPE;
+        if (atTrailer || type == IMAGE_DESC_RECORD_TYPE) {
+            return Fault::none;
+        }
     }
-    if (type == EXTENSION_RECORD_TYPE && !skipExtension(gif)) {
-        return blockFault(gif, whenCut);
-    }
-    return Fault::none;
 }
 
 // giflib keeps a record of every image descriptor it reads; dropping them keeps a file of
@@ -97,25 +105,23 @@ void forgetImages(GifFileType* gif) {
 // trailer.
 Fault findTrailer(GifFileType* gif) {
     for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (Fault fault = nextBlock(gif, Fault::noTrailer, type); fault != Fault::none) {
+        bool atTrailer = false;
+        if (Fault fault = skipToImage(gif, Fault::noTrailer, atTrailer); fault != Fault::none) {
             return fault;
         }
-        if (type == TERMINATE_RECORD_TYPE) {
+        if (atTrailer) {
             return Fault::none;
         }
-        if (type == IMAGE_DESC_RECORD_TYPE) {
-            int codeSize = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetImageDesc(gif) == GIF_ERROR ||
-                DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetImageDesc(gif) == GIF_ERROR ||
+            DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
+            return blockFault(gif, Fault::noTrailer);
+        }
+        forgetImages(gif);
+        while (block != nullptr) {
+            if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
                 return blockFault(gif, Fault::noTrailer);
-            }
-            forgetImages(gif);
-            while (block != nullptr) {
-                if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
-                    return blockFault(gif, Fault::noTrailer);
-                }
             }
         }
     }
@@ -236,19 +242,14 @@ const char* faultText(Fault fault) {
 }
 
 Fault findFirstImage(GifFileType* gif) {
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (Fault fault = nextBlock(gif, Fault::fileCut, type); fault != Fault::none) {
-            return fault;
-        }
-        if (type == TERMINATE_RECORD_TYPE) {
-            return Fault::noImage;
-        }
-        if (type == IMAGE_DESC_RECORD_TYPE) {
-            return DGifGetImageDesc(gif) == GIF_ERROR ? blockFault(gif, Fault::fileCut)
-                                                      : Fault::none;
-        }
+    bool atTrailer = false;
+    if (Fault fault = skipToImage(gif, Fault::fileCut, atTrailer); fault != Fault::none) {
+        return fault;
     }
+    if (atTrailer) {
+        return Fault::noImage;
+    }
+    return DGifGetImageDesc(gif) == GIF_ERROR ? blockFault(gif, Fault::fileCut) : Fault::none;
 }
 
 Fault decodeGif(GifFileType* gif, Screen& screen) {
