@@ -3,8 +3,7 @@
 #include <SDL.h>
 
 #include "pictures/input.h"
-
-#include <dlfcn.h>
+#include "pictures/library.h"
 
 namespace pictures {
 namespace {
@@ -19,19 +18,14 @@ struct SdlLoader {
     decltype(&SDL_FreeSurface) freeSurface = nullptr;
 };
 
-template <typename Function> bool find(void* library, const char* name, Function& into) {
-    into = reinterpret_cast<Function>(::dlsym(library, name));
-    return into != nullptr;
-}
-
 SdlLoader loadSdl() {
     SdlLoader sdl;
-    void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr || !find(library, "SDL_RWFromFP", sdl.rwFromFile) ||
-        !find(library, "SDL_RWFromConstMem", sdl.rwFromMemory) ||
-        !find(library, "SDL_LoadBMP_RW", sdl.loadBmp) ||
-        !find(library, "SDL_ConvertSurfaceFormat", sdl.convertSurface) ||
-        !find(library, "SDL_FreeSurface", sdl.freeSurface)) {
+    void* library = loadLibrary(TG_SDL_LIBRARY);
+    if (library == nullptr || !findFunction(library, "SDL_RWFromFP", sdl.rwFromFile) ||
+        !findFunction(library, "SDL_RWFromConstMem", sdl.rwFromMemory) ||
+        !findFunction(library, "SDL_LoadBMP_RW", sdl.loadBmp) ||
+        !findFunction(library, "SDL_ConvertSurfaceFormat", sdl.convertSurface) ||
+        !findFunction(library, "SDL_FreeSurface", sdl.freeSurface)) {
         return SdlLoader{};
     }
     return sdl;

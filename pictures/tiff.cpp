@@ -6,9 +6,54 @@
 #include <tiffio.h>
 
 #include "pictures/input.h"
+#include "pictures/library.h"
 
 namespace pictures {
 namespace {
+
+// libtiff is loaded when the first TIFF is read, not when the program starts: it brings a
+// C++ library of its own and five compression libraries.
+struct TiffLoader {
+    decltype(&TIFFSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&TIFFSetWarningHandler) setWarningHandler = nullptr;
+    decltype(&TIFFOpenOptionsAlloc) optionsAlloc = nullptr;
+    decltype(&TIFFOpenOptionsFree) optionsFree = nullptr;
+    decltype(&TIFFOpenOptionsSetErrorHandlerExtR) optionsErrorHandler = nullptr;
+    decltype(&TIFFOpenOptionsSetWarningHandlerExtR) optionsWarningHandler = nullptr;
+    decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) optionsMaxAllocation = nullptr;
+    decltype(&TIFFClientOpenExt) clientOpen = nullptr;
+    decltype(&TIFFClose) close = nullptr;
+    decltype(&TIFFGetField) getField = nullptr;
+    decltype(&TIFFRGBAImageOK) rgbaImageOk = nullptr;
+    decltype(&TIFFReadRGBAImageOriented) readRgbaImage = nullptr;
+};
+
+TiffLoader loadTiff() {
+    TiffLoader tiff;
+    void* library = loadLibrary(TG_TIFF_LIBRARY);
+    if (library == nullptr || !findFunction(library, "TIFFSetErrorHandler", tiff.setErrorHandler) ||
+        !findFunction(library, "TIFFSetWarningHandler", tiff.setWarningHandler) ||
+        !findFunction(library, "TIFFOpenOptionsAlloc", tiff.optionsAlloc) ||
+        !findFunction(library, "TIFFOpenOptionsFree", tiff.optionsFree) ||
+        !findFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR", tiff.optionsErrorHandler) ||
+        !findFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR",
+                      tiff.optionsWarningHandler) ||
+        !findFunction(library, "TIFFOpenOptionsSetMaxSingleMemAlloc", tiff.optionsMaxAllocation) ||
+        !findFunction(library, "TIFFClientOpenExt", tiff.clientOpen) ||
+        !findFunction(library, "TIFFClose", tiff.close) ||
+        !findFunction(library, "TIFFGetField", tiff.getField) ||
+        !findFunction(library, "TIFFRGBAImageOK", tiff.rgbaImageOk) ||
+        !findFunction(library, "TIFFReadRGBAImageOriented", tiff.readRgbaImage)) {
+        return TiffLoader{};
+    }
+    return tiff;
+}
+
+// libtiff's functions, or null ones when it cannot be loaded.
+const TiffLoader& lib() {
+    static const TiffLoader loaded = loadTiff();
+    return loaded;
+}
 
 // No single block libtiff allocates for a strip or a tile needs to be larger.
 constexpr tmsize_t maxTiffAllocation = tmsize_t{256} << 20;
@@ -66,14 +111,14 @@ int keepQuiet(TIFF*, void*, const char*, const char*, va_list) {
 }
 
 struct File {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* options = lib().optionsAlloc();
     TIFF* tiff = nullptr;
     ~File() {
         if (tiff != nullptr) {
-            TIFFClose(tiff);
+            lib().close(tiff);
         }
         if (options != nullptr) {
-            TIFFOpenOptionsFree(options);
+            lib().optionsFree(options);
         }
     }
 };
@@ -82,9 +127,12 @@ struct File {
 
 Fault readTiff(Input& input, RowSink& rowSink) {
     Delivery sink{rowSink};
+    if (lib().readRgbaImage == nullptr) {
+        return Fault::unsupported; // this machine lacks the library the reader is built on
+    }
     // Messages met before a file is open go to the process-wide handlers.
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
+    lib().setErrorHandler(nullptr);
+    lib().setWarningHandler(nullptr);
     Source source{input, inputSize(input)};
     if (source.size < 0) {
         return Fault::cannotOpen;
@@ -93,25 +141,25 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     if (file.options == nullptr) {
         return Fault::noMemory;
     }
-    TIFFOpenOptionsSetErrorHandlerExtR(file.options, keepQuiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(file.options, keepQuiet, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(file.options, maxTiffAllocation);
+    lib().optionsErrorHandler(file.options, keepQuiet, nullptr);
+    lib().optionsWarningHandler(file.options, keepQuiet, nullptr);
+    lib().optionsMaxAllocation(file.options, maxTiffAllocation);
     // "m": the file is read through the calls above, never mapped.
-    file.tiff = TIFFClientOpenExt("picture", "rm", &source, readBytes, writeNothing, seekTo,
-                                  closeNothing, sizeOf, mapNothing, unmapNothing, file.options);
+    file.tiff = lib().clientOpen("picture", "rm", &source, readBytes, writeNothing, seekTo,
+                                 closeNothing, sizeOf, mapNothing, unmapNothing, file.options);
     if (file.tiff == nullptr) {
         return input.failed ? Fault::cannotOpen : Fault::damaged;
     }
     std::uint32_t width = 0, height = 0;
-    if (TIFFGetField(file.tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-        TIFFGetField(file.tiff, TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 || height == 0) {
+    if (lib().getField(file.tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+        lib().getField(file.tiff, TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 || height == 0) {
         return Fault::damaged;
     }
     if (Fault fault = checkSize(width, height, wholePixelLimit); fault != Fault::none) {
         return fault;
     }
     char why[1024] = {};
-    if (!TIFFRGBAImageOK(file.tiff, why)) {
+    if (!lib().rgbaImageOk(file.tiff, why)) {
         return Fault::unsupported;
     }
     Buffer raster;
@@ -123,7 +171,7 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     // Rows top down; each pixel's bytes are red, green, blue, alpha in memory, and a picture
     // with alpha comes premultiplied, that is composited onto black already.
     auto* pixels = reinterpret_cast<std::uint32_t*>(raster.data());
-    if (!TIFFReadRGBAImageOriented(file.tiff, width, height, pixels, ORIENTATION_TOPLEFT, 1)) {
+    if (!lib().readRgbaImage(file.tiff, width, height, pixels, ORIENTATION_TOPLEFT, 1)) {
         return input.failed ? Fault::cannotOpen : Fault::damaged;
     }
     PictureInfo picture;
