@@ -18,8 +18,13 @@ struct Sample {
     const char* why;
 };
 
-// Pictures whose second opinion is Pillow on the same library, or the same pixels.
-void expectLikePillow(const std::vector<fs::path>& files, const std::vector<Sample>& samples) {
+// Pictures whose second opinion is Pillow on the same library, or the same pixels; `pathOf`
+// says where a sample's file is.
+void expectLikePillow(const std::vector<Sample>& samples,
+                      fs::path (*pathOf)(const std::string& name)) {
+    std::vector<fs::path> files;
+    for (const Sample& sample : samples)
+        files.push_back(pathOf(sample.name));
     std::vector<PillowReading> pillow = pillowReadings(files);
     for (size_t i = 0; i < files.size(); ++i) {
         const Sample& sample = samples[i];
@@ -50,11 +55,7 @@ TEST(OtherPictures, ReadLikePillow) {
         {"vgl_5674_0098.png", Format::png, 0, "an ICC profile, ignored"},
         {"monkey16.png", Format::png, 0, "16 bits a channel to their top 8"},
     };
-    std::vector<fs::path> files;
-    for (const Sample& sample : samples) {
-        files.push_back(otherPicturePath(sample.name));
-    }
-    expectLikePillow(files, samples);
+    expectLikePillow(samples, otherPicturePath);
 }
 
 TEST(OtherPictures, TwelveBitJpegIsUnsupported) {
@@ -93,11 +94,7 @@ TEST_F(MadePictures, ReadLikePillow) {
         {"alpha.tif", Format::tiff, 0, "RGBA TIFF, composited onto black by libtiff"},
         {"grey16.tif", Format::tiff, 1, "16-bit grey TIFF: libtiff rounds where Pillow cuts"},
     };
-    std::vector<fs::path> files;
-    for (const Sample& sample : samples) {
-        files.push_back(made(sample.name));
-    }
-    expectLikePillow(files, samples);
+    expectLikePillow(samples, made);
 }
 
 // The lossless WebP holds the PNG's pixels exactly.
