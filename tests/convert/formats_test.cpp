@@ -263,7 +263,7 @@ TEST(OtherFormats, PicturesClaimingHugeSizesAreRefusedOrStreamed) {
     // A GIF's screen of 32767 x 32767 (the largest the header check takes, as it reads sizes
     // as signed 16-bit values) with a small image on it: the decoder goes row by row, and the
     // bands it brings down hold only what the image covers.
-    GifSpec huge = pictureCases()[1].gif;
+    GifPicture huge = pictureCases()[1].gif;
     huge.screenWidth = huge.screenHeight = 32767;
     writeFile(dir.work / "huge.gif", makeGif(huge));
     ProgramResult r = runProgramIn(dir.work, {buildPath("tesseragrapher").string(), "convert", "-j",

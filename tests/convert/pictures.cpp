@@ -14,9 +14,9 @@ int photoIndex(int x, int y, int n) {
     return int((smooth + h % 5) % std::uint32_t(n));
 }
 
-GifSpec picture(int screenW, int screenH, int left, int top, int w, int h, bool interlaced,
+GifPicture picture(int screenW, int screenH, int left, int top, int w, int h, bool interlaced,
                 int globalCount, int localCount) {
-    GifSpec s;
+    GifPicture s;
     s.screenWidth = screenW;
     s.screenHeight = screenH;
     s.left = left;
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> withSecondFrame(const std::vector<std::uint8_t>& gif,
     return out;
 }
 
-std::vector<std::uint8_t> screenIndices(const GifSpec& gif) {
+std::vector<std::uint8_t> screenIndices(const GifPicture& gif) {
     std::vector<std::uint8_t> screen(size_t(gif.screenWidth) * size_t(gif.screenHeight), 0);
     for (int y = 0; y < gif.height && gif.top + y < gif.screenHeight; ++y) {
         for (int x = 0; x < gif.width && gif.left + x < gif.screenWidth; ++x)
@@ -107,7 +107,7 @@ std::vector<std::uint8_t> screenIndices(const GifSpec& gif) {
     return screen;
 }
 
-std::vector<Rgb> imageTable(const GifSpec& gif) {
+std::vector<Rgb> imageTable(const GifPicture& gif) {
     return gif.localTable.empty() ? gif.globalTable : gif.localTable;
 }
 

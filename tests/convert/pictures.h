@@ -11,7 +11,7 @@
 struct PictureCase {
     const char* name;
     const char* why;
-    GifSpec gif;
+    GifPicture gif;
 };
 
 // Pictures of every kind the interactive program accepts.
@@ -29,9 +29,9 @@ std::vector<std::uint8_t> withSecondFrame(const std::vector<std::uint8_t>& gif,
                                           const std::vector<std::uint8_t>& other);
 
 // The logical screen of a picture as indices: the image at its place, index 0 elsewhere.
-std::vector<std::uint8_t> screenIndices(const GifSpec& gif);
+std::vector<std::uint8_t> screenIndices(const GifPicture& gif);
 // The table the image uses (local, else global).
-std::vector<Rgb> imageTable(const GifSpec& gif);
+std::vector<Rgb> imageTable(const GifPicture& gif);
 
 // PNG files written with libpng: 8-bit RGB, and a palette with 8-bit indices.
 void writeRgbPng(const std::string& path, int width, int height,

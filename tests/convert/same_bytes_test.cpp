@@ -93,7 +93,7 @@ TEST(SameBytes, Gif89aFormsAsTheirPictures) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         TempDir dir;
         std::vector<std::uint8_t> plain = makeGif(c.gif);
-        GifSpec shifted = c.gif;
+        GifPicture shifted = c.gif;
         shifted.pixel = [&c](int x, int y) { return c.gif.pixel(x + 1, y + 2); };
         const std::pair<const char*, std::vector<std::uint8_t>> forms[] = {
             {"extension blocks before the image, colour 0 transparent", withExtensions(plain, 0)},

@@ -81,15 +81,15 @@ TEST(GifScreen, DamagedAndHugeFilesAreRefused) {
     for (const Size& s :
          {Size{65535, 65535, false, Fault::tooLarge}, Size{8192, 8192, true, Fault::tooLarge},
           Size{4096, 4096, true, Fault::damaged}}) {
-        GifSpec spec;
-        spec.screenWidth = s.width;
-        spec.screenHeight = s.height;
-        spec.globalTable = {{0, 0, 0}, {255, 255, 255}};
-        spec.width = s.width;
-        spec.height = 1;
-        spec.interlaced = s.interlaced;
-        spec.pixel = [](int x, int) { return x & 1; };
-        std::vector<uint8_t> bytes = makeGif(spec);
+        GifPicture gif;
+        gif.screenWidth = s.width;
+        gif.screenHeight = s.height;
+        gif.globalTable = {{0, 0, 0}, {255, 255, 255}};
+        gif.width = s.width;
+        gif.height = 1;
+        gif.interlaced = s.interlaced;
+        gif.pixel = [](int x, int) { return x & 1; };
+        std::vector<uint8_t> bytes = makeGif(gif);
         // Claim the full height in the image descriptor too, after the one row was written.
         size_t descriptor = 13 + 6;
         ASSERT_EQ(bytes[descriptor], ',');

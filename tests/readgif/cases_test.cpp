@@ -40,7 +40,7 @@ class Placement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(Placement, DrawsTheImageAtItsPlaceAndLeavesTheRestZero) {
     const PlacementCase& c = GetParam();
     TempDir dir;
-    GifSpec gif{c.screenWidth, c.screenHeight, 0,  greyRamp(256), c.left, c.top, c.width,
+    GifPicture gif{c.screenWidth, c.screenHeight, 0,  greyRamp(256), c.left, c.top, c.width,
                 c.height,      c.interlaced,   {}, pattern};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
@@ -82,7 +82,7 @@ class Fit : public ::testing::TestWithParam<FitCase> {};
 TEST_P(Fit, KeepsTheProportionsThatA43MonitorShows) {
     const FitCase& c = GetParam();
     TempDir dir;
-    GifSpec gif{c.width,  c.height,     c.aspectByte, {{0, 0, 0}, {255, 255, 255}}, 0, 0, c.width,
+    GifPicture gif{c.width,  c.height,     c.aspectByte, {{0, 0, 0}, {255, 255, 255}}, 0, 0, c.width,
                 c.height, c.interlaced, {},           [](int, int) { return 1; }};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
@@ -146,7 +146,7 @@ class Averaging : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Averaging, TakesTheTableEntryNearestToEachAreasMeanColour) {
     TempDir dir;
-    GifSpec gif{1600, 1200, 0, averagingTable, 0, 0, 1600, 1200, GetParam(), {}, averagingPixel};
+    GifPicture gif{1600, 1200, 0, averagingTable, 0, 0, 1600, 1200, GetParam(), {}, averagingPixel};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     int shown = 0;
@@ -183,7 +183,7 @@ class WideBands : public ::testing::TestWithParam<bool> {};
 // within 0.5% of what a packed channel holds. Every screen pixel stays exactly white.
 TEST_P(WideBands, AverageWhiteToWhiteWhereTheSumsNearTheirLimit) {
     TempDir dir;
-    GifSpec gif{546,   16384,      1,  whiteAndItsNeighbours(),   0, 0, 546,
+    GifPicture gif{546,   16384,      1,  whiteAndItsNeighbours(),   0, 0, 546,
                 16384, GetParam(), {}, [](int, int) { return 1; }};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Readgif, WideBands, ::testing::Bool(),
 TEST(ReadgifScaled, CountsPixelsTheImageDoesNotCoverAsIndexZero) {
     TempDir dir;
     std::vector<Rgb> table = {{0, 0, 255}, {255, 255, 255}, {102, 102, 255}, {102, 102, 102}};
-    GifSpec gif{1600, 1200, 0, table, 3, 0, 1597, 1200, false, {}, [](int, int) { return 1; }};
+    GifPicture gif{1600, 1200, 0, table, 3, 0, 1597, 1200, false, {}, [](int, int) { return 1; }};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     for (int y = 0; y < screenHeight; ++y) {
@@ -217,7 +217,7 @@ TEST(ReadgifScaled, AveragesInTheLocalTableWhenTheImageHasOne) {
     TempDir dir;
     std::vector<Rgb> global = {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {128, 128, 128}};
     std::vector<Rgb> local = {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {128, 128, 128}};
-    GifSpec gif{1600, 1200, 0, global, 0, 0, 1600, 1200, false, local, [](int x, int y) {
+    GifPicture gif{1600, 1200, 0, global, 0, 0, 1600, 1200, false, local, [](int x, int y) {
                     return 1 + (x + y) % 2;
                 }};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
@@ -229,7 +229,7 @@ TEST(ReadgifScaled, AveragesInTheLocalTableWhenTheImageHasOne) {
 // top left of its area, here 2 x 2.4 pixels of a 640 x 480 picture.
 TEST(ReadgifScaled, SamplesIndicesWhenTheFileHasNoTable) {
     TempDir dir;
-    GifSpec gif{640, 480, 0, {}, 0, 0, 640, 480, false, {}, pattern};
+    GifPicture gif{640, 480, 0, {}, 0, 0, 640, 480, false, {}, pattern};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     for (int ty = 0; ty < screenHeight; ++ty) {
@@ -250,7 +250,7 @@ class CutImageData : public ::testing::TestWithParam<bool> {};
 TEST_P(CutImageData, LeavesTheRowsFinishedAndSaysSo) {
     bool interlaced = GetParam();
     TempDir dir;
-    GifSpec gif{200, 100, 0, greyRamp(256), 0, 0, 200, 100, interlaced, {}, noise};
+    GifPicture gif{200, 100, 0, greyRamp(256), 0, 0, 200, 100, interlaced, {}, noise};
     std::vector<std::uint8_t> file = makeGif(gif);
     file.resize(file.size() / 2);
     Decoded decoded = runReadgifOn(dir, file);
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Readgif, CutImageData, ::testing::Bool(),
 // A picture brought down shows the screen rows whose source rows were all decoded.
 TEST(ReadgifScaled, ShowsTheScreenRowsFinishedBeforeTheDataRanOut) {
     TempDir dir;
-    GifSpec gif{640, 480, 0, greyRamp(256), 0, 0, 640, 480, false, {}, noise};
+    GifPicture gif{640, 480, 0, greyRamp(256), 0, 0, 640, 480, false, {}, noise};
     std::vector<std::uint8_t> file = makeGif(gif);
     Decoded whole = runReadgifOn(dir, file);
     file.resize(file.size() / 2);
@@ -309,7 +309,7 @@ TEST(ReadgifScaled, ShowsTheScreenRowsFinishedBeforeTheDataRanOut) {
 
 TEST(ReadgifDamaged, MissingTrailerStillDrawsTheWholeImage) {
     TempDir dir;
-    GifSpec gif{30, 20, 0, greyRamp(256), 0, 0, 30, 20, false, {}, pattern};
+    GifPicture gif{30, 20, 0, greyRamp(256), 0, 0, 30, 20, false, {}, pattern};
     std::vector<std::uint8_t> file = makeGif(gif);
     ASSERT_EQ(file.back(), ';');
     file.pop_back();
@@ -335,7 +335,7 @@ class ImageOutside : public ::testing::TestWithParam<OutsideCase> {};
 TEST_P(ImageOutside, DrawsThePartOnTheScreenAndSaysSo) {
     const OutsideCase& c = GetParam();
     TempDir dir;
-    GifSpec gif{10, 10, 0, greyRamp(256), c.left, c.top, c.width, c.height, false, {}, pattern};
+    GifPicture gif{10, 10, 0, greyRamp(256), c.left, c.top, c.width, c.height, false, {}, pattern};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 1);
     expectMessage(decoded, "Image reaches outside the screen");

@@ -46,7 +46,7 @@ std::vector<int> rowsInFileOrder(int height, bool interlaced) {
     return rows;
 }
 
-std::vector<std::uint8_t> makeGif(const GifSpec& picture) {
+std::vector<std::uint8_t> makeGif(const GifPicture& picture) {
     // giflib's encoder wants some table; a file meant to have none gets a stand-in that is cut
     // out afterwards.
     bool noTable = picture.globalTable.empty() && picture.localTable.empty();
@@ -87,9 +87,9 @@ std::vector<std::uint8_t> makeGif(const GifSpec& picture) {
     return file;
 }
 
-GifSpec screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
+GifPicture screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
                       std::function<int(int x, int y)> pixel) {
-    GifSpec picture;
+    GifPicture picture;
     picture.screenWidth = picture.width = 320;
     picture.screenHeight = picture.height = 200;
     for (const auto& c : levels)

@@ -11,7 +11,7 @@ struct Rgb {
     std::uint8_t red, green, blue;
 };
 
-struct GifSpec {
+struct GifPicture {
     int screenWidth = 0;
     int screenHeight = 0;
     int aspectByte = 0;
@@ -26,7 +26,7 @@ struct GifSpec {
 };
 
 // The whole file, trailer included; a picture with neither table gets none in the file.
-std::vector<std::uint8_t> makeGif(const GifSpec& gif);
+std::vector<std::uint8_t> makeGif(const GifPicture& gif);
 
 // The 8-bit table byte that gives back a 6-bit colour level (0..63) as its top six bits.
 constexpr std::uint8_t byteOfLevel(int level) {
@@ -34,7 +34,7 @@ constexpr std::uint8_t byteOfLevel(int level) {
 }
 
 // A picture that fills the 320 x 200 screen, with a global table of 6-bit colour levels.
-GifSpec screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
+GifPicture screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
                       std::function<int(int x, int y)> pixel);
 
 // The image's rows in the order the file holds them.

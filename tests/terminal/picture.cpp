@@ -6,7 +6,7 @@
 bool writeTestPicture(const fs::path& path) {
     // Colours far apart, and a pattern of small blocks, so that a scroll by one cell changes
     // most of the screen and the overview differs from every preview.
-    GifSpec gif;
+    GifPicture gif;
     gif.screenWidth = gif.width = 320;
     gif.screenHeight = gif.height = 200;
     for (int i = 0; i < 256; ++i)
