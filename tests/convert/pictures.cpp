@@ -15,7 +15,7 @@ int photoIndex(int x, int y, int n) {
 }
 
 GifPicture picture(int screenW, int screenH, int left, int top, int w, int h, bool interlaced,
-                int globalCount, int localCount) {
+                   int globalCount, int localCount) {
     GifPicture s;
     s.screenWidth = screenW;
     s.screenHeight = screenH;

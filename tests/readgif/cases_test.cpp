@@ -41,7 +41,7 @@ TEST_P(Placement, DrawsTheImageAtItsPlaceAndLeavesTheRestZero) {
     const PlacementCase& c = GetParam();
     TempDir dir;
     GifPicture gif{c.screenWidth, c.screenHeight, 0,  greyRamp(256), c.left, c.top, c.width,
-                c.height,      c.interlaced,   {}, pattern};
+                   c.height,      c.interlaced,   {}, pattern};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(decoded.errors, "");
@@ -82,8 +82,9 @@ class Fit : public ::testing::TestWithParam<FitCase> {};
 TEST_P(Fit, KeepsTheProportionsThatA43MonitorShows) {
     const FitCase& c = GetParam();
     TempDir dir;
-    GifPicture gif{c.width,  c.height,     c.aspectByte, {{0, 0, 0}, {255, 255, 255}}, 0, 0, c.width,
-                c.height, c.interlaced, {},           [](int, int) { return 1; }};
+    GifPicture gif{
+        c.width,  c.height,     c.aspectByte, {{0, 0, 0}, {255, 255, 255}}, 0, 0, c.width,
+        c.height, c.interlaced, {},           [](int, int) { return 1; }};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(countOf(decoded, 1), c.shownWidth * c.shownHeight);
@@ -184,7 +185,7 @@ class WideBands : public ::testing::TestWithParam<bool> {};
 TEST_P(WideBands, AverageWhiteToWhiteWhereTheSumsNearTheirLimit) {
     TempDir dir;
     GifPicture gif{546,   16384,      1,  whiteAndItsNeighbours(),   0, 0, 546,
-                16384, GetParam(), {}, [](int, int) { return 1; }};
+                   16384, GetParam(), {}, [](int, int) { return 1; }};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     for (int y = 0; y < screenHeight; ++y) {
@@ -218,8 +219,8 @@ TEST(ReadgifScaled, AveragesInTheLocalTableWhenTheImageHasOne) {
     std::vector<Rgb> global = {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {128, 128, 128}};
     std::vector<Rgb> local = {{0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {128, 128, 128}};
     GifPicture gif{1600, 1200, 0, global, 0, 0, 1600, 1200, false, local, [](int x, int y) {
-                    return 1 + (x + y) % 2;
-                }};
+                       return 1 + (x + y) % 2;
+                   }};
     Decoded decoded = runReadgifOn(dir, makeGif(gif));
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(countOf(decoded, 3), screenWidth * screenHeight);

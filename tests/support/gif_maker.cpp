@@ -88,7 +88,7 @@ std::vector<std::uint8_t> makeGif(const GifPicture& picture) {
 }
 
 GifPicture screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
-                      std::function<int(int x, int y)> pixel) {
+                         std::function<int(int x, int y)> pixel) {
     GifPicture picture;
     picture.screenWidth = picture.width = 320;
     picture.screenHeight = picture.height = 200;

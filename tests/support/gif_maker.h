@@ -35,7 +35,7 @@ constexpr std::uint8_t byteOfLevel(int level) {
 
 // A picture that fills the 320 x 200 screen, with a global table of 6-bit colour levels.
 GifPicture screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
-                      std::function<int(int x, int y)> pixel);
+                         std::function<int(int x, int y)> pixel);
 
 // The image's rows in the order the file holds them.
 std::vector<int> rowsInFileOrder(int height, bool interlaced);
