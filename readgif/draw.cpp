@@ -159,6 +159,64 @@ int averaged(std::uint32_t sum, std::uint32_t area) {
     return static_cast<int>(quotient - (static_cast<std::uint32_t>(rest == 0) & quotient));
 }
 
+// Where every area is small, its mean comes from a table by the sum: a band's areas are at
+// most four (rows of a band, columns of a band: each one of two counts), each with a table of
+// the means of sums 0..255 * area, one byte each.
+constexpr int largestTabledArea = 64;
+constexpr int meanTableSize = 255 * largestTabledArea + 1;
+std::array<std::uint8_t, 4 * meanTableSize> meanTables;
+bool meansTabled;
+int fewestBandRows;                      // the tables' first row count
+std::array<int, screenWidth> meanOffset; // each column band's table for the fewest rows
+
+// The table of area's means: each mean holds the sums from the first that rounds to it.
+void makeMeanTable(std::uint8_t* means, std::uint32_t area) {
+    std::uint32_t from = 0;
+    for (std::uint32_t mean = 0; mean < 256; ++mean) {
+        std::uint32_t to = 255 * area + 1;
+        if (mean < 255) { // the first sum of the next mean, from a guess one side of it
+            to = (2 * mean + 1) * area / 2;
+            while (to > from && averaged(to - 1, area) > static_cast<int>(mean)) {
+                --to;
+            }
+            while (averaged(to, area) <= static_cast<int>(mean)) {
+                ++to;
+            }
+        }
+        std::fill(means + from, means + to, static_cast<std::uint8_t>(mean));
+        from = to;
+    }
+}
+
+// Makes the tables when the bands allow: their widths and heights each of two counts at most,
+// and no area above largestTabledArea.
+void planMeans() {
+    auto [fewestColumns, mostColumns] =
+        std::minmax_element(columnWidth.begin(), columnWidth.begin() + targetWidth);
+    fewestBandRows = rowTo[0] - rowFrom[0];
+    int mostRows = 0;
+    for (int ty = 0; ty < targetHeight; ++ty) {
+        fewestBandRows = std::min(fewestBandRows, rowTo[ty] - rowFrom[ty]);
+        mostRows = std::max(mostRows, rowTo[ty] - rowFrom[ty]);
+    }
+    meansTabled = *mostColumns - *fewestColumns <= 1 && mostRows - fewestBandRows <= 1 &&
+                  *mostColumns * mostRows <= largestTabledArea;
+    if (!meansTabled) {
+        return;
+    }
+    for (int rows = 0; rows <= mostRows - fewestBandRows; ++rows) {
+        for (int columns = 0; columns <= *mostColumns - *fewestColumns; ++columns) {
+            auto area =
+                static_cast<std::uint32_t>((fewestBandRows + rows) * (*fewestColumns + columns));
+            makeMeanTable(
+                &meanTables[static_cast<std::size_t>((2 * rows + columns) * meanTableSize)], area);
+        }
+    }
+    for (int tx = 0; tx < targetWidth; ++tx) {
+        meanOffset[tx] = (columnWidth[tx] - *fewestColumns) * meanTableSize;
+    }
+}
+
 Channels unpackedSum(std::uint64_t packed) {
     return Channels{static_cast<std::uint32_t>(packed & channelMask),
                     static_cast<std::uint32_t>(packed >> channelBits & channelMask),
@@ -182,7 +240,7 @@ void unpackSums(int slot) {
 // Shows row band ty from its sums: the packed ones alone (nearly always, since a band seldom
 // holds more rows than a packed sum does), or with the unpacked ones added. Both are left
 // zero for the slot's next band.
-template <bool withUnpacked, bool toRgb> void showSums(int ty) {
+template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
     int slot = ty % sumSlots;
     std::uint64_t* packed = &packedSums[slot * targetWidth];
     Channels* sums = &bandSums[slot * targetWidth];
@@ -191,6 +249,10 @@ template <bool withUnpacked, bool toRgb> void showSums(int ty) {
     const ColourTable& table = colourTable;
     std::uint8_t* shown =
         toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
+    const std::uint8_t* bandMeans =
+        byTable ? &meanTables[static_cast<std::size_t>(
+                      2 * (rowTo[ty] - rowFrom[ty] - fewestBandRows) * meanTableSize)]
+                : nullptr;
     for (int tx = 0; tx < targetWidth; ++tx) {
         Channels sum = unpackedSum(packed[tx]);
         packed[tx] = 0;
@@ -208,9 +270,19 @@ template <bool withUnpacked, bool toRgb> void showSums(int ty) {
             sum.green += undrawn * static_cast<std::uint32_t>(table.green[0]);
             sum.blue += undrawn * static_cast<std::uint32_t>(table.blue[0]);
         }
-        int red = averaged(sum.red, area);
-        int green = averaged(sum.green, area);
-        int blue = averaged(sum.blue, area);
+        int red;
+        int green;
+        int blue;
+        if constexpr (byTable) {
+            const std::uint8_t* means = bandMeans + meanOffset[tx];
+            red = means[sum.red];
+            green = means[sum.green];
+            blue = means[sum.blue];
+        } else {
+            red = averaged(sum.red, area);
+            green = averaged(sum.green, area);
+            blue = averaged(sum.blue, area);
+        }
         if constexpr (toRgb) {
             shown[3 * tx] = static_cast<std::uint8_t>(red);
             shown[3 * tx + 1] = static_cast<std::uint8_t>(green);
@@ -221,6 +293,11 @@ template <bool withUnpacked, bool toRgb> void showSums(int ty) {
     }
 }
 
+template <bool withUnpacked, bool toRgb> void showSumsBy(int ty) {
+    meansTabled ? showSums<withUnpacked, toRgb, true>(ty)
+                : showSums<withUnpacked, toRgb, false>(ty);
+}
+
 void showBand(int ty) {
     int slot = ty % sumSlots;
     bool withUnpacked = unpacked[slot];
@@ -229,9 +306,9 @@ void showBand(int ty) {
         unpacked[slot] = false;
     }
     if (rgbScreen != nullptr) {
-        withUnpacked ? showSums<true, true>(ty) : showSums<false, true>(ty);
+        withUnpacked ? showSumsBy<true, true>(ty) : showSumsBy<false, true>(ty);
     } else {
-        withUnpacked ? showSums<true, false>(ty) : showSums<false, false>(ty);
+        withUnpacked ? showSumsBy<true, false>(ty) : showSumsBy<false, false>(ty);
     }
 }
 
@@ -469,6 +546,7 @@ void startDrawing(const Picture& drawn, Screen& onto) {
     }
     fitTarget();
     planBands();
+    planMeans();
     sumSlots = countSumSlots();
     int widestRun = *std::max_element(coveredColumns.begin(), coveredColumns.begin() + targetWidth);
     rowsPerUnpack = packedRunLimit / std::max(1, widestRun);
