@@ -189,6 +189,13 @@ bool refill(Source& source) {
 
 int readSource(GifFileType* gif, GifByteType* into, int wanted) {
     auto* source = static_cast<Source*>(gif->UserData);
+    // giflib asks for each data block's length byte alone: one byte a block, taken without
+    // the copy below.
+    if (wanted == 1 && source->left > 0) {
+        *into = *source->next++;
+        --source->left;
+        return 1;
+    }
     std::size_t asked = static_cast<std::size_t>(std::max(wanted, 0));
     std::size_t count = 0;
     while (count < asked && (source->left > 0 || refill(*source))) {
