@@ -8,71 +8,23 @@ ColourTable colourTable;
 
 namespace {
 
-// The nearest entry is looked up in grids over RGB space, built as colours come: each cell
-// keeps the entries that can be nearest to some colour in it, in index order, so scanning them
-// gives the full scan's answer, ties to the lowest index included. The grids go from cells of
-// 64 levels a channel down to cells of 8, and each cell's list is made from the list of the
-// cell around it in the grid above, so a list is made from a few entries only.
-constexpr std::array<int, 4> gridShifts = {6, 5, 4, 3};
-constexpr int gridCount = static_cast<int>(gridShifts.size());
+using namespace lookup;
 
-constexpr int cellsIn(int shift) {
-    int side = 256 >> shift;
-    return side * side * side;
-}
-
-// The lists follow one another in the pool, behind the whole table in index order, which a
-// cell takes when the pool is full; lists are bounded by the pool, never by the picture.
-constexpr int poolBits = 18;
-constexpr int poolSize = 1 << poolBits;
-std::array<std::uint8_t, poolSize> pool;
+// Each cell's list is made from the list of the cell around it in the grid above, so a list
+// is made from a few entries only. The lists follow one another in the pool, behind the whole
+// table in index order, which a cell takes when the pool is full; lists are bounded by the
+// pool, never by the picture.
 int poolUsed;
-
-// A cell's list: where it starts in the pool and, above that, how many entries it holds;
-// 0 until it is made, since a made list holds at least one entry.
-struct CellList {
-    std::uint32_t word;
-    std::uint32_t start() const { return word & (poolSize - 1); }
-    std::uint32_t count() const { return word >> poolBits; }
-    bool built() const { return word != 0; }
-};
 
 CellList listOf(int start, int count) {
     return CellList{static_cast<std::uint32_t>(start) | static_cast<std::uint32_t>(count)
                                                             << poolBits};
 }
 
-// The grids one behind the other, from the largest cells.
-constexpr int gridStart(int grid) {
-    int start = 0;
-    for (int g = 0; g < grid; ++g) {
-        start += cellsIn(gridShifts[g]);
-    }
-    return start;
-}
-std::array<CellList, gridStart(gridCount)> cells;
 bool cellsMade; // some list is made: the cells need clearing for the next table
 
 int square(int value) {
     return value * value;
-}
-
-// For the scan, each entry is kept as a spread word and a weight. The spread word holds the
-// levels 18 bits apart (red at bit 0, green at 18, blue at 36) and the colour looked up is
-// spread the other way round (blue at 0, green at 18, red at 36): in their 64-bit product,
-// bits 36..53 are exactly the sum of the three products of levels, since each of the lower
-// terms stays below 2^36 and no term reaches past 2^18 within its field. The squared distance
-// less the colour's own squared length is then |entry|^2 - 2 (entry . colour), and the weight
-// holds |entry|^2 * 256 + index, so the least of weight - 512 (entry . colour) is the nearest
-// entry with the lowest index among equals, found by one multiplication an entry.
-std::array<std::uint64_t, 256> spreadLevels;
-std::array<std::int32_t, 256> weights;
-constexpr int spreadBits = 18;
-constexpr std::uint64_t twiceDotMask = ((std::uint64_t{1} << spreadBits) - 1) << 9;
-
-std::uint64_t spreadColour(int red, int green, int blue) {
-    return static_cast<std::uint64_t>(blue) | static_cast<std::uint64_t>(green) << spreadBits |
-           static_cast<std::uint64_t>(red) << 2 * spreadBits;
 }
 
 // For each grid, each run of levels one of its cells spans in a channel (rows one behind the
@@ -184,11 +136,6 @@ CellList makeList(const Cell& cell, CellList from) {
     return listOf(used, keptCount);
 }
 
-int cellIndex(int red, int green, int blue, int shift) {
-    int side = 256 >> shift;
-    return ((red >> shift) * side + (green >> shift)) * side + (blue >> shift);
-}
-
 // Makes the lists of the cells holding the colour that are not made yet, from the largest
 // cell down, and gives the smallest cell's.
 CellList makeLists(int red, int green, int blue) {
@@ -215,38 +162,20 @@ CellList makeLists(int red, int green, int blue) {
     return around;
 }
 
-// An entry's key for the colour: weight - 512 (entry . colour).
-[[gnu::always_inline]] inline std::int32_t keyOf(int entry, std::uint64_t colour) {
-    return weights[entry] -
-           static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
-}
+} // namespace
 
-// The first entry of the list nearest to the colour; two entries a step.
-[[gnu::always_inline]] inline int nearestIn(CellList list, int red, int green, int blue) {
-    const std::uint8_t* entries = &pool[list.start()];
-    if (list.count() == 1) {
-        return entries[0];
-    }
-    std::uint64_t colour = spreadColour(red, green, blue);
-    const std::uint8_t* end = entries + list.count();
-    std::int32_t best = keyOf(entries[0], colour);
-    std::int32_t other = keyOf(entries[1], colour);
-    for (entries += 2; end - entries >= 2; entries += 2) {
-        best = std::min(best, keyOf(entries[0], colour));
-        other = std::min(other, keyOf(entries[1], colour));
-    }
-    if (entries < end) {
-        best = std::min(best, keyOf(entries[0], colour));
-    }
-    return std::min(best, other) & 0xff;
-}
+namespace lookup {
 
-// Kept out of the way of the lookups that find their cell made, which are nearly all.
-[[gnu::noinline]] int nearestAfterMaking(int red, int green, int blue) {
+std::array<std::uint8_t, poolSize> pool;
+std::array<CellList, gridStart(gridCount)> cells;
+std::array<std::uint64_t, 256> spreadLevels;
+std::array<std::int32_t, 256> weights;
+
+int nearestAfterMaking(int red, int green, int blue) {
     return nearestIn(makeLists(red, green, blue), red, green, blue);
 }
 
-} // namespace
+} // namespace lookup
 
 void loadColourTable(const GifColorType* colours, int count) {
     ColourTable& t = colourTable;
@@ -270,12 +199,6 @@ void loadColourTable(const GifColorType* colours, int count) {
         cells.fill(CellList{0});
         cellsMade = false;
     }
-}
-
-int nearestEntry(int red, int green, int blue) {
-    CellList list =
-        cells[gridStart(gridCount - 1) + cellIndex(red, green, blue, gridShifts.back())];
-    return list.built() ? nearestIn(list, red, green, blue) : nearestAfterMaking(red, green, blue);
 }
 
 } // namespace readgif

@@ -1,6 +1,7 @@
 // The first image's colour table as the averaging of a picture brought down uses it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -28,7 +29,105 @@ extern ColourTable colourTable;
 // colours may be null (no table).
 void loadColourTable(const GifColorType* colours, int count);
 
+// The nearest entry is looked up in grids over RGB space, built as colours come: each cell
+// keeps the entries that can be nearest to some colour in it, in index order, so scanning them
+// gives the full scan's answer, ties to the lowest index included. The grids go from cells of
+// 64 levels a channel down to cells of 8. The scan of a made cell's list, which nearly every
+// lookup is, is inline here, since it runs for every pixel of a picture brought down.
+namespace lookup {
+
+constexpr std::array<int, 4> gridShifts = {6, 5, 4, 3};
+constexpr int gridCount = static_cast<int>(gridShifts.size());
+
+constexpr int cellsIn(int shift) {
+    int side = 256 >> shift;
+    return side * side * side;
+}
+
+// The grids one behind the other, from the largest cells.
+constexpr int gridStart(int grid) {
+    int start = 0;
+    for (int g = 0; g < grid; ++g) {
+        start += cellsIn(gridShifts[g]);
+    }
+    return start;
+}
+
+constexpr int poolBits = 18;
+constexpr int poolSize = 1 << poolBits;
+extern std::array<std::uint8_t, poolSize> pool; // the lists' entries, one after another
+
+// A cell's list: where it starts in the pool and, above that, how many entries it holds;
+// 0 until it is made, since a made list holds at least one entry.
+struct CellList {
+    std::uint32_t word;
+    std::uint32_t start() const { return word & (poolSize - 1); }
+    std::uint32_t count() const { return word >> poolBits; }
+    bool built() const { return word != 0; }
+};
+extern std::array<CellList, gridStart(gridCount)> cells;
+
+// For the scan, each entry is kept as a spread word and a weight. The spread word holds the
+// levels 18 bits apart (red at bit 0, green at 18, blue at 36) and the colour looked up is
+// spread the other way round (blue at 0, green at 18, red at 36): in their 64-bit product,
+// bits 36..53 are exactly the sum of the three products of levels, since each of the lower
+// terms stays below 2^36 and no term reaches past 2^18 within its field. The squared distance
+// less the colour's own squared length is then |entry|^2 - 2 (entry . colour), and the weight
+// holds |entry|^2 * 256 + index, so the least of weight - 512 (entry . colour) is the nearest
+// entry with the lowest index among equals, found by one multiplication an entry.
+extern std::array<std::uint64_t, 256> spreadLevels;
+extern std::array<std::int32_t, 256> weights;
+constexpr int spreadBits = 18;
+constexpr std::uint64_t twiceDotMask = ((std::uint64_t{1} << spreadBits) - 1) << 9;
+
+inline std::uint64_t spreadColour(int red, int green, int blue) {
+    return static_cast<std::uint64_t>(blue) | static_cast<std::uint64_t>(green) << spreadBits |
+           static_cast<std::uint64_t>(red) << 2 * spreadBits;
+}
+
+inline int cellIndex(int red, int green, int blue, int shift) {
+    int side = 256 >> shift;
+    return ((red >> shift) * side + (green >> shift)) * side + (blue >> shift);
+}
+
+// An entry's key for the colour: weight - 512 (entry . colour).
+[[gnu::always_inline]] inline std::int32_t keyOf(int entry, std::uint64_t colour) {
+    return weights[entry] -
+           static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
+}
+
+// The first entry of the list nearest to the colour; two entries a step.
+[[gnu::always_inline]] inline int nearestIn(CellList list, int red, int green, int blue) {
+    const std::uint8_t* entries = &pool[list.start()];
+    if (list.count() == 1) {
+        return entries[0];
+    }
+    std::uint64_t colour = spreadColour(red, green, blue);
+    const std::uint8_t* end = entries + list.count();
+    std::int32_t best = keyOf(entries[0], colour);
+    std::int32_t other = keyOf(entries[1], colour);
+    for (entries += 2; end - entries >= 2; entries += 2) {
+        best = std::min(best, keyOf(entries[0], colour));
+        other = std::min(other, keyOf(entries[1], colour));
+    }
+    if (entries < end) {
+        best = std::min(best, keyOf(entries[0], colour));
+    }
+    return std::min(best, other) & 0xff;
+}
+
+// Makes the lists of the colour's cells that are not made yet, then scans its own: kept out of
+// the way of the lookups that find their cell made, which are nearly all.
+[[gnu::noinline]] int nearestAfterMaking(int red, int green, int blue);
+
+} // namespace lookup
+
 // The first entry of the table closest to the colour in RGB; the table must have entries.
-int nearestEntry(int red, int green, int blue);
+[[gnu::always_inline]] inline int nearestEntry(int red, int green, int blue) {
+    using namespace lookup;
+    CellList list =
+        cells[gridStart(gridCount - 1) + cellIndex(red, green, blue, gridShifts.back())];
+    return list.built() ? nearestIn(list, red, green, blue) : nearestAfterMaking(red, green, blue);
+}
 
 } // namespace readgif
