@@ -45,6 +45,7 @@ bool bandsAdjoin; // each of them holds some, and each starts where the one befo
 int shortRun;     // when they adjoin: 1..8 if each holds that many columns or one more, else 0
 std::array<int, screenWidth> widerBands; // then the bands that hold one more
 int widerCount;
+bool everyColumnCovered; // by the image: each column band's pixels are all drawn
 
 // The sums of row band ty are kept in slot ty % sumSlots: a slot for every band when rows come
 // interlaced, otherwise only as many as one row can belong to at once. Rows are added packed
@@ -98,6 +99,8 @@ void planBands() {
             lastBandColumn = tx;
         }
     }
+    everyColumnCovered = std::equal(coveredColumns.begin(), coveredColumns.begin() + targetWidth,
+                                    columnWidth.begin());
     bandsAdjoin = true;
     for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
         bandsAdjoin =
@@ -246,6 +249,7 @@ template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
     Channels* sums = &bandSums[slot * targetWidth];
     auto bandRows = static_cast<std::uint32_t>(rowTo[ty] - rowFrom[ty]);
     auto coveredRows = static_cast<std::uint32_t>(rowsNeeded[ty]);
+    bool bandCovered = everyColumnCovered && coveredRows == bandRows; // no pixel undrawn
     const ColourTable& table = colourTable;
     std::uint8_t* shown =
         toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
@@ -263,7 +267,8 @@ template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
             sums[tx] = Channels{0, 0, 0};
         }
         std::uint32_t area = bandRows * static_cast<std::uint32_t>(columnWidth[tx]);
-        std::uint32_t undrawn = area - static_cast<std::uint32_t>(coveredColumns[tx]) * coveredRows;
+        std::uint32_t undrawn =
+            bandCovered ? 0 : area - static_cast<std::uint32_t>(coveredColumns[tx]) * coveredRows;
         // Zero wherever the image covers the logical screen, so the branch is foreseen.
         if (undrawn != 0) {
             sum.red += undrawn * static_cast<std::uint32_t>(table.red[0]);
