@@ -162,6 +162,64 @@ TEST_P(Averaging, TakesTheTableEntryNearestToEachAreasMeanColour) {
 INSTANTIATE_TEST_SUITE_P(Readgif, Averaging, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Interlaced" : "InOrder"; });
 
+// Greys 127, 128 and 129 and blocks of two of them: a mean half-way between two levels goes
+// to the even one, either side of it to the nearer. The blocks are the screen pixels of
+// pictures 320 blocks wide: 1600 x 1200 comes down to 320 x 200 by blocks of 5 x 6 pixels,
+// 2560 x 16 to 320 x 2 by blocks of 8 x 8.
+const std::vector<Rgb> greysTable = {{0, 0, 0}, {127, 127, 127}, {128, 128, 128}, {129, 129, 129}};
+
+// The block's first half of its pixels (column by column) and `more` of entry `from`, the rest
+// of `to`.
+struct HalfWayBlock {
+    int column;
+    int more, from, to;
+    int expected;
+};
+
+const HalfWayBlock halfWayBlocks[] = {
+    {1, 0, 1, 2, 2},  // 127.5: up to 128
+    {3, 0, 2, 3, 2},  // 128.5: down to 128
+    {5, -1, 2, 3, 3}, // just above 128.5: 129
+    {7, 1, 1, 2, 1},  // just below 127.5: 127
+};
+
+struct BlockSize {
+    const char* name;
+    int width, height; // of the block
+    int pictureHeight;
+};
+
+class HalfWay : public ::testing::TestWithParam<BlockSize> {};
+
+TEST_P(HalfWay, TakesMeansHalfWayToTheEvenLevel) {
+    BlockSize size = GetParam();
+    TempDir dir;
+    auto pixel = [size](int x, int y) {
+        for (const HalfWayBlock& b : halfWayBlocks) {
+            int bx = x - b.column * size.width;
+            int by = y - size.height;
+            if (bx >= 0 && bx < size.width && by >= 0 && by < size.height) {
+                return bx * size.height + by < size.width * size.height / 2 + b.more ? b.from
+                                                                                     : b.to;
+            }
+        }
+        return 0;
+    };
+    int width = screenWidth * size.width;
+    int height = size.pictureHeight;
+    GifPicture gif{width, height, 0, greysTable, 0, 0, width, height, false, {}, pixel};
+    Decoded decoded = runReadgifOn(dir, makeGif(gif));
+    EXPECT_EQ(decoded.status, 0);
+    for (const HalfWayBlock& b : halfWayBlocks) {
+        EXPECT_EQ(decoded.at(b.column, 1), b.expected) << "block at column " << b.column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readgif, HalfWay,
+                         ::testing::Values(BlockSize{"FiveBySix", 5, 6, 1200},
+                                           BlockSize{"EightByEight", 8, 8, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // White and, behind it, every colour one to 85 levels below it in one channel: any error in
 // a mean of white picks another entry.
 std::vector<Rgb> whiteAndItsNeighbours() {
