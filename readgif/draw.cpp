@@ -169,8 +169,9 @@ constexpr int largestTabledArea = 64;
 constexpr int meanTableSize = 255 * largestTabledArea + 1;
 std::array<std::uint8_t, 4 * meanTableSize> meanTables;
 bool meansTabled;
-int fewestBandRows;                      // the tables' first row count
-std::array<int, screenWidth> meanOffset; // each column band's table for the fewest rows
+int fewestBandRows; // the tables' first row count
+// Each column band's table for the fewest rows; the one for a row more follows two tables on.
+std::array<const std::uint8_t*, screenWidth> columnMeans;
 
 // The table of area's means: each mean holds the sums from the first that rounds to it.
 void makeMeanTable(std::uint8_t* means, std::uint32_t area) {
@@ -216,7 +217,8 @@ void planMeans() {
         }
     }
     for (int tx = 0; tx < targetWidth; ++tx) {
-        meanOffset[tx] = (columnWidth[tx] - *fewestColumns) * meanTableSize;
+        columnMeans[tx] = &meanTables[static_cast<std::size_t>((columnWidth[tx] - *fewestColumns) *
+                                                               meanTableSize)];
     }
 }
 
@@ -253,10 +255,7 @@ template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
     const ColourTable& table = colourTable;
     std::uint8_t* shown =
         toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
-    const std::uint8_t* bandMeans =
-        byTable ? &meanTables[static_cast<std::size_t>(
-                      2 * (rowTo[ty] - rowFrom[ty] - fewestBandRows) * meanTableSize)]
-                : nullptr;
+    std::ptrdiff_t bandMeans = 2 * (rowTo[ty] - rowFrom[ty] - fewestBandRows) * meanTableSize;
     for (int tx = 0; tx < targetWidth; ++tx) {
         Channels sum = unpackedSum(packed[tx]);
         packed[tx] = 0;
@@ -279,7 +278,7 @@ template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
         int green;
         int blue;
         if constexpr (byTable) {
-            const std::uint8_t* means = bandMeans + meanOffset[tx];
+            const std::uint8_t* means = columnMeans[tx] + bandMeans;
             red = means[sum.red];
             green = means[sum.green];
             blue = means[sum.blue];
