@@ -281,11 +281,42 @@ void DosFiles::read(int16_t channel, int16_t count, uint8_t* into) {
         platformFailure("file channel " + std::to_string(channel) + " is not open for reading");
     if (count < 0)
         platformFailure("a negative byte count");
-    std::memset(into, 0, size_t(count));
-    ssize_t got = ::pread(c.fd, into, size_t(count), c.position);
-    if (got < 0)
-        platformFailure("cannot read " + c.hostPath + ": " + std::strerror(errno));
-    c.position += count; // past the end the file reads as zeros
+    bool inBlock = c.position >= c.blockStart && c.position + count <= c.blockStart + c.blockBytes;
+    if (!inBlock && count <= readBlockSize) {
+        fillBlock(channel, c.position);
+        inBlock = true;
+    }
+    if (inBlock) {
+        // Past the end the file reads as zeros.
+        int64_t offset = c.position - c.blockStart;
+        int64_t held = std::clamp<int64_t>(c.blockBytes - offset, 0, count);
+        const uint8_t* from = blocks[size_t(channel)].data() + offset;
+        std::copy(from, from + held, into);
+        std::fill(into + held, into + count, uint8_t(0));
+    } else {
+        std::memset(into, 0, size_t(count));
+        if (::pread(c.fd, into, size_t(count), c.position) < 0)
+            platformFailure("cannot read " + c.hostPath + ": " + std::strerror(errno));
+    }
+    c.position += count;
+}
+
+void DosFiles::fillBlock(int16_t channel, int64_t from) {
+    Channel& c = channels[size_t(channel)];
+    uint8_t* block = blocks[size_t(channel)].data();
+    c.blockStart = from;
+    c.blockBytes = 0;
+    while (c.blockBytes < readBlockSize) {
+        ssize_t got = ::pread(c.fd, block + c.blockBytes, size_t(readBlockSize - c.blockBytes),
+                              from + c.blockBytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            platformFailure("cannot read " + c.hostPath + ": " + std::strerror(errno));
+        if (got == 0)
+            break;
+        c.blockBytes += int32_t(got);
+    }
 }
 
 FileReport DosFiles::create(std::string_view name, int16_t channel) {

@@ -56,11 +56,20 @@ class DosFiles {
     // finish one.
     std::optional<WrittenFile> takeWritten();
 
+    // A read channel reads its file a block at a time, so that a program reading a header a
+    // few bytes a call makes one system call a block. A read that reaches beyond what the
+    // block holds (past the file's end among them) reads the file again from its position,
+    // so a file that grows while it is open is seen to grow; bytes another program changes
+    // inside a block already read are seen from the next open.
+    static constexpr int32_t readBlockSize = 4096;
+
   private:
     struct Channel {
         int fd = -1;
         bool forOutput = false;
-        int64_t position = 0; // next byte to read, 0-based
+        int64_t position = 0;   // next byte to read, 0-based
+        int64_t blockStart = 0; // where in the file the channel's block begins
+        int32_t blockBytes = 0; // how many bytes of the file it holds
         std::string hostPath;
         std::string dosName;
         int64_t written = 0;
@@ -69,7 +78,11 @@ class DosFiles {
     };
     Channel& channelFor(int16_t channel);
     FileReport flush(Channel& c);
+    void fillBlock(int16_t channel, int64_t from);
     std::array<Channel, 16> channels{};
+    // Each channel's block, apart from its state so that a channel's reset leaves the bytes
+    // (and their pages) alone; only the first blockBytes of a block mean anything.
+    std::array<std::array<uint8_t, readBlockSize>, 16> blocks;
     std::optional<WrittenFile> finished;
     std::vector<std::string> matches;
     size_t nextMatch = 0;

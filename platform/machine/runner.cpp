@@ -170,7 +170,11 @@ ProgramRun runSystemProgram(const std::string& path, const std::string& argument
 
     pollfd fds[2] = {{child.out[0], POLLIN, 0}, {child.err[0], POLLIN, 0}};
     int open = 2;
-    unsigned char chunk[8192]; // of the output's type, so that it is copied as a block
+    // The output is read in place, as much as the pipe holds a call; what is said, and output
+    // beyond the limit, go through the chunk.
+    run.output.resize(outputLimit);
+    size_t outputBytes = 0;
+    unsigned char chunk[8192];
     auto lastWait = std::chrono::steady_clock::now();
     int timeoutMs = waiting ? int(waitingPace.count()) : -1;
     while (open > 0) {
@@ -180,13 +184,17 @@ ProgramRun runSystemProgram(const std::string& path, const std::string& argument
         for (pollfd& f : fds) {
             if (ready <= 0 || f.fd < 0 || !(f.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            ssize_t n = ::read(f.fd, chunk, sizeof chunk);
+            bool inPlace = f.fd == child.out[0] && outputBytes < outputLimit;
+            ssize_t n =
+                inPlace ? ::read(f.fd, run.output.data() + outputBytes, outputLimit - outputBytes)
+                        : ::read(f.fd, chunk, sizeof chunk);
             if (n <= 0) {
                 f.fd = -1;
                 --open;
+            } else if (inPlace) {
+                outputBytes += size_t(n);
             } else if (f.fd == child.out[0]) {
-                size_t room = outputLimit - std::min(outputLimit, run.output.size());
-                run.output.insert(run.output.end(), chunk, chunk + std::min(room, size_t(n)));
+                // beyond the limit: read and left, so that the program is never held up
             } else if (run.errors.size() < errorLimit) {
                 run.errors.append(reinterpret_cast<const char*>(chunk),
                                   std::min(errorLimit - run.errors.size(), size_t(n)));
@@ -198,6 +206,7 @@ ProgramRun runSystemProgram(const std::string& path, const std::string& argument
             waiting();
         }
     }
+    run.output.resize(outputBytes);
     int status = child.reap();
     if (WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);

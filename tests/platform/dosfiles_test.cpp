@@ -114,6 +114,75 @@ TEST_F(DosFilesTest, ReadsAtPositionsWithZerosPastTheEnd) {
     EXPECT_THROW(openBinaryFile("MISSING.BIN", 2), PlatformFailure);
 }
 
+// Reads of every size at every kind of position, against the file's own bytes: a read from a
+// channel's block must give exactly what reading the file there gives, zeros past its end.
+TEST_F(DosFilesTest, ReadsFromBlocksGiveTheFileAsItIs) {
+    constexpr int block = DosFiles::readBlockSize;
+    std::vector<uint8_t> content(size_t(3 * block + 123));
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = uint8_t(i * 7 + i / 251);
+    writeFile(dir.work / "BIG.GIF", content);
+    auto expected = [&](int64_t position, int count) {
+        std::vector<uint8_t> bytes(size_t(count), 0);
+        for (int i = 0; i < count; ++i) {
+            if (position + i < int64_t(content.size()))
+                bytes[size_t(i)] = content[size_t(position + i)];
+        }
+        return bytes;
+    };
+    openBinaryFile("BIG.GIF", 5);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % below;
+    };
+    int64_t position = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly short reads in order, as a header is read; now and then a jump (back into
+        // the block, ahead of it, past the end) or a read longer than a block.
+        int count = next(10) == 0 ? int(next(block + 600)) : int(next(5));
+        std::vector<uint8_t> got(size_t(count) + 1, 0xEE); // one byte more, left alone
+        if (next(8) == 0) {
+            position = next(uint32_t(content.size()) + 2 * block);
+            readBytesAt(5, int32_t(position + 1), int16_t(count), got.data());
+        } else {
+            readBytes(5, int16_t(count), got.data());
+        }
+        ASSERT_EQ(got.back(), 0xEE) << "read " << i << " at " << position;
+        got.pop_back();
+        ASSERT_EQ(got, expected(position, count)) << "read " << i << " at " << position;
+        position += count;
+    }
+    closeFile(5);
+}
+
+// A file another program changes: growth shows at once to a read past what the channel holds,
+// a change inside what it holds shows from the next open; two channels keep their own blocks.
+TEST_F(DosFilesTest, ReadsSeeAFileThatChangesBetweenThem) {
+    touch("GROW.GIF", "GIF89a");
+    touch("OTHER.GIF", "abcdef");
+    openBinaryFile("GROW.GIF", 2);
+    openBinaryFile("OTHER.GIF", 3);
+    uint8_t b[4] = {};
+    readBytesAt(2, 5, 4, b);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 4), (std::vector<uint8_t>{'9', 'a', 0, 0}));
+    readBytesAt(3, 1, 2, b);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 2), (std::vector<uint8_t>{'a', 'b'}));
+    touch("GROW.GIF", "GIF87a;!");
+    readBytesAt(2, 7, 2, b); // beyond the six bytes the channel held: read again
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 2), (std::vector<uint8_t>{';', '!'}));
+    readBytes(3, 2, b);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 2), (std::vector<uint8_t>{'c', 'd'}));
+    readBytesAt(2, 1, 4, b); // the channel now holds the file from its start
+    closeFile(2);
+    touch("GROW.GIF", "GIF89a;!");
+    openBinaryFile("GROW.GIF", 2);
+    readBytesAt(2, 4, 3, b);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 3), (std::vector<uint8_t>{'8', '9', 'a'}));
+    closeFile(2);
+    closeFile(3);
+}
+
 TEST_F(DosFilesTest, CreateNeverEmptiesAFileThatExists) {
     touch("CAT.ANS", "keep me");
     EXPECT_EQ(createTextFile("cat.ans", 3).outcome, FileOutcome::NameTaken);

@@ -1,7 +1,8 @@
 // A stand-in for the system's own programs in the runner's tests: it draws a known pattern on
 // the 320 x 200 screen and says something on standard error. With the argument "crash" it
 // draws 10 rows and then dies of a signal; with "short" it draws 10 rows and ends with status 3;
-// with "signals" it draws nothing and says which signals it was started with blocked.
+// with "long" it draws 1000 rows, five screens; with "signals" it draws nothing and says which
+// signals it was started with blocked.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     // The argument arrives as a host path ("./crash"), as a picture's name would.
     bool crash = std::strstr(how, "crash") != nullptr, fail = std::strstr(how, "short") != nullptr;
     bool partial = crash || fail;
-    int rows = partial ? 10 : 200;
+    int rows = partial ? 10 : std::strstr(how, "long") != nullptr ? 1000 : 200;
     std::vector<unsigned char> row(320);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < 320; ++x)

@@ -75,6 +75,17 @@ TEST_F(RunnerTest, AMissingProgramIsABadCommand) {
     }
 }
 
+// Output beyond the limit is read and dropped: the program runs to its end, the rows kept are
+// its first ones.
+TEST_F(RunnerTest, OutputBeyondTheLimitIsDropped) {
+    ProgramRun run = runSystemProgram(buildPath("drawpattern").string(), "long", 64000, nullptr);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitStatus, 0);
+    ASSERT_EQ(run.output.size(), 64000u);
+    EXPECT_EQ(run.output[63999], (319 + 3 * 199) & 0xFF);
+    EXPECT_EQ(run.errors, "drawn for long\nsecond line\n");
+}
+
 // The signals are blocked only around the start of a program: the program starts with this
 // program's own mask, here none blocked.
 TEST_F(RunnerTest, AProgramStartsWithNoSignalBlocked) {
