@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "readgif/table.h"
@@ -334,40 +333,18 @@ std::uint64_t packedRgbSum(const std::uint8_t* rgb, int count) {
     return sum;
 }
 
-// Two neighbouring pixels' packed colours summed, by the two bytes read as one 16-bit number:
-// one load and one add for two pixels. Either byte order gives the same sum.
-std::array<std::uint64_t, 65536> pairSums;
-
-void makePairSums() {
+template <std::size_t... column>
+[[gnu::always_inline]] inline std::uint64_t columnsSum(const GifPixelType* pixel,
+                                                       std::index_sequence<column...>) {
     const std::uint64_t* table = colourTable.packed.data();
-    for (int high = 0; high < 256; ++high) {
-        std::uint64_t* row = &pairSums[static_cast<std::size_t>(high) << 8];
-        for (int low = 0; low < 256; ++low) {
-            row[low] = table[high] + table[low];
-        }
-    }
+    return (table[pixel[column]] + ... + 0);
 }
 
-[[gnu::always_inline]] inline std::uint64_t pairSum(const GifPixelType* pixel) {
-    std::uint16_t pair = 0;
-    std::memcpy(&pair, pixel, sizeof pair);
-    return pairSums[pair];
-}
-
-template <std::size_t... pair>
-[[gnu::always_inline]] inline std::uint64_t pairsSum(const GifPixelType* pixel,
-                                                     std::index_sequence<pair...>) {
-    return (pairSum(pixel + 2 * pair) + ... + 0);
-}
-
-// The sum of `columns` pixels in straight code.
+// The sum of `columns` pixels in straight code: one load from the 2 KB table of packed colours
+// a pixel, which stays in the first-level cache beside giflib's own tables.
 template <int columns>
 [[gnu::always_inline]] inline std::uint64_t shortSum(const GifPixelType* pixel) {
-    std::uint64_t sum = pairsSum(pixel, std::make_index_sequence<columns / 2>{});
-    if constexpr (columns % 2 == 1) {
-        sum += colourTable.packed[pixel[columns - 1]];
-    }
-    return sum;
+    return columnsSum(pixel, std::make_index_sequence<columns>{});
 }
 
 // The sum of count pixels' packed colours: eight a step, then the rest.
@@ -377,13 +354,7 @@ std::uint64_t runSum(const GifPixelType* pixel, int count) {
     for (; end - pixel >= 8; pixel += 8) {
         sum += shortSum<8>(pixel);
     }
-    for (; end - pixel >= 2; pixel += 2) {
-        sum += pairSum(pixel);
-    }
-    if (pixel < end) {
-        sum += colourTable.packed[*pixel];
-    }
-    return sum;
+    return sum + packedSum(pixel, static_cast<int>(end - pixel));
 }
 
 // Narrow bands all of `columns` columns: each starts where the one before ends.
@@ -545,9 +516,6 @@ void startDrawing(const Picture& drawn, Screen& onto) {
         return;
     }
     loadColourTable(picture.colours, picture.colourCount);
-    if (colourTable.count > 0) {
-        makePairSums();
-    }
     fitTarget();
     planBands();
     planMeans();
