@@ -161,38 +161,40 @@ int averaged(std::uint32_t sum, std::uint32_t area) {
     return static_cast<int>(quotient - (static_cast<std::uint32_t>(rest == 0) & quotient));
 }
 
-// Where every area is small, its mean comes from a table by the sum: a band's areas are at
-// most four (rows of a band, columns of a band: each one of two counts), each with a table of
-// the means of sums 0..255 * area, one byte each.
-constexpr int largestTabledArea = 64;
-constexpr int meanTableSize = 255 * largestTabledArea + 1;
-std::array<std::uint8_t, 4 * meanTableSize> meanTables;
-bool meansTabled;
-int fewestBandRows; // the tables' first row count
-// Each column band's table for the fewest rows; the one for a row more follows two tables on.
-std::array<const std::uint8_t*, screenWidth> columnMeans;
+// Where a band's areas are of at most four sizes (rows of a band, columns of a band: each one
+// of two counts) and none is large, a mean is taken by multiplying in place of the division:
+// with multiplier = ceil(2^32 / (2 * area)), twiceSumAndArea * multiplier holds the quotient
+// in its high 32 bits, and its low 32 bits are below the multiplier exactly when there is no
+// rest (the mean is half-way). Both hold while twiceSumAndArea * 2 * area stays below 2^32 and
+// the quotient times the multiplier's excess over 2^32 / (2 * area) stays below the
+// multiplier, which every area up to 2,048 meets.
+constexpr int largestReciprocalArea = 2048;
+struct Reciprocal {
+    std::uint32_t multiplier;
+    std::uint32_t area;
+};
 
-// The table of area's means: each mean holds the sums from the first that rounds to it.
-void makeMeanTable(std::uint8_t* means, std::uint32_t area) {
-    std::uint32_t from = 0;
-    for (std::uint32_t mean = 0; mean < 256; ++mean) {
-        std::uint32_t to = 255 * area + 1;
-        if (mean < 255) { // the first sum of the next mean, from a guess one side of it
-            to = (2 * mean + 1) * area / 2;
-            while (to > from && averaged(to - 1, area) > static_cast<int>(mean)) {
-                --to;
-            }
-            while (averaged(to, area) <= static_cast<int>(mean)) {
-                ++to;
-            }
-        }
-        std::fill(means + from, means + to, static_cast<std::uint8_t>(mean));
-        from = to;
-    }
+Reciprocal reciprocalOf(std::uint32_t area) {
+    std::uint64_t divisor = 2 * area;
+    return Reciprocal{
+        static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + divisor - 1) / divisor), area};
 }
 
-// Makes the tables when the bands allow: their widths and heights each of two counts at most,
-// and no area above largestTabledArea.
+[[gnu::always_inline]] inline int averagedBy(std::uint32_t sum, Reciprocal reciprocal) {
+    std::uint64_t product =
+        static_cast<std::uint64_t>(2 * sum + reciprocal.area) * reciprocal.multiplier;
+    auto quotient = static_cast<std::uint32_t>(product >> 32);
+    std::uint32_t halfWay = static_cast<std::uint32_t>(product) < reciprocal.multiplier;
+    return static_cast<int>(quotient - (halfWay & quotient));
+}
+
+bool meansByReciprocal;
+int fewestBandRows;
+// Each column band's, for a row band of the fewest rows and of one more.
+std::array<std::array<Reciprocal, screenWidth>, 2> columnReciprocals;
+
+// Takes the reciprocals when the bands allow: their widths and heights each of two counts at
+// most, and no area above largestReciprocalArea.
 void planMeans() {
     auto [fewestColumns, mostColumns] =
         std::minmax_element(columnWidth.begin(), columnWidth.begin() + targetWidth);
@@ -202,22 +204,13 @@ void planMeans() {
         fewestBandRows = std::min(fewestBandRows, rowTo[ty] - rowFrom[ty]);
         mostRows = std::max(mostRows, rowTo[ty] - rowFrom[ty]);
     }
-    meansTabled = *mostColumns - *fewestColumns <= 1 && mostRows - fewestBandRows <= 1 &&
-                  *mostColumns * mostRows <= largestTabledArea;
-    if (!meansTabled) {
-        return;
-    }
-    for (int rows = 0; rows <= mostRows - fewestBandRows; ++rows) {
-        for (int columns = 0; columns <= *mostColumns - *fewestColumns; ++columns) {
-            auto area =
-                static_cast<std::uint32_t>((fewestBandRows + rows) * (*fewestColumns + columns));
-            makeMeanTable(
-                &meanTables[static_cast<std::size_t>((2 * rows + columns) * meanTableSize)], area);
+    meansByReciprocal = *mostColumns - *fewestColumns <= 1 && mostRows - fewestBandRows <= 1 &&
+                        *mostColumns * mostRows <= largestReciprocalArea;
+    for (int rows = 0; meansByReciprocal && rows < 2; ++rows) {
+        for (int tx = 0; tx < targetWidth; ++tx) {
+            columnReciprocals[rows][tx] =
+                reciprocalOf(static_cast<std::uint32_t>((fewestBandRows + rows) * columnWidth[tx]));
         }
-    }
-    for (int tx = 0; tx < targetWidth; ++tx) {
-        columnMeans[tx] = &meanTables[static_cast<std::size_t>((columnWidth[tx] - *fewestColumns) *
-                                                               meanTableSize)];
     }
 }
 
@@ -244,7 +237,7 @@ void unpackSums(int slot) {
 // Shows row band ty from its sums: the packed ones alone (nearly always, since a band seldom
 // holds more rows than a packed sum does), or with the unpacked ones added. Both are left
 // zero for the slot's next band.
-template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
+template <bool withUnpacked, bool toRgb, bool byReciprocal> void showSums(int ty) {
     int slot = ty % sumSlots;
     std::uint64_t* packed = &packedSums[slot * targetWidth];
     Channels* sums = &bandSums[slot * targetWidth];
@@ -254,7 +247,8 @@ template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
     const ColourTable& table = colourTable;
     std::uint8_t* shown =
         toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
-    std::ptrdiff_t bandMeans = 2 * (rowTo[ty] - rowFrom[ty] - fewestBandRows) * meanTableSize;
+    const Reciprocal* bandReciprocals =
+        columnReciprocals[meansByReciprocal ? rowTo[ty] - rowFrom[ty] - fewestBandRows : 0].data();
     for (int tx = 0; tx < targetWidth; ++tx) {
         Channels sum = unpackedSum(packed[tx]);
         packed[tx] = 0;
@@ -276,11 +270,11 @@ template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
         int red;
         int green;
         int blue;
-        if constexpr (byTable) {
-            const std::uint8_t* means = columnMeans[tx] + bandMeans;
-            red = means[sum.red];
-            green = means[sum.green];
-            blue = means[sum.blue];
+        if constexpr (byReciprocal) {
+            Reciprocal reciprocal = bandReciprocals[tx];
+            red = averagedBy(sum.red, reciprocal);
+            green = averagedBy(sum.green, reciprocal);
+            blue = averagedBy(sum.blue, reciprocal);
         } else {
             red = averaged(sum.red, area);
             green = averaged(sum.green, area);
@@ -297,8 +291,8 @@ template <bool withUnpacked, bool toRgb, bool byTable> void showSums(int ty) {
 }
 
 template <bool withUnpacked, bool toRgb> void showSumsBy(int ty) {
-    meansTabled ? showSums<withUnpacked, toRgb, true>(ty)
-                : showSums<withUnpacked, toRgb, false>(ty);
+    meansByReciprocal ? showSums<withUnpacked, toRgb, true>(ty)
+                      : showSums<withUnpacked, toRgb, false>(ty);
 }
 
 void showBand(int ty) {

@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Readgif, Averaging, ::testing::Bool(),
 // Greys 127, 128 and 129 and blocks of two of them: a mean half-way between two levels goes
 // to the even one, either side of it to the nearer. The blocks are the screen pixels of
 // pictures 320 blocks wide: 1600 x 1200 comes down to 320 x 200 by blocks of 5 x 6 pixels,
-// 2560 x 16 to 320 x 2 by blocks of 8 x 8.
+// 2560 x 16 to 320 x 2 by blocks of 8 x 8, 9600 x 72 to 320 x 2 by blocks of 30 x 36 (an
+// area of 1,080, far above the small ones).
 const std::vector<Rgb> greysTable = {{0, 0, 0}, {127, 127, 127}, {128, 128, 128}, {129, 129, 129}};
 
 // The block's first half of its pixels (column by column) and `more` of entry `from`, the rest
@@ -217,7 +218,8 @@ TEST_P(HalfWay, TakesMeansHalfWayToTheEvenLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Readgif, HalfWay,
                          ::testing::Values(BlockSize{"FiveBySix", 5, 6, 1200},
-                                           BlockSize{"EightByEight", 8, 8, 16}),
+                                           BlockSize{"EightByEight", 8, 8, 16},
+                                           BlockSize{"ThirtyByThirtySix", 30, 36, 72}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // White and, behind it, every colour one to 85 levels below it in one channel: any error in
