@@ -27,36 +27,31 @@ int square(int value) {
     return value * value;
 }
 
-// For each grid, each run of levels one of its cells spans in a channel (rows one behind the
-// other, from the largest cells) and each level: the squared distances from the level to the
-// nearest (low 32 bits) and the furthest (high 32 bits) level of the run. The three channels'
-// words of an entry add up to its nearest and furthest distance from the cell, without carries
-// from one half into the other.
-constexpr int gapRows = [] {
-    int rows = 0;
-    for (int shift : gridShifts) {
-        rows += 256 >> shift;
-    }
-    return rows;
-}();
-constexpr std::array<std::uint64_t, gapRows* 256> gapSquares = [] {
-    std::array<std::uint64_t, gapRows * 256> table{};
-    int row = 0;
-    for (int shift : gridShifts) {
-        int side = 1 << shift;
-        for (int low = 0; low < 256; low += side, ++row) {
-            for (int level = 0; level < 256; ++level) {
-                int fromLow = level - low;
-                int toHigh = low + side - 1 - level;
-                auto nearest = static_cast<std::uint64_t>(std::max(std::max(-fromLow, -toHigh), 0));
-                auto furthest = static_cast<std::uint64_t>(std::max(fromLow, toHigh));
-                table[static_cast<std::size_t>(row * 256 + level)] =
-                    nearest * nearest | furthest * furthest << 32;
-            }
+// For each grid and each distance from a level to the lowest level of a cell's run of levels
+// in a channel (-255..255, at index 255 + distance): the squared distances from the level to
+// the nearest (low 32 bits) and the furthest (high 32 bits) level of the run. The three
+// channels' words of an entry add up to its nearest and furthest distance from the cell,
+// without carries from one half into the other.
+constexpr int gapRowLength = 511;
+constexpr std::array<std::uint64_t, gridCount* gapRowLength> gapSquares = [] {
+    std::array<std::uint64_t, gridCount * gapRowLength> table{};
+    for (int grid = 0; grid < gridCount; ++grid) {
+        int side = 1 << gridShifts[static_cast<std::size_t>(grid)];
+        for (int fromLow = -255; fromLow <= 255; ++fromLow) {
+            int toHigh = side - 1 - fromLow;
+            auto nearest = static_cast<std::uint64_t>(std::max(std::max(-fromLow, -toHigh), 0));
+            auto furthest = static_cast<std::uint64_t>(std::max(fromLow, toHigh));
+            table[static_cast<std::size_t>(grid * gapRowLength + 255 + fromLow)] =
+                nearest * nearest | furthest * furthest << 32;
         }
     }
     return table;
 }();
+
+// A channel's row of gapSquares for a run starting at level low, indexed by level.
+const std::uint64_t* gapsFrom(int grid, int low) {
+    return &gapSquares[static_cast<std::size_t>(grid * gapRowLength + 255 - low)];
+}
 
 // A cell by its rows of gapSquares, one a channel.
 struct Cell {
@@ -141,23 +136,24 @@ CellList makeList(const Cell& cell, CellList from) {
 CellList makeLists(int red, int green, int blue) {
     CellList around = listOf(0, colourTable.count);
     int cellStart = 0;
-    int gapRow = 0;
-    for (int shift : gridShifts) {
+    for (int grid = 0; grid < gridCount; ++grid) {
+        int shift = gridShifts[static_cast<std::size_t>(grid)];
         CellList& list =
             cells[static_cast<std::size_t>(cellStart + cellIndex(red, green, blue, shift))];
         if (!list.built()) {
-            Cell cell{&gapSquares[static_cast<std::size_t>((gapRow + (red >> shift)) * 256)],
-                      &gapSquares[static_cast<std::size_t>((gapRow + (green >> shift)) * 256)],
-                      &gapSquares[static_cast<std::size_t>((gapRow + (blue >> shift)) * 256)],
-                      {red >> shift << shift, green >> shift << shift, blue >> shift << shift},
+            std::array<int, 3> low = {red >> shift << shift, green >> shift << shift,
+                                      blue >> shift << shift};
+            Cell cell{gapsFrom(grid, low[0]),
+                      gapsFrom(grid, low[1]),
+                      gapsFrom(grid, low[2]),
+                      low,
                       1 << shift,
-                      shift == gridShifts.back()};
+                      grid == gridCount - 1};
             list = makeList(cell, around);
             cellsMade = true;
         }
         around = list;
         cellStart += cellsIn(shift);
-        gapRow += 256 >> shift;
     }
     return around;
 }
