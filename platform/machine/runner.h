@@ -3,15 +3,31 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
+
+// An allocator whose new elements are left as they are: the output is read into place, so
+// clearing it first would only write its pages twice.
+template <typename T> struct UnclearedAllocator : std::allocator<T> {
+    UnclearedAllocator() = default;
+    template <typename U> UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+using ProgramOutput = std::vector<unsigned char, UnclearedAllocator<unsigned char>>;
 
 struct ProgramRun {
     bool started = false;
-    int exitStatus = 0;                // when it ended by itself
-    int signal = 0;                    // when a signal ended it
-    std::vector<unsigned char> output; // at most outputLimit bytes
-    std::string errors;                // the start of what it wrote to standard error
+    int exitStatus = 0;   // when it ended by itself
+    int signal = 0;       // when a signal ended it
+    ProgramOutput output; // at most outputLimit bytes
+    std::string errors;   // the start of what it wrote to standard error
 };
 
 // The host path of a system program named as DOS names it ("readgif.exe"), in `directory`;

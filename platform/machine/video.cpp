@@ -14,12 +14,17 @@ bool insideFrame(int x, int y) {
     return x >= 0 && x < frameWidth && y >= 0 && y < frameHeight;
 }
 
-void requireBox(const char* what, int x1, int y1, int x2, int y2) {
-    if (x1 > x2 || y1 > y2 || !insideFrame(x1, y1) || !insideFrame(x2, y2)) {
-        platformFailure(std::string(what) + ": the box (" + std::to_string(x1) + ", " +
-                        std::to_string(y1) + ")-(" + std::to_string(x2) + ", " +
-                        std::to_string(y2) + ") leaves the 320 x 200 screen");
-    }
+[[noreturn, gnu::cold, gnu::noinline]] void boxOffScreen(const char* what, int x1, int y1, int x2,
+                                                         int y2) {
+    platformFailure(std::string(what) + ": the box (" + std::to_string(x1) + ", " +
+                    std::to_string(y1) + ")-(" + std::to_string(x2) + ", " + std::to_string(y2) +
+                    ") leaves the 320 x 200 screen");
+}
+
+// Inline where it is called: the preview checks thousands of boxes a screen.
+inline void requireBox(const char* what, int x1, int y1, int x2, int y2) {
+    if (x1 > x2 || y1 > y2 || !insideFrame(x1, y1) || !insideFrame(x2, y2)) [[unlikely]]
+        boxOffScreen(what, x1, y1, x2, y2);
 }
 
 [[maybe_unused]] void putBufferByte(ScreenBuffer& buffer, int32_t offset, uint8_t value) {
