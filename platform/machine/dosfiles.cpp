@@ -196,8 +196,10 @@ ResolvedPath resolveDosPath(std::string_view dosName, bool allowWildcards) {
     result.ok = true;
     result.directory = dir;
     result.finalComponent = std::string(parts.back());
-    std::string entry = findEntry(dir, parts.back());
-    result.hostPath = joinPath(dir, entry.empty() ? parts.back() : std::string_view(entry));
+    if (!allowWildcards)
+        result.finalEntry = findEntry(dir, parts.back());
+    result.hostPath =
+        joinPath(dir, result.finalEntry.empty() ? result.finalComponent : result.finalEntry);
     return result;
 }
 
@@ -329,7 +331,7 @@ FileReport DosFiles::create(std::string_view name, int16_t channel) {
         return {FileOutcome::Failed,
                 "the name is not an acceptable file name, or its directory does not exist"};
     }
-    if (!findEntry(path.directory, path.finalComponent).empty())
+    if (!path.finalEntry.empty())
         return {FileOutcome::NameTaken, {}};
     std::string hostPath = joinPath(path.directory, path.finalComponent);
     int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -24,11 +24,14 @@ struct ResolvedPath {
     bool ok = false;
     std::string hostPath;       // the host path (existing components in their real spelling)
     std::string finalComponent; // the last component as given
+    std::string finalEntry;     // its entry in the directory in any case; empty: none
     std::string directory;      // host path of the directory holding it
 };
 
 // Turns a DOS name into a host path. Fails for characters names cannot hold, a second dot in
 // one name part, wildcards before the last part, a drive other than C:, or a missing directory.
+// With wildcards allowed the last part is a pattern for a search of the directory, which is
+// not looked up: its entry stays empty and the host path ends in the pattern.
 ResolvedPath resolveDosPath(std::string_view dosName, bool allowWildcards);
 
 // An output file the program finished: closed with every byte written.
