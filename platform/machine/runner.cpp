@@ -37,10 +37,11 @@ void closeBoth(int fds[2]) {
 // In the child between vfork and exec: it runs on this process's memory and stack while this
 // process waits, so it makes system calls only. No handler of this program may run in it: the
 // handled signals are set back to their defaults before the signals blocked around the vfork
-// are let in. The kernel ends the child when this program's thread goes, however it goes. An
-// exec that fails writes its errno to `failed`, which closes unwritten when the exec succeeds.
-[[noreturn]] void becomeProgram(char* const argv[], pid_t parent, int out, int err, int failed,
-                                const sigset_t& signalMask) {
+// are let in. The kernel ends the child when this program's thread goes, however it goes. A
+// start that fails leaves its errno in `failed`, in the memory the two share: this process
+// goes on only once the child has exec'd or ended, so it finds there a failure or nothing.
+[[noreturn]] void becomeProgram(char* const argv[], pid_t parent, int out, int err,
+                                volatile int* failed, const sigset_t& signalMask) {
     for (int signal = 1; signal < NSIG; ++signal) {
         struct sigaction action {};
         if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
@@ -56,13 +57,11 @@ void closeBoth(int fds[2]) {
         ::_exit(127);
     int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
-        int why = errno;
-        (void)!::write(failed, &why, sizeof why);
+        *failed = errno;
         ::_exit(127);
     }
     ::execv(argv[0], argv);
-    int why = errno;
-    (void)!::write(failed, &why, sizeof why);
+    *failed = errno;
     ::_exit(127);
 }
 
@@ -72,7 +71,6 @@ struct Child {
     pid_t pid = -1;
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
-    int failed[2] = {-1, -1};
 
     ~Child() {
         if (pid > 0) {
@@ -81,7 +79,6 @@ struct Child {
         }
         closeBoth(out);
         closeBoth(err);
-        closeBoth(failed);
     }
     int reap() {
         int status = 0;
@@ -92,18 +89,6 @@ struct Child {
         return status;
     }
 };
-
-// True when the exec went through; false (the child reaped) when it did not.
-bool started(Child& child) {
-    int why = 0;
-    ssize_t n;
-    while ((n = ::read(child.failed[0], &why, sizeof why)) < 0 && errno == EINTR) {
-    }
-    if (n == 0)
-        return true;
-    child.reap();
-    return false;
-}
 
 } // namespace
 
@@ -140,8 +125,7 @@ ProgramRun runSystemProgram(const std::string& path, const std::string& argument
                             size_t outputLimit, const std::function<void()>& waiting) {
     ProgramRun run;
     Child child;
-    if (::pipe2(child.out, O_CLOEXEC) != 0 || ::pipe2(child.err, O_CLOEXEC) != 0 ||
-        ::pipe2(child.failed, O_CLOEXEC) != 0)
+    if (::pipe2(child.out, O_CLOEXEC) != 0 || ::pipe2(child.err, O_CLOEXEC) != 0)
         platformFailure(std::string("cannot run a program: ") + std::strerror(errno));
     std::string program = path;
     std::string arg = argument;
@@ -152,9 +136,10 @@ ProgramRun runSystemProgram(const std::string& path, const std::string& argument
     sigset_t all, before;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    volatile int failed = 0;
     child.pid = ::vfork();
     if (child.pid == 0)
-        becomeProgram(argv, parent, child.out[1], child.err[1], child.failed[1], before);
+        becomeProgram(argv, parent, child.out[1], child.err[1], &failed, before);
     int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (child.pid < 0)
@@ -162,10 +147,11 @@ ProgramRun runSystemProgram(const std::string& path, const std::string& argument
     runningProgram = child.pid;
     ::close(child.out[1]);
     ::close(child.err[1]);
-    ::close(child.failed[1]);
-    child.out[1] = child.err[1] = child.failed[1] = -1;
-    if (!started(child))
+    child.out[1] = child.err[1] = -1;
+    if (failed != 0) {
+        child.reap();
         return run;
+    }
     run.started = true;
 
     pollfd fds[2] = {{child.out[0], POLLIN, 0}, {child.err[0], POLLIN, 0}};

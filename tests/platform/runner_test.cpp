@@ -75,6 +75,18 @@ TEST_F(RunnerTest, AMissingProgramIsABadCommand) {
     }
 }
 
+// A program file that cannot be run (here not a program at all) is a bad command, its start
+// failing in the child after the fork: nothing runs and the screen says so.
+TEST_F(RunnerTest, AFileThatCannotBeRunIsABadCommand) {
+    TempDir dir;
+    writeFile(dir.work / "notprog", "not a program\n");
+    fs::permissions(dir.work / "notprog", fs::perms::owner_all);
+    EXPECT_FALSE(runSystemProgram((dir.work / "notprog").string(), "x", 64000, nullptr).started);
+    machine().programDirectory = dir.work.string();
+    runCommand("NOTPROG.EXE", "x");
+    EXPECT_EQ(gridRow(1), litCells("Bad command or file name"));
+}
+
 // Output beyond the limit is read and dropped: the program runs to its end, the rows kept are
 // its first ones.
 TEST_F(RunnerTest, OutputBeyondTheLimitIsDropped) {
