@@ -31,7 +31,7 @@ void createTables() {
     BasePalette = {};
     CandidateTable = {};
     PictureCapture = {};
-    ScratchBuffer = {};
+    ScratchBuffer[0] = ScratchBuffer[1] = 0;
     pictureName.clear();
     pictureName.reserve(255);
     pictureSpec.clear();

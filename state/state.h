@@ -1,7 +1,8 @@
 // The program's lasting state: every table and shared variable of the interactive program, and
 // of every front end that drives the same code. All of it is made zeroed by createTables, first
-// thing at start-up, and never freed; a test or a front end that wants a fresh program calls
-// the same createTables. Every element is a 16-bit signed integer; bounds are inclusive.
+// thing at start-up, and never freed (ScratchBuffer is emptied: see there); a test or a front
+// end that wants a fresh program calls the same createTables. Every element is a 16-bit signed
+// integer; bounds are inclusive.
 #pragma once
 
 #include "platform/platform.h"
@@ -36,6 +37,9 @@ extern std::array<int16_t, 256> ColourMatch;
 extern std::array<Colour, 16> BasePalette;
 extern std::array<ShadeCandidate, candidateSlots> CandidateTable;
 extern ScreenBuffer PictureCapture;
+// Every use saves a box into it before it restores one from it, so createTables empties it by
+// its two size words alone: a restore finds no box, as in a zeroed buffer, and a fresh program
+// leaves the other 64,000 bytes (and their pages) untouched until a save writes them.
 extern ScreenBuffer ScratchBuffer;
 
 extern std::string pictureName; // as typed, without extension

@@ -54,6 +54,14 @@ TEST(SaveBuffer, RestorePutsARectangleBackAtAnotherPlace) {
     EXPECT_EQ(video().pixel(99, 50), 0);
 }
 
+// A fresh program's scratch buffer holds no box, whatever an earlier run saved in it.
+TEST(SaveBuffer, CreateTablesLeavesNoBoxToRestore) {
+    paintKnownFrame();
+    saveRect(10, 20, 20, 30, ScratchBuffer);
+    createTables();
+    EXPECT_THROW(restoreRect(100, 50, ScratchBuffer), PlatformFailure);
+}
+
 TEST(SaveBuffer, BoxesOffTheScreenAreFailuresNotWrites) {
     paintKnownFrame();
     EXPECT_THROW(saveRect(0, 0, 320, 199, ScratchBuffer), PlatformFailure);
