@@ -1,10 +1,9 @@
 #include "ansiview/terminal.h"
 
 #include "colour/candidates.h"
-#include "platform/fonts/cp437.h"
-#include "platform/fonts/font.h"
-#include "platform/machine/render.h"
-#include "platform/machine/video.h"
+#include "ground/cp437.h"
+#include "ground/font.h"
+#include "ground/vga.h"
 #include "state/state.h"
 
 #include <array>

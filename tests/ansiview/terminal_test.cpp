@@ -4,7 +4,7 @@
 #include "ansiview/render.h"
 #include "ansiview/terminal.h"
 #include "colour/candidates.h"
-#include "platform/machine/render.h"
+#include "ground/vga.h"
 #include "state/state.h"
 
 #include <gtest/gtest.h>
