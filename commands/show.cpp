@@ -2,6 +2,7 @@
 #include "ansiview/file.h"
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
+#include "ground/quote.h"
 
 #include <cstdio>
 #include <string>
@@ -40,7 +41,7 @@ bool writeAll(std::string_view bytes) {
 int showFile(const std::string& path, TerminalColours colours) {
     std::string bytes, why;
     if (!readWholeFile(path, bytes, why)) {
-        std::fprintf(stderr, "tesseragrapher: %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "%s\n", fileMessage(programName, path, why).c_str());
         return 1;
     }
     AnsiPicture picture = readAnsiPicture(bytes);
@@ -49,7 +50,7 @@ int showFile(const std::string& path, TerminalColours colours) {
         std::fprintf(stderr,
                      "tesseragrapher: %s: the picture is %d columns wide and the terminal %d: "
                      "widen the terminal to see it\n",
-                     path.c_str(), picture.usedColumns, columns);
+                     quoteName(path).c_str(), picture.usedColumns, columns);
         return 1;
     }
     if (!writeAll(terminalText(picture, colours))) {

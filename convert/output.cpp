@@ -2,6 +2,7 @@
 
 #include "ansi/encoder.h"
 #include "ansi/naming.h"
+#include "ground/quote.h"
 #include "platform/machine/dosfiles.h"
 
 #include <cerrno>
@@ -38,7 +39,7 @@ std::string baseName(const std::string& path) {
 }
 
 bool hostNameInUse(const std::string& name) {
-    return !entryInAnyCase(directoryOf(name), baseName(name)).empty();
+    return !nameInAnyCase(name).empty();
 }
 
 // The hidden file being written, for the signal handler; a fixed buffer, since the handler
@@ -72,7 +73,7 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         taken = errno == EEXIST;
-        return failure(name + ": " + std::strerror(errno));
+        return failure(quoteName(name) + ": " + std::strerror(errno));
     }
     bool written = writeAll(fd, bytes);
     int writeErrno = errno;
@@ -82,12 +83,20 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     }
     if (!written) {
         ::unlink(name.c_str());
-        return failure(name + ": " + std::strerror(writeErrno));
+        return failure(quoteName(name) + ": " + std::strerror(writeErrno));
     }
     return {true, name, {}};
 }
 
 } // namespace
+
+std::string nameInAnyCase(const std::string& name) {
+    return entryInAnyCase(directoryOf(name), baseName(name));
+}
+
+std::string baseNameOf(const std::string& path) {
+    return baseName(path);
+}
 
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -129,7 +138,7 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     std::strcpy(partialPath, hidden.c_str());
     int fd = ::mkostemp(partialPath, O_CLOEXEC);
     if (fd < 0)
-        return failure(name + ": " + std::strerror(errno));
+        return failure(quoteName(name) + ": " + std::strerror(errno));
     partialPresent = 1;
     bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0;
     int writeErrno = errno;
@@ -139,17 +148,17 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     }
     Published result{true, name, {}};
     if (!written) {
-        result = failure(name + ": " + std::strerror(writeErrno));
+        result = failure(quoteName(name) + ": " + std::strerror(writeErrno));
     } else if (::link(partialPath, name.c_str()) != 0) {
         int linkErrno = errno;
         if (linkErrno == EEXIST) {
             taken = true;
-            result = failure(name + ": " + std::strerror(linkErrno));
+            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
         } else if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV ||
                    linkErrno == EMLINK) {
             result = publishDirectly(name, bytes, taken);
         } else {
-            result = failure(name + ": " + std::strerror(linkErrno));
+            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
         }
     }
     ::unlink(partialPath);
