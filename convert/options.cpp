@@ -233,13 +233,13 @@ Parsed parseOptions(int argc, char** argv) {
         if (was(n.option) && !was(n.needed))
             return usage("option '" + nameOf(n.option) + "' is a field of the record that '" +
                          nameOf(n.needed) + "' writes: give '" + nameOf(n.needed) + "' too");
+    if (std::count(o.pictures.begin(), o.pictures.end(), "-") > 1)
+        return usage("standard input (-) can be read once only");
     if (!o.output.empty() && o.pictures.size() > 1)
         return usage("option '--output' takes the output of one picture, and " +
                      std::to_string(o.pictures.size()) + " are given");
     if (o.png && o.output == "-")
         return usage("option '--png' writes a file beside the output, which '-o -' does not have");
-    if (std::count(o.pictures.begin(), o.pictures.end(), "-") > 1)
-        return usage("standard input (-) can be read once only");
     if (o.output.empty() && std::count(o.pictures.begin(), o.pictures.end(), "-") > 0)
         return usage("a picture from standard input (-) has no name to write beside: give "
                      "'--output=FILE', or '-o -' for standard output");

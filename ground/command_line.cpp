@@ -57,28 +57,33 @@ OptionReader::Step OptionReader::next() {
         return Step::usageError;
     }
     if (c == '?') {
-        if (optopt != 0 && optopt < 256) {
-            problem = std::string("invalid option -- '") + char(optopt) + "'";
-            return Step::usageError;
-        }
         // A long option: unknown, one written short for several, or given a value it takes
-        // none of.
-        std::string_view written = argv[optind - 1];
-        std::string_view name = written.substr(2, written.find('=') - 2);
-        int matches = 0;
+        // none of (getopt then gives its letter as for an unknown letter).
+        std::string_view written = optind > 0 ? argv[optind - 1] : "";
+        bool isLong = written.starts_with("--");
         const option* match = nullptr;
-        for (const option& o : table) {
-            if (o.name == nullptr || std::string_view(o.name).substr(0, name.size()) != name)
-                continue;
-            if (std::string_view(o.name) == name) {
-                match = &o, matches = 1;
-                break;
+        int matches = 0;
+        if (isLong) {
+            std::string_view name = written.substr(2, written.find('=') - 2);
+            for (const option& o : table) {
+                if (o.name == nullptr || std::string_view(o.name).substr(0, name.size()) != name)
+                    continue;
+                if (std::string_view(o.name) == name) {
+                    match = &o, matches = 1;
+                    break;
+                }
+                if (match == nullptr || match->val != o.val)
+                    ++matches;
+                match = &o;
             }
-            if (match == nullptr || match->val != o.val)
-                ++matches;
-            match = &o;
+            bool valueRefused = matches == 1 && match->has_arg == no_argument &&
+                                written.find('=') != std::string_view::npos;
+            // A letter of a later cluster while the word before was a long option.
+            isLong = optopt == 0 || (valueRefused && optopt == match->val);
         }
-        if (matches > 1)
+        if (!isLong)
+            problem = std::string("invalid option -- '") + char(optopt) + "'";
+        else if (matches > 1)
             problem = "option " + quotedArgument(written) + " is ambiguous";
         else if (matches == 1 && written.find('=') != std::string_view::npos)
             problem = std::string("option '--") + match->name + "' doesn't allow an argument";
@@ -93,10 +98,17 @@ std::vector<std::string> OptionReader::operands() const {
     return std::vector<std::string>(argv + optind, argv + argc);
 }
 
+namespace {
+// "tesseragrapher convert", or "tesseragrapher" for the program itself.
+std::string commandLineName(std::string_view command) {
+    return command.empty() ? programName : std::string(programName) + " " + std::string(command);
+}
+} // namespace
+
 int usageError(std::string_view command, std::string_view what) {
-    std::string text = std::string(programName) + " " + std::string(command) + ": " +
-                       std::string(what) + "\nTry '" + programName + " " + std::string(command) +
-                       " --help' for more information.\n";
+    std::string name = commandLineName(command);
+    std::string text =
+        name + ": " + std::string(what) + "\nTry '" + name + " --help' for more information.\n";
     std::fputs(text.c_str(), stderr);
     return exitUsage;
 }
@@ -108,7 +120,7 @@ std::string invalidArgument(std::string_view option, std::string_view value,
 }
 
 int printVersion(std::string_view command) {
-    std::printf("%s %.*s %s\n", programName, int(command.size()), command.data(), programVersion);
+    std::printf("%s %s\n", commandLineName(command).c_str(), programVersion);
     return exitDone;
 }
 

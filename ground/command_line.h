@@ -21,7 +21,7 @@ inline constexpr int exitDone = 0, exitFailed = 1, exitUsage = 2;
 // one (spellings of one option, such as --colours and --colors, share it), others a number of
 // 256 or more; the table ends with an entry of null name. -h, --help and --version are added.
 struct CommandOptions {
-    const char* command;      // "convert"
+    const char* command;      // "convert", or "" for the interactive program
     const char* shortOptions; // getopt's letters: "z:c:l:"
     const option* longOptions;
 };
@@ -54,7 +54,8 @@ class OptionReader {
     std::string problem;
 };
 
-// The two lines of a usage error on standard error; gives exitUsage.
+// The two lines of a usage error on standard error; gives exitUsage. An empty command is the
+// program itself.
 int usageError(std::string_view command, std::string_view what);
 // "invalid argument 'VALUE' for '--OPTION': EXPECTED", the line for a value out of bounds.
 std::string invalidArgument(std::string_view option, std::string_view value,
