@@ -1,8 +1,9 @@
 #include "ansiview/render.h"
 
 #include "ansiview/terminal.h"
-#include "platform/fonts/font.h"
-#include "platform/hosts/png.h"
+#include "ground/font.h"
+#include "ground/png.h"
+#include "ground/vga.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "ansiview/terminal.h"
 
-#include "platform/fonts/cp437.h"
-#include "platform/machine/render.h"
+#include "ground/cp437.h"
+#include "ground/vga.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ansiview/picture.h"
-#include "platform/machine/render.h" // vgaColour: the colours a cell is shown in
+#include "ground/vga.h" // vgaColour: the colours a cell is shown in
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "convert/sauce.h"
 #include "ground/command_line.h"
-#include "platform/fonts/cp437.h"
+#include "ground/cp437.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // The command line end to end: the program run as a user runs it, on real files in a
 // temporary directory, its standard input from a file where a test gives one.
-#include "platform/hosts/file_note.h"
+#include "hosts/file_note.h"
 #include "tests/convert/pictures.h"
 #include "tests/support/support.h"
 

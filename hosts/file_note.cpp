@@ -1,0 +1,18 @@
+#include "hosts/file_note.h"
+
+#include "ansiview/file.h"
+#include "ansiview/picture.h"
+#include "ground/quote.h"
+
+std::string writtenFileNote(const WrittenFile& file) {
+    // Quoted: the name is what was typed at the prompt, and goes to a title bar, a terminal's
+    // line and standard error.
+    std::string note = "saved " + quoteName(file.dosName);
+    std::string bytes, why;
+    if (!readWholeFile(file.hostPath, bytes, why))
+        return note;
+    AnsiPicture picture = readAnsiPicture(bytes);
+    if (picture.rows > 0)
+        note += ", " + std::to_string(picture.usedColumns) + " x " + std::to_string(picture.rows);
+    return note;
+}
