@@ -22,7 +22,7 @@ const char* const helpText =
     "View:\n"
     "  -z, --zoom=N          picture pixels a cell side, 1 to 4 (default 4, the whole picture)\n"
     "  -c, --centre=X,Y      the centre of the view on the 320 x 200 screen (default 160,100),\n"
-    "                        moved inside the picture as the preview moves it\n"
+    "                        moved inside the picture as the preview moves it (--center too)\n"
     "  -l, --lines=50|25     the 80 x 50 or the 80 x 25 layout (default 50)\n"
     "\n"
     "Output:\n"
