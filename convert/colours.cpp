@@ -1,13 +1,7 @@
 #include "convert/colours.h"
 
-#include "colour/candidates.h"
 #include "colour/colour_table.h"
-#include "colour/display.h"
-#include "convert/output.h"
-#include "loader/capture.h"
-#include "platform/machine/machine.h"
-#include "state/state.h"
-#include "viewer/preview.h"
+#include "state/view.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,98 +13,94 @@ constexpr int pixels = readgif::screenWidth * readgif::screenHeight;
 constexpr int16_t unmatched = -1;
 constexpr const char* contradiction = "a colour did not match back to its candidate";
 
-// The candidate of each pixel, and whether one table holds them all.
-std::array<int16_t, pixels> candidateOfPixel;
-bool lineTables = false;
-
 int colourKey(const std::uint8_t* rgb) {
     return (rgb[0] >> 2) << 12 | (rgb[1] >> 2) << 6 | (rgb[2] >> 2);
 }
 
-// A table of these candidates' own colours, the frame's pixels given their indices, and the
-// loader's capture and matching; false if a candidate did not match back to itself.
-bool capture(const std::vector<int16_t>& candidates, const std::vector<int>& at,
-             const std::vector<uint8_t>& indexAt) {
-    auto& frame = machine().video.frame;
-    for (size_t i = 0; i < at.size(); ++i)
-        frame[size_t(at[i])] = indexAt[i];
-    for (size_t i = 0; i < candidates.size(); ++i)
-        GifPalette[i] = CandidateTable[candidates[i]].rgb;
-    paletteLastIndex = int16_t(std::max<size_t>(candidates.size(), 1) - 1);
-    applyGifPalette();
-    capturePicture();
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        if (ColourMatch[i] != candidates[i])
-            return false;
-    }
-    return true;
-}
-
-enum class Captured { done, tooManyCandidates, contradiction };
-
-// Pixels `at` into the capture, with a table of their candidates.
-Captured captureWithTable(const std::vector<int>& at) {
+// A table of the candidates of some pixels, in the order they first appear, and each pixel's
+// index into it.
+struct CandidateList {
     std::vector<int16_t> candidates;
     std::vector<uint8_t> indexAt;
-    std::array<int16_t, candidateSlots> indexOf;
-    indexOf.fill(unmatched);
-    for (int p : at) {
-        int16_t c = candidateOfPixel[size_t(p)];
-        if (indexOf[size_t(c)] == unmatched) {
-            indexOf[size_t(c)] = int16_t(candidates.size());
-            candidates.push_back(c);
+
+    // False when more than 256 candidates are needed.
+    template <typename PixelAt> bool make(const Conversion& c, int count, PixelAt pixelAt) {
+        std::array<int16_t, candidateSlots> indexOf;
+        indexOf.fill(unmatched);
+        indexAt.resize(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            int16_t candidate = c.candidateOfPixel[size_t(pixelAt(i))];
+            if (indexOf[size_t(candidate)] == unmatched) {
+                if (candidates.size() == 256)
+                    return false;
+                indexOf[size_t(candidate)] = int16_t(candidates.size());
+                candidates.push_back(candidate);
+            }
+            indexAt[size_t(i)] = uint8_t(indexOf[size_t(candidate)]);
         }
-        indexAt.push_back(uint8_t(indexOf[size_t(c)]));
+        return true;
     }
-    if (candidates.size() > 256)
-        return Captured::tooManyCandidates;
-    return capture(candidates, at, indexAt) ? Captured::done : Captured::contradiction;
-}
 
-// The pixels that the cells of line `row` show.
-std::vector<int> pixelsOfLine(int16_t row) {
-    std::vector<int> at;
-    computeViewBounds();
-    for (int16_t col = 0; col < 79; ++col) {
-        PicturePoint p = cellPoint(col, row);
-        at.push_back(p.y * readgif::screenWidth + p.x);
+    // The candidates' own colours as a picture's colour table.
+    PictureColours colours(const PictureContext& context) const {
+        PictureColours table;
+        for (size_t i = 0; i < candidates.size(); ++i)
+            table.palette[i] = context.candidates[size_t(candidates[i])].rgb;
+        table.lastIndex = int16_t(std::max<size_t>(candidates.size(), 1) - 1);
+        return table;
     }
-    return at;
-}
 
-// The encoder hands over the opening sequence and then each line once its cells are read: so
-// when a text arrives, the line after it is the next to be read, and gets its table now.
-int16_t nextLine = 0;
-FileReport loadNextLine(std::string_view, bool) {
-    if (nextLine <= 49 && captureWithTable(pixelsOfLine(nextLine)) != Captured::done)
-        return {FileOutcome::Failed, contradiction};
-    nextLine = int16_t(nextLine + ViewState.rowStep);
-    return {};
-}
+    // Whether each candidate's colour matched back to it in `matches`.
+    bool matchedBack(const MatchTable& matches) const {
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (matches[i] != candidates[i])
+                return false;
+        }
+        return true;
+    }
+};
 
 } // namespace
 
-bool loadColourScreen(const readgif::RgbScreen& screen, std::string& reason) {
-    buildCandidates();
+bool loadColourScreen(Conversion& conversion, const readgif::RgbScreen& screen,
+                      std::string& reason) {
     const EveryColourMatch& candidateOfKey = everyColourMatch();
-    std::vector<int> everyPixel(pixels);
-    for (int p = 0; p < pixels; ++p) {
-        candidateOfPixel[size_t(p)] = candidateOfKey[size_t(colourKey(&screen[size_t(3 * p)]))];
-        everyPixel[size_t(p)] = p;
-    }
-    setVideoMode(VideoMode::Colour320x200);
-    Captured whole = captureWithTable(everyPixel);
-    lineTables = whole == Captured::tooManyCandidates;
-    if (whole == Captured::contradiction) {
+    for (int p = 0; p < pixels; ++p)
+        conversion.candidateOfPixel[size_t(p)] =
+            candidateOfKey[size_t(colourKey(&screen[size_t(3 * p)]))];
+    CandidateList whole;
+    conversion.lineTables = !whole.make(conversion, pixels, [](int i) { return i; });
+    if (conversion.lineTables)
+        return true;
+    PictureIndices indices;
+    std::copy(whole.indexAt.begin(), whole.indexAt.end(), indices.begin());
+    captureScreen(conversion.picture, indices, whole.colours(conversion.picture));
+    if (!whole.matchedBack(conversion.picture.tables[0])) {
         reason = contradiction;
         return false;
     }
     return true;
 }
 
-bool encodeColourView(std::string& bytes, std::string& reason) {
-    nextLine = 0;
-    FileReport report = encodeView(bytes, lineTables ? loadNextLine : nullptr);
+bool encodeColourView(Conversion& conversion, const PreviewWindow& view, std::string& bytes,
+                      std::string& reason) {
+    for (int16_t row = 0; conversion.lineTables && row <= 49; row += view.rowStep) {
+        PreviewWindow bounded = view;
+        computeBounds(bounded);
+        CandidateList line;
+        line.make(conversion, 79, [&bounded, row](int col) {
+            PicturePoint p = cellPoint(bounded, int16_t(col), row);
+            return p.y * readgif::screenWidth + p.x;
+        });
+        std::array<uint8_t, 79> indices;
+        std::copy(line.indexAt.begin(), line.indexAt.end(), indices.begin());
+        captureLine(conversion.picture, view, row, indices, line.colours(conversion.picture));
+        if (!line.matchedBack(conversion.picture.tables[size_t(row)])) {
+            reason = contradiction;
+            return false;
+        }
+    }
+    FileReport report = encodePictureBytes(conversion.picture, view, bytes);
     reason = report.cause;
     return report.outcome == FileOutcome::Done;
 }

@@ -8,21 +8,25 @@
 // (286), and a candidate that is chosen is the first of its colour: its own colour, put in the
 // picture's table, matches back to it. When the pixels fall on at most 256 candidates, one
 // table of their colours holds the whole picture. Otherwise no single table can, and each line
-// of the file gets a table of its own: before the encoder reads a line's cells, the pixels
-// those cells show are given the indices of a table of their (at most 79) candidates.
+// of the file gets a table of its own: the pixels a line's cells show are given the indices of
+// a table of their (at most 79) candidates, matched for that line alone, and the encoder reads
+// each line through its own table.
 #pragma once
 
+#include "convert/load.h"
 #include "readgif/draw.h"
 
 #include <string>
 
 namespace convert {
 
-// Loads the picture into the state: false with a reason only when a colour does not match
+// Loads the picture into the conversion: false with a reason only when a colour does not match
 // back to its candidate, which the matching rule rules out.
-bool loadColourScreen(const readgif::RgbScreen& screen, std::string& reason);
+bool loadColourScreen(Conversion& conversion, const readgif::RgbScreen& screen,
+                      std::string& reason);
 
-// The ANSI picture of the current ViewState for a picture loaded by loadColourScreen.
-bool encodeColourView(std::string& bytes, std::string& reason);
+// The ANSI picture of `view` for a picture loaded by loadColourScreen.
+bool encodeColourView(Conversion& conversion, const PreviewWindow& view, std::string& bytes,
+                      std::string& reason);
 
 } // namespace convert

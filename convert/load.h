@@ -1,8 +1,14 @@
-// Loading a picture into the program's state as the interactive program loads it, and setting
-// up a view of it as the preview would show it, without a screen or keys.
+// Loading a picture as the interactive program loads it, and setting up a view of it as the
+// preview would show it, as values handed to the picture pipeline: no screen, no keys, no
+// emulated machine.
 #pragma once
 
+#include "ansi/pipeline.h"
+#include "readgif/decode.h"
+
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace convert {
@@ -13,16 +19,27 @@ struct LoadReport {
     bool colours = false; // loaded as a picture of colours (convert/colours.h)
 };
 
+// One picture's conversion: the pipeline's context and what convert keeps beside it. Some
+// 300 KB, one a picture, on the heap (make); nothing of it is shared.
+struct Conversion {
+    PictureContext picture;
+    readgif::Screen decoded;
+    // For a picture of colours: each pixel's candidate, and whether the lines of a view need
+    // tables of their own (convert/colours.h).
+    std::array<int16_t, readgif::screenWidth * readgif::screenHeight> candidateOfPixel;
+    bool lineTables;
+
+    // A conversion started as a fresh program starts.
+    static std::unique_ptr<Conversion> make();
+};
+
 // A library's one-line message as the reason after "program: file: ": "Not a GIF file" is
 // "not a GIF file".
 std::string asReason(const char* message);
 
-// The state of a fresh start: every table cleared, the base palette, the 256-colour mode.
-void resetProgram();
-
 // A GIF through the header check (on its GIF87a form), the decoder, the capture and the
 // matching of its colours. A file the decoder finds damaged is refused.
-LoadReport loadGif(const std::string& path);
+LoadReport loadGif(const std::string& path, Conversion& conversion);
 
 // What the command line calls a view: zoom 1..4 (picture pixels a cell side), the centre on
 // the 320 x 200 screen, 50 or 25 lines.
@@ -33,7 +50,8 @@ struct View {
     int16_t lines = 50;
 };
 
-// ViewState for `view`, its centre moved inside the picture as the preview's redraw moves it.
-void setView(const View& view);
+// The preview's window for `view`, its centre moved inside the picture as the preview's redraw
+// moves it.
+PreviewWindow windowOf(const View& view);
 
 } // namespace convert

@@ -92,7 +92,7 @@ class ScalerSink : public pictures::RowSink {
 
 } // namespace
 
-LoadReport loadRows(const std::string& path) {
+LoadReport loadRows(const std::string& path, Conversion& conversion) {
     readgif::DrawingPointer drawing = readgif::Drawing::make();
     if (drawing == nullptr)
         return {false, asReason(pictures::faultText(pictures::Fault::noMemory))};
@@ -102,7 +102,7 @@ LoadReport loadRows(const std::string& path) {
         return {false, asReason(pictures::faultText(fault))};
     sink->finish();
     std::string reason;
-    if (!loadColourScreen(sink->colourScreen, reason))
+    if (!loadColourScreen(conversion, sink->colourScreen, reason))
         return {false, reason};
     return {true, {}, true};
 }
