@@ -127,11 +127,11 @@ void matchColour(const CandidateGrid& grid, const Colour& colour, int16_t& match
 
 } // namespace
 
-void matchColours(const std::array<ShadeCandidate, candidateSlots>& candidates,
-                  int16_t candidateCount, const std::array<Colour, 256>& palette, int16_t lastIndex,
+void matchColours(const std::array<ShadeCandidate, candidateSlots>& candidates, int16_t count,
+                  const std::array<Colour, 256>& palette, int16_t lastIndex,
                   std::array<int16_t, 256>& matches) {
     CandidateGrid grid;
-    fillGrid(grid, candidates.data(), candidateCount);
+    fillGrid(grid, candidates.data(), count);
     for (int16_t k = 0; k <= lastIndex; ++k)
         matchColour(grid, palette[size_t(k)], matches[size_t(k)]);
 }

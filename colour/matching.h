@@ -7,10 +7,10 @@
 #include <cstdint>
 
 // For each colour 0..lastIndex of palette, records in matches the lowest-indexed of the
-// candidateCount candidates at the smallest city-block distance below 63. Entries above
+// first `count` candidates at the smallest city-block distance below 63. Entries above
 // lastIndex keep what they held.
-void matchColours(const std::array<ShadeCandidate, candidateSlots>& candidates,
-                  int16_t candidateCount, const std::array<Colour, 256>& palette, int16_t lastIndex,
+void matchColours(const std::array<ShadeCandidate, candidateSlots>& candidates, int16_t count,
+                  const std::array<Colour, 256>& palette, int16_t lastIndex,
                   std::array<int16_t, 256>& matches);
 
 // The same for the program's picture: for each picture colour 0..paletteLastIndex, records in
