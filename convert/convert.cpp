@@ -1,7 +1,6 @@
 #include "convert/convert.h"
 
 #include "ansiview/render.h"
-#include "convert/colours.h"
 #include "convert/gif_form.h"
 #include "convert/load.h"
 #include "convert/output.h"
@@ -65,10 +64,7 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
         reason = load.reason;
         return false;
     }
-    PreviewWindow window = windowOf(view);
-    if (load.colours)
-        return encodeColourView(*conversion, window, bytes, reason);
-    FileReport report = encodePictureBytes(conversion->picture, window, bytes);
+    FileReport report = encodePictureBytes(conversion->picture, windowOf(view), bytes);
     reason = report.cause;
     return report.outcome == FileOutcome::Done;
 }

@@ -45,7 +45,6 @@ std::string asReason(const char* message) {
 std::unique_ptr<Conversion> Conversion::make() {
     std::unique_ptr<Conversion> conversion(new Conversion);
     startPicture(conversion->picture);
-    conversion->lineTables = false;
     return conversion;
 }
 

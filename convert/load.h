@@ -15,19 +15,14 @@ namespace convert {
 
 struct LoadReport {
     bool ok = true;
-    std::string reason;   // why the picture cannot be read, in words
-    bool colours = false; // loaded as a picture of colours (convert/colours.h)
+    std::string reason; // why the picture cannot be read, in words
 };
 
-// One picture's conversion: the pipeline's context and what convert keeps beside it. Some
-// 300 KB, one a picture, on the heap (make); nothing of it is shared.
+// One picture's conversion: the pipeline's context and the screen the decoder draws. Some
+// 290 KB, one a picture, on the heap (make); nothing of it is shared.
 struct Conversion {
     PictureContext picture;
     readgif::Screen decoded;
-    // For a picture of colours: each pixel's candidate, and whether the lines of a view need
-    // tables of their own (convert/colours.h).
-    std::array<int16_t, readgif::screenWidth * readgif::screenHeight> candidateOfPixel;
-    bool lineTables;
 
     // A conversion started as a fresh program starts.
     static std::unique_ptr<Conversion> make();

@@ -1,6 +1,5 @@
 #include "convert/rows.h"
 
-#include "convert/colours.h"
 #include "pictures/pictures.h"
 #include "readgif/draw.h"
 
@@ -102,9 +101,9 @@ LoadReport loadRows(const std::string& path, Conversion& conversion) {
         return {false, asReason(pictures::faultText(fault))};
     sink->finish();
     std::string reason;
-    if (!loadColourScreen(conversion, sink->colourScreen, reason))
+    if (!captureColourScreen(conversion.picture, sink->colourScreen, reason))
         return {false, reason};
-    return {true, {}, true};
+    return {};
 }
 
 } // namespace convert

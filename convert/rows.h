@@ -1,5 +1,5 @@
 // Pictures of other formats, read row by row by their own libraries into the decoder's scaler,
-// and from its screen of colours into the program's state.
+// and from its screen of colours into the picture pipeline (captureColourScreen).
 #pragma once
 
 #include "convert/load.h"
