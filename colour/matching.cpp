@@ -2,6 +2,7 @@
 
 #include "state/state.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -129,4 +130,23 @@ void matchPalette() {
     fillGrid(grid);
     for (int16_t k = 0; k <= paletteLastIndex; ++k)
         matchColour(grid, k);
+}
+
+void matchEveryColour(EveryColourMatch& into) {
+    const auto palette = GifPalette;
+    const auto matches = ColourMatch;
+    const int16_t lastIndex = paletteLastIndex;
+    paletteLastIndex = 255;
+    for (int32_t first = 0; first < colourNumbers; first += 256) {
+        for (int32_t k = 0; k < 256; ++k) {
+            int32_t v = first + k;
+            GifPalette[size_t(k)] = {int16_t(v >> 12), int16_t(v >> 6 & 63), int16_t(v & 63)};
+        }
+        ColourMatch.fill(-1);
+        matchPalette();
+        std::copy(ColourMatch.begin(), ColourMatch.end(), into.begin() + first);
+    }
+    GifPalette = palette;
+    ColourMatch = matches;
+    paletteLastIndex = lastIndex;
 }

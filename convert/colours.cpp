@@ -1,8 +1,8 @@
 #include "convert/colours.h"
 
 #include "colour/candidates.h"
+#include "colour/colour_table.h"
 #include "colour/display.h"
-#include "colour/matching.h"
 #include "convert/output.h"
 #include "loader/capture.h"
 #include "platform/machine/machine.h"
@@ -25,22 +25,6 @@ bool lineTables = false;
 
 int colourKey(const std::uint8_t* rgb) {
     return (rgb[0] >> 2) << 12 | (rgb[1] >> 2) << 6 | (rgb[2] >> 2);
-}
-
-// Matches the colours through the matching code itself, up to 256 at a time in the
-// picture's table.
-void matchColours(const std::vector<int>& keys, std::vector<int16_t>& candidateOfKey) {
-    for (size_t first = 0; first < keys.size(); first += 256) {
-        size_t count = std::min<size_t>(256, keys.size() - first);
-        for (size_t i = 0; i < count; ++i) {
-            int key = keys[first + i];
-            GifPalette[i] = {int16_t(key >> 12), int16_t(key >> 6 & 63), int16_t(key & 63)};
-        }
-        paletteLastIndex = int16_t(count - 1);
-        matchPalette();
-        for (size_t i = 0; i < count; ++i)
-            candidateOfKey[size_t(keys[first + i])] = ColourMatch[i];
-    }
 }
 
 // A table of these candidates' own colours, the frame's pixels given their indices, and the
@@ -108,16 +92,7 @@ FileReport loadNextLine(std::string_view, bool) {
 
 bool loadColourScreen(const readgif::RgbScreen& screen, std::string& reason) {
     buildCandidates();
-    std::vector<int16_t> candidateOfKey(1 << 18, unmatched);
-    std::vector<int> keys;
-    for (int p = 0; p < pixels; ++p) {
-        int key = colourKey(&screen[size_t(3 * p)]);
-        if (candidateOfKey[size_t(key)] == unmatched) {
-            candidateOfKey[size_t(key)] = 0;
-            keys.push_back(key);
-        }
-    }
-    matchColours(keys, candidateOfKey);
+    const EveryColourMatch& candidateOfKey = everyColourMatch();
     std::vector<int> everyPixel(pixels);
     for (int p = 0; p < pixels; ++p) {
         candidateOfPixel[size_t(p)] = candidateOfKey[size_t(colourKey(&screen[size_t(3 * p)]))];
