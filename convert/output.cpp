@@ -1,6 +1,7 @@
 #include "convert/output.h"
 
 #include "ansi/naming.h"
+#include "ground/safe_file.h"
 #include "platform/machine/dosfiles.h"
 
 #include <cerrno>
@@ -58,7 +59,7 @@ Published failure(const std::string& reason) {
 // Where hard links are not to be had, the file is created exclusively under its name and
 // removed again if it cannot be written in full.
 Published publishDirectly(const std::string& name, const std::string& bytes, bool& taken) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = createExclusive(name);
     if (fd < 0) {
         taken = errno == EEXIST;
         return failure(name + ": " + std::strerror(errno));
