@@ -87,7 +87,8 @@ int runRender(int argc, char** argv) {
         output = input + ".png";
     std::string bytes, why;
     if (!readAnsiPictureBytes(input, bytes, why)) {
-        std::fprintf(stderr, "%s: %s: %s\n", programName, pictureName(input).c_str(), why.c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", programName, quotePictureName(input).c_str(),
+                     why.c_str());
         return exitFailed;
     }
     if (!renderAnsiToPng(bytes, options, output, why)) {

@@ -33,7 +33,7 @@ void sayOnce(const std::string& line) {
 }
 
 std::string failureLine(const std::string& picture, const std::string& reason) {
-    return std::string(program) + ": " + pictureName(picture) + ": " + reason;
+    return std::string(program) + ": " + quotePictureName(picture) + ": " + reason;
 }
 
 class Progress {

@@ -1,6 +1,5 @@
 #include "convert/output.h"
 
-#include "ansi/encoder.h"
 #include "ansi/naming.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
@@ -16,16 +15,6 @@
 
 namespace convert {
 namespace {
-
-std::string* encoded = nullptr;
-AnsiOutput encodingObserver = nullptr;
-
-FileReport addToEncoded(std::string_view text, bool lineEnd) {
-    encoded->append(text);
-    if (lineEnd)
-        encoded->append("\r\n");
-    return encodingObserver != nullptr ? encodingObserver(text, lineEnd) : FileReport{};
-}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -112,17 +101,6 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-FileReport encodeView(std::string& bytes, AnsiOutput observer) {
-    bytes.clear();
-    bytes.reserve(48 * 1024);
-    encoded = &bytes;
-    encodingObserver = observer;
-    FileReport report = writeAnsiCells(addToEncoded);
-    encoded = nullptr;
-    encodingObserver = nullptr;
-    return report;
-}
-
 void removePartialOutputOnSignals() {
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         std::signal(s, removePartialAndDie);
@@ -175,7 +153,7 @@ Published publishBeside(const std::string& stem, const std::string& bytes) {
         if (!taken)
             return p;
     }
-    return failure("all 101 names for this picture (.ANS, .AN0 to .A99) are taken");
+    return failure(allNamesTaken);
 }
 
 Published publishGifBeside(const std::string& stem, const std::string& bytes) {

@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-std::string pictureName(const std::string& picture) {
+std::string quotePictureName(const std::string& picture) {
     return picture == standardInputName ? "standard input" : quoteName(picture);
 }
 

@@ -9,7 +9,7 @@
 inline constexpr const char* standardInputName = "-";
 
 // The name of a picture for messages: quoted as quoteName quotes it, "standard input" for -.
-std::string pictureName(const std::string& picture);
+std::string quotePictureName(const std::string& picture);
 
 // Reads all of standard input into `bytes`; false with the reason in words when it cannot be
 // read, holds nothing, or holds more than `limit` bytes (nothing more is read then).
