@@ -5,6 +5,7 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
+#include "ground/quote.h"
 #include "ground/terminal_pixels.h"
 #include "pictures/pictures.h"
 
@@ -214,7 +215,7 @@ bool writePixels(const AnsiPicture& picture, const PixelTerminal& terminal, Term
 int showFile(const std::string& path, const ShowOptions& options, const PixelTerminal& pixels) {
     std::string bytes, why;
     if (!readPicture(path, bytes, why)) {
-        std::fprintf(stderr, "tesseragrapher: %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "%s\n", fileMessage(programName, path, why).c_str());
         return 1;
     }
     AnsiPicture picture = readAnsiPicture(bytes);
@@ -224,7 +225,7 @@ int showFile(const std::string& path, const ShowOptions& options, const PixelTer
         std::fprintf(stderr,
                      "tesseragrapher: %s: the picture is %d columns wide and the terminal %d: "
                      "widen the terminal to see it\n",
-                     path.c_str(), picture.usedColumns, terminal.columns);
+                     quoteName(path).c_str(), picture.usedColumns, terminal.columns);
         return 1;
     }
     if (pixels.protocol != PixelProtocol::None) {
@@ -233,7 +234,7 @@ int showFile(const std::string& path, const ShowOptions& options, const PixelTer
             std::fprintf(stderr,
                          "tesseragrapher: %s: the picture is %d pixels wide and the terminal %d: "
                          "widen the terminal to see it\n",
-                         path.c_str(), renderWidth(picture), across);
+                         quoteName(path).c_str(), renderWidth(picture), across);
             return 1;
         }
         if (!writePixels(picture, pixels, terminal) || std::fflush(stdout) != 0) {
