@@ -51,16 +51,16 @@ enum class Captured { done, tooManyCandidates, contradiction };
 // Pixels `at` into the capture, with a table of their candidates.
 Captured captureWithTable(const std::vector<int>& at) {
     std::vector<int16_t> candidates;
-    std::vector<uint8_t> indexAt;
+    std::vector<uint8_t> indexAt(at.size());
     std::array<int16_t, candidateSlots> indexOf;
     indexOf.fill(unmatched);
-    for (int p : at) {
-        int16_t c = candidateOfPixel[size_t(p)];
+    for (size_t i = 0; i < at.size(); ++i) {
+        int16_t c = candidateOfPixel[size_t(at[i])];
         if (indexOf[size_t(c)] == unmatched) {
             indexOf[size_t(c)] = int16_t(candidates.size());
             candidates.push_back(c);
         }
-        indexAt.push_back(uint8_t(indexOf[size_t(c)]));
+        indexAt[i] = uint8_t(indexOf[size_t(c)]);
     }
     if (candidates.size() > 256)
         return Captured::tooManyCandidates;
