@@ -78,8 +78,8 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
         else
             drawPictureRow(picture, y, out);
     };
-    PngCreation creation = options.replace ? PngCreation::replace : PngCreation::newFileOnly;
-    return writePngRows(outputPath, width, renderHeight(picture, options.aspect), rows, creation,
+    Placement placement = options.replace ? Placement::replace : Placement::newName;
+    return writePngRows(outputPath, width, renderHeight(picture, options.aspect), rows, placement,
                         why);
 }
 

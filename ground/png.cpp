@@ -6,28 +6,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-FILE* createFile(const std::string& path, PngCreation creation) {
-    if (creation == PngCreation::replace)
-        return std::fopen(path.c_str(), "wb");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    FILE* out = ::fdopen(fd, "wb");
-    if (!out)
-        ::close(fd);
-    return out;
+// libpng's own messages would go to standard error beside the program's: a failure is
+// reported once, by the caller, from errno.
+[[noreturn]] void stopEncoding(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
 }
+void ignoreWarning(png_structp, png_const_charp) {}
 
 // The libpng part, apart so that its setjmp sees no object that needs destroying.
 bool encode(FILE* out, int width, int height, const PngRows& rows, std::vector<png_byte>& bytes,
             std::vector<uint32_t>& pixels) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopEncoding, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
     if (ok) {
@@ -53,10 +48,19 @@ bool encode(FILE* out, int width, int height, const PngRows& rows, std::vector<p
 } // namespace
 
 bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
-                  PngCreation creation, std::string& why) {
-    FILE* out = createFile(path, creation);
+                  Placement placement, std::string& why) {
+    PendingFile file;
+    int error = 0;
+    int fd = beginFile(path, placement, file, error);
+    if (fd < 0) {
+        why = fileErrorText(error);
+        return false;
+    }
+    FILE* out = ::fdopen(fd, "wb");
     if (!out) {
         why = std::strerror(errno);
+        ::close(fd);
+        abandonFile(file);
         return false;
     }
     std::vector<png_byte> bytes(size_t(width) * 3);
@@ -68,9 +72,15 @@ bool writePngRows(const std::string& path, int width, int height, const PngRows&
         why = std::strerror(errno);
         ok = false;
     }
-    if (!ok)
-        std::remove(path.c_str());
-    return ok;
+    if (!ok) {
+        abandonFile(file);
+        return false;
+    }
+    if ((error = finishFile(file)) != 0) {
+        why = fileErrorText(error);
+        return false;
+    }
+    return true;
 }
 
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,
@@ -78,5 +88,5 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
     PngRows rows = [pixels, width](int y, uint32_t* row) {
         std::copy_n(pixels + size_t(y) * size_t(width), width, row);
     };
-    return writePngRows(path, width, height, rows, PngCreation::replace, why);
+    return writePngRows(path, width, height, rows, Placement::replace, why);
 }
