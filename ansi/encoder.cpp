@@ -3,6 +3,7 @@
 #include "ansi/naming.h"
 #include "ansi/savebox.h"
 #include "driver/flow.h"
+#include "ground/ansi_codes.h"
 #include "platform/platform.h"
 #include "state/state.h"
 #include "viewer/mouse.h"
@@ -68,7 +69,7 @@ FileReport createOutputFile() {
         if (created.outcome != FileOutcome::NameTaken)
             return created;
     }
-    return {FileOutcome::Failed, "all 101 names for this picture (.ANS, .AN0 to .A99) are taken"};
+    return {FileOutcome::Failed, allNamesTaken};
 }
 
 // The whole file, or nothing: output that could not be written out in full is removed.
@@ -98,18 +99,7 @@ FileReport writeAnsiCells(AnsiOutput write) {
 }
 
 int16_t attributeToAnsi(int16_t attribute) {
-    switch (attribute) {
-    case 1:
-        return 4;
-    case 3:
-        return 6;
-    case 4:
-        return 1;
-    case 6:
-        return 3;
-    default:
-        return attribute;
-    }
+    return int16_t(ansiColourOrder(attribute));
 }
 
 void writeForegroundCode(int16_t f) {

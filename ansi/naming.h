@@ -6,6 +6,10 @@
 #include <string>
 
 inline constexpr int16_t outputEndingCount = 101;
+// Why nothing was saved when every name of the sequence is taken, for the save's box and for
+// the command line alike.
+inline constexpr const char* allNamesTaken =
+    "all 101 names for this picture (.ANS, .AN0 to .A99) are taken";
 
 // Ending n of the sequence, n = 0..100: ".ANS", then ".AN0".."AN9", then ".A10".."A99".
 std::string outputEnding(int16_t n);

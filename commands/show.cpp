@@ -4,6 +4,7 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
+#include "ground/safe_file.h"
 #include "pictures/pictures.h"
 
 #include <cerrno>
@@ -55,10 +56,6 @@ struct ShowOptions {
     TerminalColours colours = TerminalColours::rgb;
     Halves halves = Halves::asFits;
 };
-
-bool writeAll(std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-}
 
 // A file that a reader knows by its first bytes is a picture to convert; anything else is
 // taken for ANSI text, which has no signature.
@@ -115,12 +112,10 @@ int showFile(const std::string& path, const ShowOptions& options) {
     for (int r = 0; r < terminalRows(picture, style.halves); ++r) {
         row.clear();
         appendTerminalRow(picture, style, r, row);
-        if (!writeAll(row))
-            break;
-    }
-    if (std::ferror(stdout) || std::fflush(stdout) != 0) {
-        std::perror("tesseragrapher: standard output");
-        return 1;
+        if (!writeAll(STDOUT_FILENO, row)) {
+            std::perror("tesseragrapher: standard output");
+            return 1;
+        }
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "convert/convert.h"
 #include "convert/output.h"
+#include "ground/safe_file.h"
+#include "ground/version.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -199,7 +201,7 @@ int runConvert(int argc, char** argv) {
         std::fputs(helpText, stdout);
         return 0;
     case ParseOutcome::version:
-        std::fputs(versionText, stdout);
+        std::printf("tesseragrapher convert %s\n", programVersion);
         return 0;
     case ParseOutcome::usageError:
         std::fprintf(stderr, "%s convert: %s\nTry '%s convert --help' for more information.\n",

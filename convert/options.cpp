@@ -39,8 +39,6 @@ const char* const helpText =
     "Exit status: 0 if every picture was converted, 1 if any could not be, 2 for a bad command\n"
     "line.\n";
 
-const char* const versionText = "tesseragrapher convert 2.2\n";
-
 namespace {
 
 enum LongOnly { help = 256, version, sauce, toGif, png };

@@ -33,6 +33,5 @@ struct Parsed {
 Parsed parseOptions(int argc, char** argv);
 
 extern const char* const helpText;
-extern const char* const versionText;
 
 } // namespace convert

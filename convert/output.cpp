@@ -90,19 +90,6 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
 
 } // namespace
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 FileReport encodeView(std::string& bytes, AnsiOutput observer) {
     bytes.clear();
     bytes.reserve(48 * 1024);
@@ -166,7 +153,7 @@ Published publishBeside(const std::string& stem, const std::string& bytes) {
         if (!taken)
             return p;
     }
-    return failure("all 101 names for this picture (.ANS, .AN0 to .A99) are taken");
+    return failure(allNamesTaken);
 }
 
 Published publishGifBeside(const std::string& stem, const std::string& bytes) {

@@ -31,9 +31,6 @@ Published publishBeside(const std::string& stem, const std::string& bytes);
 // counting as taken in any case of its letters.
 Published publishGifBeside(const std::string& stem, const std::string& bytes);
 
-// All of `bytes` to fd, a write interrupted by a signal tried again; false when a write fails.
-bool writeAll(int fd, const std::string& bytes);
-
 // All of `bytes` to standard output.
 Published publishToStandardOutput(const std::string& bytes);
 

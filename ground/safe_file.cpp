@@ -119,22 +119,6 @@ std::string hiddenNameIn(const std::string& directory) {
     return name;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
 // Where the file system has neither an exclusive rename nor hard links, the target is created
 // exclusively and the hidden file copied into it; a copy that fails is removed again.
 int copyIntoNewFile(const PendingFile& file) {
@@ -212,6 +196,22 @@ int placeOverOldFile(const PendingFile& file) {
 }
 
 } // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
 
 std::string fileErrorText(int error) {
     if (error == notARegularFile)
