@@ -6,10 +6,6 @@
 #include <string>
 
 inline constexpr int16_t outputEndingCount = 101;
-// Why nothing was saved when every name of the sequence is taken, for the save's box and for
-// the command line alike.
-inline constexpr const char* allNamesTaken =
-    "all 101 names for this picture (.ANS, .AN0 to .A99) are taken";
 
 // Ending n of the sequence, n = 0..100: ".ANS", then ".AN0".."AN9", then ".A10".."A99".
 std::string outputEnding(int16_t n);
@@ -24,6 +20,10 @@ bool dosNameInUse(const std::string& name);
 // when all of them are taken.
 int16_t firstFreeEnding(const std::string& pictureName, int16_t first,
                         NameInUse inUse = dosNameInUse);
+
+// Why a save finds no name.
+inline constexpr const char* allNamesTaken =
+    "all 101 names for this picture (.ANS, .AN0 to .A99) are taken";
 
 // Empty when all 101 names are taken.
 std::string chooseOutputName(const std::string& pictureName);

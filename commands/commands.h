@@ -3,7 +3,7 @@
 // error.
 #pragma once
 
-#include "ground/version.h" // programVersion, which every command reports
+#include "ground/command_line.h"
 
 int runShow(int argc, char** argv);
 int runRender(int argc, char** argv);

@@ -4,6 +4,7 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
+#include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "pictures/pictures.h"
 
@@ -93,7 +94,7 @@ bool useHalves(const AnsiPicture& picture, const ShowOptions& options, TerminalS
 int showFile(const std::string& path, const ShowOptions& options) {
     std::string bytes, why;
     if (!readPicture(path, bytes, why)) {
-        std::fprintf(stderr, "tesseragrapher: %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "%s\n", fileMessage(programName, path, why).c_str());
         return 1;
     }
     AnsiPicture picture = readAnsiPicture(bytes);
@@ -103,7 +104,7 @@ int showFile(const std::string& path, const ShowOptions& options) {
         std::fprintf(stderr,
                      "tesseragrapher: %s: the picture is %d columns wide and the terminal %d: "
                      "widen the terminal to see it\n",
-                     path.c_str(), picture.usedColumns, terminal.columns);
+                     quoteName(path).c_str(), picture.usedColumns, terminal.columns);
         return 1;
     }
     TerminalStyle style{options.colours, useHalves(picture, options, terminal)};
