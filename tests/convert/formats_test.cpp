@@ -37,34 +37,49 @@ const View someViews[] = {{1, 160, 100, 50}, {4, 160, 100, 50}, {4, 0, 0, 25}, {
 TEST(OtherFormats, SamePixelsAsAGifGiveTheSameFile) {
     for (PictureCase c : pictureCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
-        // Outside a small picture a GIF shows colour 0 and another picture black.
-        for (auto* table : {&c.gif.globalTable, &c.gif.localTable})
+        TempDir dir;
+        // Outside a small picture a GIF and a palette PNG show their colour 0, an RGB picture
+        // black: the RGB one is held to the same GIF with black for its colour 0.
+        GifPicture blackFirst = c.gif;
+        for (auto* table : {&blackFirst.globalTable, &blackFirst.localTable})
             if (!table->empty())
                 (*table)[0] = {0, 0, 0};
-        TempDir dir;
-        writeFile(dir.work / "same.gif", makeGif(c.gif));
         std::vector<std::uint8_t> indices = screenIndices(c.gif);
-        std::vector<Rgb> table = imageTable(c.gif);
-        table.resize(std::max<size_t>(table.size(), 256), Rgb{0, 0, 0});
-        writePalettePng((dir.work / "palette.png").string(), c.gif.screenWidth, c.gif.screenHeight,
-                        table, indices);
-        std::vector<fs::path> same = {dir.work / "palette.png"};
-        // A picture brought down averages RGB pixels to colours of their own, and a GIF's to
-        // the nearest colour of its table; the same holds only for pictures at their size.
-        bool scaled = c.gif.screenWidth > 320 || c.gif.screenHeight > 200;
-        if (!scaled) {
-            std::vector<std::uint8_t> rgb;
-            for (std::uint8_t i : indices)
-                rgb.insert(rgb.end(), {table[i].red, table[i].green, table[i].blue});
-            writeRgbPng((dir.work / "rgb.png").string(), c.gif.screenWidth, c.gif.screenHeight,
-                        rgb);
-            same.push_back(dir.work / "rgb.png");
+        struct Same {
+            fs::path gif;
+            std::vector<fs::path> others;
+        };
+        std::vector<Same> sames;
+        for (const GifPicture* gif : {&c.gif, &blackFirst}) {
+            Same same{dir.work / (gif == &c.gif ? "same.gif" : "black.gif"), {}};
+            writeFile(same.gif, makeGif(*gif));
+            std::vector<Rgb> table = imageTable(*gif);
+            table.resize(std::max<size_t>(table.size(), 256), Rgb{0, 0, 0});
+            fs::path palette = same.gif;
+            palette.replace_extension(".png");
+            writePalettePng(palette.string(), gif->screenWidth, gif->screenHeight, table, indices);
+            same.others.push_back(palette);
+            // A picture brought down averages RGB pixels to colours of their own, and a GIF's
+            // to the nearest colour of its table; the same holds only for pictures at their
+            // size.
+            bool scaled = gif->screenWidth > 320 || gif->screenHeight > 200;
+            if (!scaled && gif == &blackFirst) {
+                std::vector<std::uint8_t> rgb;
+                for (std::uint8_t i : indices)
+                    rgb.insert(rgb.end(), {table[i].red, table[i].green, table[i].blue});
+                writeRgbPng((dir.work / "rgb.png").string(), gif->screenWidth, gif->screenHeight,
+                            rgb);
+                same.others.push_back(dir.work / "rgb.png");
+            }
+            sames.push_back(same);
         }
         for (const View& v : someViews) {
             SCOPED_TRACE(describe(v));
-            std::string gif = converted(dir.work / "same.gif", v);
-            for (const fs::path& p : same)
-                EXPECT_EQ(converted(p, v), gif) << p.filename();
+            for (const Same& same : sames) {
+                std::string gif = converted(same.gif, v);
+                for (const fs::path& p : same.others)
+                    EXPECT_EQ(converted(p, v), gif) << p.filename();
+            }
         }
     }
 }
