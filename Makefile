@@ -22,20 +22,19 @@ build-asan: bootstrap
 	cmake --preset asan $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-# The libFuzzer harnesses (clang, a build folder of their own: fuzz/README.md).
-FUZZERS = readgif_fuzz header_fuzz gif_form_fuzz input_fuzz paint_fuzz \
-          png_fuzz jpeg_fuzz webp_fuzz bmp_fuzz tiff_fuzz gif_fuzz ansiview_fuzz
-
+# The libFuzzer harnesses (clang, a build folder of their own: fuzz/README.md); the target
+# fuzzers is every harness fuzz/CMakeLists.txt names.
 build-fuzz: bootstrap
 	cmake --preset fuzz $(CMAKE_ARGS) >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZERS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 
 # A short run of each harness from its corpus: a few seconds each.
 fuzz-smoke: build-fuzz
 	ctest --preset fuzz -j $(JOBS)
 
-# The web page (hosts/web) with Debian's emscripten: the font data comes from the native
-# build's font tool, the C libraries from Debian's source packages (scripts/web_libraries).
+# The web page (hosts/web) with Debian's emscripten: the font data and the colour table come
+# from the native build's tools, the C libraries from Debian's source packages
+# (scripts/web_libraries).
 # Emscripten's cache is the package's own, complete and read-only: EM_CACHE must not move it.
 WEB_ENV = env -u EM_CACHE NODE_PATH=/usr/share/nodejs
 # Where `make serve` listens (on 127.0.0.1 only).
@@ -43,7 +42,7 @@ PORT ?= 8022
 
 web: bootstrap
 	cmake --preset release $(CMAKE_ARGS) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target tg_fonts
+	cmake --build --preset release -j $(JOBS) --target tg_ground tg_colour_table
 	scripts/web_libraries build/web/libraries
 	$(WEB_ENV) cmake --preset web $(CMAKE_ARGS) >/dev/null
 	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
@@ -65,9 +64,9 @@ test: build build-asan fuzz-smoke test-web
 run: build
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
 
+# Every C++ source git knows of, wherever it stands.
 format:
-	find state driver loader colour viewer ansi ansiview commands platform readgif convert tests bench fuzz \
-	    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build

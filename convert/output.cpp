@@ -1,7 +1,7 @@
 #include "convert/output.h"
 
-#include "ansi/encoder.h"
 #include "ansi/naming.h"
+#include "ground/safe_file.h"
 #include "platform/machine/dosfiles.h"
 
 #include <cerrno>
@@ -14,16 +14,6 @@
 
 namespace convert {
 namespace {
-
-std::string* encoded = nullptr;
-AnsiOutput encodingObserver = nullptr;
-
-FileReport addToEncoded(std::string_view text, bool lineEnd) {
-    encoded->append(text);
-    if (lineEnd)
-        encoded->append("\r\n");
-    return encodingObserver != nullptr ? encodingObserver(text, lineEnd) : FileReport{};
-}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -69,7 +59,7 @@ Published failure(const std::string& reason) {
 // Where hard links are not to be had, the file is created exclusively under its name and
 // removed again if it cannot be written in full.
 Published publishDirectly(const std::string& name, const std::string& bytes, bool& taken) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = createExclusive(name);
     if (fd < 0) {
         taken = errno == EEXIST;
         return failure(name + ": " + std::strerror(errno));
@@ -100,17 +90,6 @@ bool writeAll(int fd, const std::string& bytes) {
         done += size_t(n);
     }
     return true;
-}
-
-FileReport encodeView(std::string& bytes, AnsiOutput observer) {
-    bytes.clear();
-    bytes.reserve(48 * 1024);
-    encoded = &bytes;
-    encodingObserver = observer;
-    FileReport report = writeAnsiCells(addToEncoded);
-    encoded = nullptr;
-    encodingObserver = nullptr;
-    return report;
 }
 
 void removePartialOutputOnSignals() {
@@ -165,7 +144,7 @@ Published publishBeside(const std::string& stem, const std::string& bytes) {
         if (!taken)
             return p;
     }
-    return failure("all 101 names for this picture (.ANS, .AN0 to .A99) are taken");
+    return failure(allNamesTaken);
 }
 
 Published publishGifBeside(const std::string& stem, const std::string& bytes) {

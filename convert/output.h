@@ -2,15 +2,9 @@
 // all, never over a file that exists.
 #pragma once
 
-#include "ansi/encoder.h"
-
 #include <string>
 
 namespace convert {
-
-// The bytes the interactive save writes for the current ViewState, into `bytes`. `observer`,
-// when given, is told each text as the encoder hands it over, and can stop the encoding.
-FileReport encodeView(std::string& bytes, AnsiOutput observer = nullptr);
 
 struct Published {
     bool ok = true;

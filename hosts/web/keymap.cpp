@@ -1,6 +1,6 @@
 #include "hosts/web/keymap.h"
 
-#include "platform/fonts/cp437.h"
+#include "ground/cp437.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The program in a web page: the web host, the decoder built in, and the functions the page
 // calls (its keys, and a test's dump of the screen).
+#include "hosts/headless/snapshots.h"
+#include "hosts/run.h"
 #include "hosts/web/keymap.h"
 #include "hosts/web/web_host.h"
-#include "platform/hosts/headless/snapshots.h"
-#include "platform/hosts/run.h"
 
 #include <emscripten.h>
 
