@@ -1,6 +1,7 @@
 #include "convert/output.h"
 
 #include "ansi/naming.h"
+#include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "platform/machine/dosfiles.h"
 
@@ -28,7 +29,7 @@ std::string baseName(const std::string& path) {
 }
 
 bool hostNameInUse(const std::string& name) {
-    return !entryInAnyCase(directoryOf(name), baseName(name)).empty();
+    return !nameInAnyCase(name).empty();
 }
 
 // The hidden file being written, for the signal handler; a fixed buffer, since the handler
@@ -62,7 +63,7 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     int fd = createExclusive(name);
     if (fd < 0) {
         taken = errno == EEXIST;
-        return failure(name + ": " + std::strerror(errno));
+        return failure(quoteName(name) + ": " + std::strerror(errno));
     }
     bool written = writeAll(fd, bytes);
     int writeErrno = errno;
@@ -72,12 +73,20 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     }
     if (!written) {
         ::unlink(name.c_str());
-        return failure(name + ": " + std::strerror(writeErrno));
+        return failure(quoteName(name) + ": " + std::strerror(writeErrno));
     }
     return {true, name, {}};
 }
 
 } // namespace
+
+std::string nameInAnyCase(const std::string& name) {
+    return entryInAnyCase(directoryOf(name), baseName(name));
+}
+
+std::string baseNameOf(const std::string& path) {
+    return baseName(path);
+}
 
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -108,7 +117,7 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     std::strcpy(partialPath, hidden.c_str());
     int fd = ::mkostemp(partialPath, O_CLOEXEC);
     if (fd < 0)
-        return failure(name + ": " + std::strerror(errno));
+        return failure(quoteName(name) + ": " + std::strerror(errno));
     partialPresent = 1;
     bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0;
     int writeErrno = errno;
@@ -118,17 +127,17 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     }
     Published result{true, name, {}};
     if (!written) {
-        result = failure(name + ": " + std::strerror(writeErrno));
+        result = failure(quoteName(name) + ": " + std::strerror(writeErrno));
     } else if (::link(partialPath, name.c_str()) != 0) {
         int linkErrno = errno;
         if (linkErrno == EEXIST) {
             taken = true;
-            result = failure(name + ": " + std::strerror(linkErrno));
+            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
         } else if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV ||
                    linkErrno == EMLINK) {
             result = publishDirectly(name, bytes, taken);
         } else {
-            result = failure(name + ": " + std::strerror(linkErrno));
+            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
         }
     }
     ::unlink(partialPath);

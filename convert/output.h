@@ -35,6 +35,12 @@ Published publishToStandardOutput(const std::string& bytes);
 // extension, in `directory` when that is not empty.
 std::string outputStem(const std::string& picture, const std::string& directory);
 
+// The name of the entry that `name` names in its directory in some case of its letters ("cat.ans"
+// for CAT.ANS), or empty when there is none.
+std::string nameInAnyCase(const std::string& name);
+// The last part of a path.
+std::string baseNameOf(const std::string& path);
+
 // A hidden file being written is removed if a signal ends the process.
 void removePartialOutputOnSignals();
 
