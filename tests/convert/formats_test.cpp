@@ -93,15 +93,16 @@ int16_t candidateOf(const Colour& c) {
 }
 
 // The expected cells of a picture at zoom 1 with the view at the top left: cell (col, row)
-// shows pixel (col, row), black beyond the picture.
-std::string expectedCells(int width, int height, const std::vector<std::uint8_t>& rgb, int rows) {
+// shows pixel (col, row), `beyond` (8-bit levels) beyond the picture.
+std::string expectedCells(int width, int height, const std::vector<std::uint8_t>& rgb, int rows,
+                          std::array<std::uint8_t, 3> beyond = {0, 0, 0}) {
     createTables();
     loadBasePalette();
     buildCandidates();
     std::ostringstream cells;
     for (int row = 0; row < 50; row += 50 / rows) {
         for (int col = 0; col < 79; ++col) {
-            Colour c{0, 0, 0};
+            Colour c{int16_t(beyond[0] >> 2), int16_t(beyond[1] >> 2), int16_t(beyond[2] >> 2)};
             if (col < width && row < height) {
                 const std::uint8_t* p = &rgb[size_t(3 * (row * width + col))];
                 c = {int16_t(p[0] >> 2), int16_t(p[1] >> 2), int16_t(p[2] >> 2)};
@@ -208,9 +209,17 @@ TEST(OtherFormats, PngSuiteGivesTheCellsOfItsPixelsAsPillowReadsThem) {
         int height = int(read[4] | read[5] << 8 | read[6] << 16 | read[7] << 24);
         std::vector<std::uint8_t> rgb(read.begin() + 8, read.end());
         ASSERT_EQ(rgb.size(), size_t(3 * width * height)) << p.filename();
+        // A palette picture stands on its colour 0, as a GIF does.
+        std::array<std::uint8_t, 3> beyond{};
+        fs::path zero = dir.out / (p.filename().string() + ".zero");
+        if (fs::exists(zero)) {
+            std::vector<std::uint8_t> colour = readBytes(zero);
+            ASSERT_EQ(colour.size(), 3u) << zero;
+            std::copy(colour.begin(), colour.end(), beyond.begin());
+        }
         fs::path out = dir.work / (p.stem().string() + ".ans");
         writeFile(out, converted(p, {1, 0, 0, 50}));
-        files.emplace_back(out, expectedCells(width, height, rgb, 50));
+        files.emplace_back(out, expectedCells(width, height, rgb, 50, beyond));
     }
     expectCells(dir, files, 50);
 }
