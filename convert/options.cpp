@@ -1,5 +1,6 @@
 #include "convert/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <getopt.h>
 #include <string_view>
@@ -31,6 +32,9 @@ const char* const helpText =
     "      --sauce           end each ANSI picture with a SAUCE record: its name, date, width,\n"
     "                        lines and font, for ANSI viewers and collections\n"
     "  -j, --jobs=N          convert N pictures at once (default: one per processor)\n"
+    "      --memory=SIZE     the most memory a batch may take in all, shared by its jobs, such\n"
+    "                        as 512M or 4G (default: half the machine's memory); a picture\n"
+    "                        that needs more than its job's share is refused as too large\n"
     "  -v, --verbose         print the name of each file written\n"
     "  -q, --quiet           no progress display for a batch\n"
     "      --help            display this help and exit\n"
@@ -43,7 +47,7 @@ const char* const versionText = "tesseragrapher convert 2.2\n";
 
 namespace {
 
-enum LongOnly { help = 256, version, sauce, toGif, png };
+enum LongOnly { help = 256, version, sauce, toGif, png, memory };
 
 constexpr option longOptions[] = {
     {"zoom", required_argument, nullptr, 'z'},
@@ -56,6 +60,7 @@ constexpr option longOptions[] = {
     {"to-gif", no_argument, nullptr, toGif},
     {"png", no_argument, nullptr, png},
     {"jobs", required_argument, nullptr, 'j'},
+    {"memory", required_argument, nullptr, memory},
     {"verbose", no_argument, nullptr, 'v'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, help},
@@ -76,6 +81,24 @@ bool readCentre(std::string_view text, View& view) {
         return false;
     view.centreX = int16_t(x);
     view.centreY = int16_t(y);
+    return true;
+}
+
+// A size of bytes, in binary multiples: 512M, 4G, 65536.
+bool readSize(std::string_view text, std::uint64_t& bytes) {
+    constexpr std::string_view units = "KMGT";
+    size_t unit = text.empty()
+                      ? std::string_view::npos
+                      : units.find(char(std::toupper(static_cast<unsigned char>(text.back()))));
+    int shift = unit == std::string_view::npos ? 0 : 10 * int(unit + 1);
+    if (shift != 0)
+        text.remove_suffix(1);
+    std::uint64_t n = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty() ||
+        n > (std::uint64_t(1) << (62 - shift)))
+        return false;
+    bytes = n << shift;
     return true;
 }
 
@@ -135,6 +158,10 @@ Parsed parseOptions(int argc, char** argv) {
             break;
         case 'v':
             o.verbose = true;
+            break;
+        case memory:
+            if (!readSize(optarg, o.memory) || o.memory < minimumMemory)
+                return usage(invalid("--memory", optarg, "a size of at least 16M, such as 4G"));
             break;
         case 'q':
             o.progress = false;

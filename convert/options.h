@@ -3,6 +3,7 @@
 
 #include "convert/load.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,13 @@ struct Options {
     int jobs = 0;          // 0: one per core
     bool verbose = false;  // name each file written on standard output
     bool progress = true;  // on a terminal, for a batch of more than a few pictures
+    // --memory: the bytes the whole batch may take; 0 for the default
+    std::uint64_t memory = 0;
     std::vector<std::string> pictures;
 };
+
+// Below this a conversion cannot run at all.
+inline constexpr std::uint64_t minimumMemory = std::uint64_t(16) << 20;
 
 enum class ParseOutcome { run, help, version, usageError };
 

@@ -4,11 +4,13 @@
 #include "ansi/naming.h"
 #include "platform/machine/dosfiles.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,29 @@ void removePartialAndDie(int signal) {
     std::raise(signal);
 }
 
+// The signals that end the process removing the hidden file, held off while the file is
+// created and the handler told of it, so that no signal falls between the two.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int s : endingSignals)
+            sigaddset(&ending, s);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t before;
+};
+
+// The hidden file's name does not grow with the output's, so that an output whose name is
+// near the file system's limit of 255 bytes can still be written beside it.
+constexpr char hiddenName[] = ".tesseragrapher-XXXXXX";
+
 mode_t currentUmask() {
     static const mode_t mask = [] {
         mode_t m = ::umask(0);
@@ -66,10 +91,44 @@ Published failure(const std::string& reason) {
     return {false, {}, reason};
 }
 
-// Where hard links are not to be had, the file is created exclusively under its name and
-// removed again if it cannot be written in full.
+// With holdingAfterPublishing, the ending signals stay held from the moment a file takes its
+// name until releaseSignalsAfterPublishing, so that a worker tells of every file it put in
+// place before a signal ends it.
+bool holdingAfterPublishing = false;
+bool heldOver = false;
+sigset_t beforeHeldOver;
+
+void holdForPublishing(sigset_t& before) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : endingSignals)
+        sigaddset(&ending, s);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+}
+
+void endPublishing(const sigset_t& before, bool published) {
+    if (published && holdingAfterPublishing && !heldOver) {
+        beforeHeldOver = before;
+        heldOver = true;
+        return;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Where hard links are not to be had, the file is created exclusively under its name, and
+// removed again if it cannot be written in full or a signal ends the process first.
 Published publishDirectly(const std::string& name, const std::string& bytes, bool& taken) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (name.size() >= sizeof partialPath)
+        return failure(name + ": " + std::strerror(ENAMETOOLONG));
+    int fd = -1;
+    {
+        SignalsHeld held;
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            std::strcpy(partialPath, name.c_str());
+            partialPresent = 1;
+        }
+    }
     if (fd < 0) {
         taken = errno == EEXIST;
         return failure(name + ": " + std::strerror(errno));
@@ -80,10 +139,14 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
         written = false;
         writeErrno = errno;
     }
-    if (!written) {
+    sigset_t before;
+    holdForPublishing(before);
+    if (!written)
         ::unlink(name.c_str());
+    partialPresent = 0;
+    endPublishing(before, written);
+    if (!written)
         return failure(name + ": " + std::strerror(writeErrno));
-    }
     return {true, name, {}};
 }
 
@@ -113,9 +176,21 @@ FileReport encodeView(std::string& bytes, AnsiOutput observer) {
     return report;
 }
 
+void removePartialOutput() {
+    if (partialPresent != 0)
+        ::unlink(partialPath);
+    partialPresent = 0;
+}
+
+bool ignoredFromTheStart(int signal) {
+    struct sigaction now {};
+    return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
 void removePartialOutputOnSignals() {
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        std::signal(s, removePartialAndDie);
+    for (int s : endingSignals)
+        if (!ignoredFromTheStart(s))
+            std::signal(s, removePartialAndDie);
     // Over the limit on file sizes a write then fails with EFBIG, which is reported and cleaned
     // up like a full disk, instead of the signal ending the process with the hidden file left.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -123,38 +198,54 @@ void removePartialOutputOnSignals() {
 
 Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
     taken = false;
-    std::string hidden = directoryOf(name) + "/." + baseName(name) + ".XXXXXX";
+    std::string hidden = directoryOf(name) + "/" + hiddenName;
     if (hidden.size() >= sizeof partialPath)
-        return failure("the name is too long");
-    std::strcpy(partialPath, hidden.c_str());
-    int fd = ::mkostemp(partialPath, O_CLOEXEC);
+        return failure(name + ": " + std::strerror(ENAMETOOLONG));
+    int fd = -1;
+    {
+        SignalsHeld held;
+        std::strcpy(partialPath, hidden.c_str());
+        fd = ::mkostemp(partialPath, O_CLOEXEC);
+        partialPresent = fd >= 0 ? 1 : 0;
+    }
     if (fd < 0)
         return failure(name + ": " + std::strerror(errno));
-    partialPresent = 1;
     bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0;
     int writeErrno = errno;
     if (::close(fd) != 0 && written) {
         written = false;
         writeErrno = errno;
     }
-    Published result{true, name, {}};
     if (!written) {
-        result = failure(name + ": " + std::strerror(writeErrno));
-    } else if (::link(partialPath, name.c_str()) != 0) {
-        int linkErrno = errno;
-        if (linkErrno == EEXIST) {
-            taken = true;
-            result = failure(name + ": " + std::strerror(linkErrno));
-        } else if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV ||
-                   linkErrno == EMLINK) {
-            result = publishDirectly(name, bytes, taken);
-        } else {
-            result = failure(name + ": " + std::strerror(linkErrno));
-        }
+        SignalsHeld held;
+        ::unlink(partialPath);
+        partialPresent = 0;
+        return failure(name + ": " + std::strerror(writeErrno));
     }
+    sigset_t before;
+    holdForPublishing(before);
+    bool linked = ::link(partialPath, name.c_str()) == 0;
+    int linkErrno = errno;
     ::unlink(partialPath);
     partialPresent = 0;
-    return result;
+    endPublishing(before, linked);
+    if (linked)
+        return {true, name, {}};
+    if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV || linkErrno == EMLINK)
+        return publishDirectly(name, bytes, taken);
+    taken = linkErrno == EEXIST;
+    return failure(name + ": " + std::strerror(linkErrno));
+}
+
+void holdSignalsAfterPublishing() {
+    holdingAfterPublishing = true;
+}
+
+void releaseSignalsAfterPublishing() {
+    if (heldOver) {
+        heldOver = false;
+        ::pthread_sigmask(SIG_SETMASK, &beforeHeldOver, nullptr);
+    }
 }
 
 Published publishBeside(const std::string& stem, const std::string& bytes) {
@@ -185,6 +276,49 @@ Published publishToStandardOutput(const std::string& bytes) {
     if (!writeAll(STDOUT_FILENO, bytes))
         return failure(std::string("standard output: ") + std::strerror(errno));
     return {true, "-", {}};
+}
+
+std::string nameFamily(const std::string& stem, bool gif) {
+    std::string base = baseName(stem);
+    if (gif) {
+        // stem-12.GIF is among the names of stem, and the first name of the stem "stem-12".
+        size_t dash = base.rfind('-');
+        if (dash != std::string::npos && dash + 1 < base.size() && base.size() - dash <= 3 &&
+            base.find_first_not_of("0123456789", dash + 1) == std::string::npos &&
+            base[dash + 1] != '0')
+            base.resize(dash);
+    }
+    for (char& c : base)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    struct stat dir;
+    std::string where = directoryOf(stem);
+    if (::stat(where.c_str(), &dir) == 0)
+        where = std::to_string(dir.st_dev) + ":" + std::to_string(dir.st_ino);
+    return where + "/" + base;
+}
+
+bool makeDirectories(const std::string& path, std::string& reason) {
+    // Each parent in turn from the top, as a part that exists may be a link to a directory.
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        std::string part = path.substr(0, end);
+        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0 &&
+            errno != EEXIST) {
+            reason = part + ": " + std::strerror(errno);
+            return false;
+        }
+        if (end == std::string::npos)
+            break;
+    }
+    struct stat made;
+    if (::stat(path.c_str(), &made) != 0) {
+        reason = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(made.st_mode)) {
+        reason = path + ": " + std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
 }
 
 std::string outputStem(const std::string& picture, const std::string& directory) {

@@ -4,6 +4,7 @@
 
 #include "ansi/encoder.h"
 
+#include <csignal>
 #include <string>
 
 namespace convert {
@@ -41,7 +42,29 @@ Published publishToStandardOutput(const std::string& bytes);
 // extension, in `directory` when that is not empty.
 std::string outputStem(const std::string& picture, const std::string& directory);
 
-// A hidden file being written is removed if a signal ends the process.
+// The names that outputs of `stem` may take (publishBeside's, or publishGifBeside's when
+// `gif`) can be taken by another stem's outputs only if the two give the same key: pictures of
+// one key must be published in turn for their names to follow their order. The key is the
+// stem's directory as the file system knows it and its last part in capitals, for a GIF
+// without an ending -1 to -99.
+std::string nameFamily(const std::string& stem, bool gif);
+
+// Creates the directory and any parents it lacks, as mkdir -p; false with the reason when
+// `path` cannot be made a directory.
+bool makeDirectories(const std::string& path, std::string& reason);
+
+// The signals that end a conversion. A hidden file being written is removed if one of them
+// ends the process.
+inline constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// A signal ignored by whoever started the program (nohup's SIGHUP) stays ignored.
 void removePartialOutputOnSignals();
+bool ignoredFromTheStart(int signal);
+// From now on, the ending signals are held from the moment a file is put in place until
+// releaseSignalsAfterPublishing: a process that tells another of each file it writes tells
+// of every one before a signal ends it.
+void holdSignalsAfterPublishing();
+void releaseSignalsAfterPublishing();
+// The hidden file being written, if there is one, removed now (for a process about to end).
+void removePartialOutput();
 
 } // namespace convert
