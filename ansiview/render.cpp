@@ -1,8 +1,9 @@
 #include "ansiview/render.h"
 
 #include "ansiview/terminal.h"
-#include "platform/fonts/font.h"
-#include "platform/hosts/png.h"
+#include "ground/font.h"
+#include "ground/png.h"
+#include "ground/vga.h"
 
 #include <algorithm>
 
@@ -77,8 +78,8 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
         else
             drawPictureRow(picture, y, out);
     };
-    PngCreation creation = options.replace ? PngCreation::replace : PngCreation::newFileOnly;
-    return writePngRows(outputPath, width, renderHeight(picture, options.aspect), rows, creation,
+    Placement placement = options.replace ? Placement::replace : Placement::newName;
+    return writePngRows(outputPath, width, renderHeight(picture, options.aspect), rows, placement,
                         why);
 }
 

@@ -3,6 +3,7 @@
 #include "convert/convert.h"
 #include "convert/load.h"
 #include "convert/output.h"
+#include "ground/safe_file.h"
 #include "pictures/pictures.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ Outcome convertWithin(const std::string& picture, const Options& options) {
 std::string tooLargeLine;
 
 [[noreturn]] void tooLargeHere() {
-    removePartialOutput();
+    abandonAllFiles();
     writeAll(STDERR_FILENO, tooLargeLine);
     ::_exit(1);
 }
@@ -158,7 +159,6 @@ std::string tooLargeLine;
 int convertHere(const Options& options, const BatchPlan& plan) {
     const std::string& picture = options.pictures.front();
     tooLargeLine = failureLine(picture, tooLargeReason()) + "\n";
-    removePartialOutputOnSignals();
     limitMemory(plan.memoryEach);
     std::set_new_handler(tooLargeHere);
     Outcome outcome = convertWithin(picture, options);
@@ -240,7 +240,7 @@ bool readExactly(int fd, void* into, size_t size) {
 }
 
 [[noreturn]] void tooLargeInWorker() {
-    removePartialOutput();
+    abandonAllFiles();
     ::_exit(exitTooLarge);
 }
 
@@ -252,6 +252,15 @@ struct Worker {
     bool busy = false;
     size_t group = 0, next = 0; // the task's picture being converted: groups[group][next]
 };
+
+// The signals that end a batch.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// A signal ignored by whoever started the program (nohup's SIGHUP) stays ignored.
+bool ignoredFromTheStart(int signal) {
+    struct sigaction now {};
+    return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
 
 // The parent's signals: noted, and told to the loop through a pipe it polls.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -386,7 +395,11 @@ class Batch {
             ::close(wakeWrite);
             ::close(tasks[1]);
             ::close(results[0]);
-            removePartialOutputOnSignals();
+            // The worker's files are removed by their writer's own handler, which then lets
+            // the signal end the worker.
+            for (int s : endingSignals)
+                if (!ignoredFromTheStart(s))
+                    std::signal(s, SIG_DFL);
             ::sigprocmask(SIG_SETMASK, &before, nullptr);
             work(parent, tasks[0], results[1]);
         }

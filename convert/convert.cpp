@@ -1,7 +1,6 @@
 #include "convert/convert.h"
 
 #include "ansiview/render.h"
-#include "convert/colours.h"
 #include "convert/gif_form.h"
 #include "convert/load.h"
 #include "convert/output.h"
@@ -42,33 +41,30 @@ Format formatOf(const std::string& picture, std::string& reason) {
     return looksLikeGif(start, got) ? Format::gif : Format::other;
 }
 
-LoadReport loadPicture(const std::string& picture) {
+LoadReport loadPicture(const std::string& picture, Conversion& conversion) {
     std::string reason;
     switch (formatOf(picture, reason)) {
     case Format::unreadable:
         return {false, reason};
     case Format::gif:
-        return loadGif(picture);
+        return loadGif(picture, conversion);
     case Format::other:
         break;
     }
-    return loadRows(picture);
+    return loadRows(picture, conversion);
 }
 
 } // namespace
 
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
                    std::string& reason) {
-    resetProgram();
-    LoadReport load = loadPicture(picture);
+    std::unique_ptr<Conversion> conversion = Conversion::make();
+    LoadReport load = loadPicture(picture, *conversion);
     if (!load.ok) {
         reason = load.reason;
         return false;
     }
-    setView(view);
-    if (load.colours)
-        return encodeColourView(bytes, reason);
-    FileReport report = encodeView(bytes);
+    FileReport report = encodePictureBytes(conversion->picture, windowOf(view), bytes);
     reason = report.cause;
     return report.outcome == FileOutcome::Done;
 }

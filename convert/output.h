@@ -2,16 +2,9 @@
 // all, never over a file that exists.
 #pragma once
 
-#include "ansi/encoder.h"
-
-#include <csignal>
 #include <string>
 
 namespace convert {
-
-// The bytes the interactive save writes for the current ViewState, into `bytes`. `observer`,
-// when given, is told each text as the encoder hands it over, and can stop the encoding.
-FileReport encodeView(std::string& bytes, AnsiOutput observer = nullptr);
 
 struct Published {
     bool ok = true;
@@ -20,8 +13,8 @@ struct Published {
 };
 
 // Creates `name` with `bytes` as its whole content, only if no file has that name: the bytes go
-// to a hidden file beside it that is then linked under the name, so that the name shows the
-// complete file or nothing. `taken` is set when the name was in use.
+// to a hidden file beside it that then takes the name (ground/safe_file.h), so that the name
+// shows the complete file or nothing. `taken` is set when the name was in use.
 Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken);
 
 // Under stem + the first free ending of the interactive save's sequence (.ANS, .AN0 ... .A99),
@@ -53,18 +46,10 @@ std::string nameFamily(const std::string& stem, bool gif);
 // `path` cannot be made a directory.
 bool makeDirectories(const std::string& path, std::string& reason);
 
-// The signals that end a conversion. A hidden file being written is removed if one of them
-// ends the process.
-inline constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-// A signal ignored by whoever started the program (nohup's SIGHUP) stays ignored.
-void removePartialOutputOnSignals();
-bool ignoredFromTheStart(int signal);
-// From now on, the ending signals are held from the moment a file is put in place until
-// releaseSignalsAfterPublishing: a process that tells another of each file it writes tells
-// of every one before a signal ends it.
+// From now on, the signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE) are held
+// from the moment an output takes its name until releaseSignalsAfterPublishing: a process that
+// tells another of each file it writes then tells of every one before a signal ends it.
 void holdSignalsAfterPublishing();
 void releaseSignalsAfterPublishing();
-// The hidden file being written, if there is one, removed now (for a process about to end).
-void removePartialOutput();
 
 } // namespace convert

@@ -1,23 +1,25 @@
 #include "convert/rows.h"
 
-#include "convert/colours.h"
 #include "pictures/pictures.h"
 #include "readgif/draw.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace convert {
 namespace {
-
-readgif::RgbScreen colourScreen;
-readgif::Screen indexScreen;
 
 // Rows into the scaler: RGB rows straight in; rows of indices into the GIF scaler with their
 // table, whose screen of indices becomes colours afterwards. Either way a picture no larger
 // than the screen stands at the top left, and the rest of the screen is black.
 class ScalerSink : public pictures::RowSink {
   public:
+    explicit ScalerSink(readgif::Drawing& onto) : drawing(&onto) {}
+
+    readgif::RgbScreen colourScreen;
+    readgif::Screen indexScreen;
+
     pictures::Size wantedSize(pictures::Size file) override {
         if (file.width <= readgif::screenWidth && file.height <= readgif::screenHeight)
             return file;
@@ -44,11 +46,11 @@ class ScalerSink : public pictures::RowSink {
                                     info.colours[size_t(i)].blue};
             picture.colours = table.data();
             picture.colourCount = std::min(info.colourCount, 256);
-            readgif::startDrawing(picture, indexScreen);
+            drawing->start(picture, indexScreen);
         } else {
-            readgif::startDrawingRgb(picture, colourScreen);
+            drawing->startRgb(picture, colourScreen);
         }
-        rows = readgif::visibleRows();
+        rows = drawing->visibleRows();
         return true;
     }
 
@@ -56,9 +58,9 @@ class ScalerSink : public pictures::RowSink {
     // damage there.
     bool row(int y, const std::uint8_t* pixels) override {
         if (y < rows && indexed)
-            readgif::drawRow(y, pixels);
+            drawing->drawRow(y, pixels);
         else if (y < rows)
-            readgif::drawRgbRow(y, pixels);
+            drawing->drawRgbRow(y, pixels);
         return true;
     }
 
@@ -79,6 +81,7 @@ class ScalerSink : public pictures::RowSink {
     }
 
   private:
+    readgif::Drawing* drawing;
     bool indexed = false;
     bool scaled = false;
     int rows = 0;
@@ -88,16 +91,19 @@ class ScalerSink : public pictures::RowSink {
 
 } // namespace
 
-LoadReport loadRows(const std::string& path) {
-    ScalerSink sink;
-    pictures::Fault fault = pictures::readPicture(path.c_str(), sink);
+LoadReport loadRows(const std::string& path, Conversion& conversion) {
+    readgif::DrawingPointer drawing = readgif::Drawing::make();
+    if (drawing == nullptr)
+        return {false, asReason(pictures::faultText(pictures::Fault::noMemory))};
+    auto sink = std::make_unique<ScalerSink>(*drawing);
+    pictures::Fault fault = pictures::readPicture(path.c_str(), *sink);
     if (fault != pictures::Fault::none)
         return {false, asReason(pictures::faultText(fault))};
-    sink.finish();
+    sink->finish();
     std::string reason;
-    if (!loadColourScreen(colourScreen, reason))
+    if (!captureColourScreen(conversion.picture, sink->colourScreen, reason))
         return {false, reason};
-    return {true, {}, true};
+    return {};
 }
 
 } // namespace convert

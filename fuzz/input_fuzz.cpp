@@ -5,8 +5,8 @@
 // code, a mouse report that puts the driver's pointer on the cell pointed at, over a display
 // in any mode and terminal size, or an answer whose bytes are the sequence that carried it. Plain
 // text (no escapes, no bytes above 127) is held against a plain reading: one key per byte.
-#include "platform/hosts/terminal/host.h"
-#include "platform/hosts/terminal/input.h"
+#include "hosts/terminal/host.h"
+#include "hosts/terminal/input.h"
 #include "platform/machine/mouse.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

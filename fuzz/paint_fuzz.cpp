@@ -5,8 +5,8 @@
 // painter. Frames are edited in place, cells drawn from a few kinds so that runs of equal cells
 // and whole scrolls of the picture turn up, or composed from a machine's display (text or
 // graphics, at any terminal size).
-#include "platform/fonts/cp437.h"
-#include "platform/hosts/terminal/screen.h"
+#include "ground/cp437.h"
+#include "hosts/terminal/screen.h"
 #include "platform/machine/machine.h"
 #include "tests/terminal/vt.h"
 

@@ -81,9 +81,10 @@ void loadPalette(spng_ctx* ctx, PictureInfo& info) {
     }
 }
 
-// One decoded row in spng's layout to the row handed on; false for an index past the table.
-bool convertRow(const Layout& layout, const PictureInfo& info, int bitDepth,
-                const std::uint8_t* from, std::uint8_t* to) {
+// One decoded row in spng's layout as the row handed on: RGB rows as they are, the others
+// converted into `to`; null for an index past the table.
+const std::uint8_t* convertRow(const Layout& layout, const PictureInfo& info, int bitDepth,
+                               const std::uint8_t* from, std::uint8_t* to) {
     if (layout.indexed) {
         int perByte = 8 / bitDepth;
         int mask = (1 << bitDepth) - 1;
@@ -91,22 +92,22 @@ bool convertRow(const Layout& layout, const PictureInfo& info, int bitDepth,
             int shift = 8 - bitDepth * (x % perByte + 1);
             int index = from[x / perByte] >> shift & mask;
             if (index >= info.colourCount) {
-                return false;
+                return nullptr;
             }
             to[x] = static_cast<std::uint8_t>(index);
         }
-    } else if (layout.withAlpha) {
-        for (int x = 0; x < info.width; ++x, from += 4, to += 3) {
-            to[0] = ontoBlack(from[0], from[3]);
-            to[1] = ontoBlack(from[1], from[3]);
-            to[2] = ontoBlack(from[2], from[3]);
-        }
-    } else {
-        for (int i = 0; i < 3 * info.width; ++i) {
-            to[i] = from[i];
-        }
+        return to;
     }
-    return true;
+    if (!layout.withAlpha) {
+        return from;
+    }
+    std::uint8_t* into = to;
+    for (int x = 0; x < info.width; ++x, from += 4, into += 3) {
+        into[0] = ontoBlack(from[0], from[3]);
+        into[1] = ontoBlack(from[1], from[3]);
+        into[2] = ontoBlack(from[2], from[3]);
+    }
+    return to;
 }
 
 // Non-interlaced rows, decoded and handed on one at a time.
@@ -122,10 +123,11 @@ Fault streamRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, i
         if (error != SPNG_OK && !(error == SPNG_EOI && y == info.height - 1)) {
             return faultOf(error, input);
         }
-        if (!convertRow(layout, info, bitDepth, raw.data(), row.data())) {
+        const std::uint8_t* pixels = convertRow(layout, info, bitDepth, raw.data(), row.data());
+        if (pixels == nullptr) {
             return Fault::damaged;
         }
-        if (!sink.row(y, row.data())) {
+        if (!sink.row(y, pixels)) {
             return Fault::none;
         }
     }
@@ -140,10 +142,12 @@ Fault handOn(const Layout& layout, const PictureInfo& info, int bitDepth, const 
         return Fault::noMemory;
     }
     for (int y = 0; y < info.height; ++y) {
-        if (!convertRow(layout, info, bitDepth, image + rowBytes * std::size_t(y), row.data())) {
+        const std::uint8_t* pixels =
+            convertRow(layout, info, bitDepth, image + rowBytes * std::size_t(y), row.data());
+        if (pixels == nullptr) {
             return Fault::damaged;
         }
-        if (!sink.row(y, row.data())) {
+        if (!sink.row(y, pixels)) {
             return Fault::none;
         }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +15,7 @@ namespace readgif {
 namespace {
 
 // One image row as giflib hands it out; GIF widths stop at 65535.
-std::array<GifPixelType, 65536> imageLine;
+constexpr std::size_t longestLine = 65536;
 
 Fault openFault(int gifError) {
     switch (gifError) {
@@ -147,18 +149,22 @@ Picture describePicture(const GifFileType* gif) {
 
 // Decodes rows in file order until every row that lies on the logical screen is drawn; rows
 // below it are not decoded, since the image is then known to reach outside.
-Fault drawRows(GifFileType* gif, const Picture& picture) {
+Fault drawRows(GifFileType* gif, const Picture& picture, Drawing& drawing) {
+    std::unique_ptr<GifPixelType[]> imageLine(new (std::nothrow) GifPixelType[longestLine]);
+    if (imageLine == nullptr) {
+        return Fault::noMemory;
+    }
     int passes = picture.interlaced ? 4 : 1;
-    int rowsLeft = visibleRows();
+    int rowsLeft = drawing.visibleRows();
     for (int pass = 0; pass < passes && rowsLeft > 0; ++pass) {
         int start = picture.interlaced ? passStart[pass] : 0;
         int step = picture.interlaced ? passStep[pass] : 1;
         for (int row = start; row < picture.height && rowsLeft > 0; row += step) {
-            if (DGifGetLine(gif, imageLine.data(), picture.width) == GIF_ERROR) {
+            if (DGifGetLine(gif, imageLine.get(), picture.width) == GIF_ERROR) {
                 return lineFault(gif);
             }
-            if (row < visibleRows()) {
-                drawRow(row, imageLine.data());
+            if (row < drawing.visibleRows()) {
+                drawing.drawRow(row, imageLine.get());
                 --rowsLeft;
             }
         }
@@ -166,23 +172,19 @@ Fault drawRows(GifFileType* gif, const Picture& picture) {
     return Fault::none;
 }
 
-// giflib asks for a byte or a data block (up to 255 bytes) at a time: the file is read in
-// large blocks and handed out from memory.
-std::array<std::uint8_t, 1 << 16> fileBuffer;
-
 bool refill(Source& source) {
     if (source.descriptor < 0 || source.failed) {
         return false;
     }
     ssize_t got = 0;
     do {
-        got = ::read(source.descriptor, fileBuffer.data(), fileBuffer.size());
+        got = ::read(source.descriptor, source.block.data(), source.block.size());
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
         source.failed = source.failed || got < 0;
         return false;
     }
-    source.next = fileBuffer.data();
+    source.next = source.block.data();
     source.left = static_cast<std::size_t>(got);
     return true;
 }
@@ -270,10 +272,16 @@ Fault decodeGif(GifFileType* gif, Screen& screen) {
         screen.fill(0);
         return fault;
     }
-    startDrawing(picture, screen); // clears the screen
-    bool reachesOutside = visibleRows() < picture.height || visibleColumns() < picture.width;
-    if (visibleRows() > 0 && visibleColumns() > 0) {
-        fault = drawRows(gif, picture);
+    DrawingPointer drawing = Drawing::make();
+    if (drawing == nullptr) {
+        screen.fill(0);
+        return Fault::noMemory;
+    }
+    drawing->start(picture, screen); // clears the screen
+    bool reachesOutside =
+        drawing->visibleRows() < picture.height || drawing->visibleColumns() < picture.width;
+    if (drawing->visibleRows() > 0 && drawing->visibleColumns() > 0) {
+        fault = drawRows(gif, picture, *drawing);
     }
     if (fault != Fault::none) {
         return fault;

@@ -43,6 +43,9 @@ struct Source {
     std::size_t left = 0;
     bool ended = false;  // a read came short: the data ran out
     bool failed = false; // the file could not be read at all (a directory, say)
+    // giflib asks for a byte or a data block (up to 255 bytes) at a time: the file is read in
+    // large blocks into here and handed out from memory.
+    std::array<std::uint8_t, 1 << 16> block;
 };
 
 // An interlaced image's four passes over its rows: the first row of each, and its step.

@@ -2,59 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <type_traits>
 #include <utility>
-
-#include "readgif/table.h"
 
 namespace readgif {
 namespace {
 
-struct Channels {
-    std::uint32_t red;
-    std::uint32_t green;
-    std::uint32_t blue;
-};
-
-Screen* screen;
-RgbScreen* rgbScreen; // set when the rows are RGB: the screen is then of colours
-Picture picture;
-bool scaled;
-int shownRows;    // image rows above the bottom of the logical screen
-int shownColumns; // image columns left of its right edge
-
-// A picture brought down fills targetWidth x targetHeight pixels at the top left; screen
-// pixel (tx, ty) averages logical-screen columns columnFrom[tx]..columnTo[tx] - 1 of rows
-// rowFrom[ty]..rowTo[ty] - 1, a pixel the image does not cover counting as index 0. The
-// fitting below makes no band wider than 1,638 columns or taller than 1,555 rows, and none
-// holds more than 537,264 pixels (1,638 x 328), so 32 bits hold each channel's sum.
-int targetWidth;
-int targetHeight;
-std::array<int, screenWidth> columnFrom;
-std::array<int, screenWidth> columnTo;
-std::array<int, screenWidth> columnWidth;
-std::array<int, screenHeight> rowFrom;
-std::array<int, screenHeight> rowTo;
-std::array<int, screenWidth> runStart;       // first image column within each column band
-std::array<int, screenWidth> coveredColumns; // image columns within each column band
-std::array<int, screenHeight> rowsNeeded;    // image rows within each row band
-std::array<int, screenHeight> rowsDrawn;
-int firstBandColumn; // the column bands that hold image columns
-int lastBandColumn;
-bool bandsAdjoin; // each of them holds some, and each starts where the one before ends
-int shortRun;     // when they adjoin: 1..8 if each holds that many columns or one more, else 0
-std::array<int, screenWidth> widerBands; // then the bands that hold one more
-int widerCount;
-bool everyColumnCovered; // by the image: each column band's pixels are all drawn
-
-// The sums of row band ty are kept in slot ty % sumSlots: a slot for every band when rows come
-// interlaced, otherwise only as many as one row can belong to at once. Rows are added packed
-// and unpacked into bandSums before the packed fields could overflow.
-std::array<std::uint64_t, screenWidth * screenHeight> packedSums;
-std::array<Channels, screenWidth * screenHeight> bandSums;
-std::array<int, screenHeight> packedRows; // rows added to each slot since it was unpacked
-std::array<bool, screenHeight> unpacked;  // the slot's bandSums hold rows
-int rowsPerUnpack;
-int sumSlots;
+using Channels = Drawing::Channels;
 
 std::int64_t divideRounded(std::int64_t dividend, std::int64_t divisor) {
     if (divisor <= 0) {
@@ -72,15 +27,9 @@ int overlap(int from, int to, int shownFrom, int shownTo) {
     return std::max(0, std::min(to, shownTo) - std::max(from, shownFrom));
 }
 
-// The largest area that keeps the picture's proportions as a 4:3 monitor shows the 320 x 200
-// screen: each screen pixel looks 1.2 times as tall as wide, each picture pixel aspect times
-// as wide as tall (aspect = (byte + 15) / 64, or 1).
-void fitTarget() {
-    fitScreen(picture.screenWidth, picture.screenHeight, picture.aspectByte, targetWidth,
-              targetHeight);
-}
+} // namespace
 
-void planBands() {
+void Drawing::planBands() {
     std::int64_t width = picture.screenWidth;
     std::int64_t height = picture.screenHeight;
     firstBandColumn = targetWidth;
@@ -130,7 +79,7 @@ void planBands() {
 // so slots by band number modulo their largest count never collide. Bands start and end in
 // order, so the bands holding a band's first row run from the first one that ends below that
 // row to the last one that starts at or above it.
-int countSumSlots() {
+int Drawing::countSumSlots() const {
     if (picture.interlaced) {
         return targetHeight;
     }
@@ -149,6 +98,8 @@ int countSumSlots() {
     }
     return most;
 }
+
+namespace {
 
 // The mean level of an area, halves to even, by one division: twice the sum plus the area,
 // over twice the area, rounds halves up, and a half shows as no rest, which takes an odd
@@ -169,10 +120,7 @@ int averaged(std::uint32_t sum, std::uint32_t area) {
 // the quotient times the multiplier's excess over 2^32 / (2 * area) stays below the
 // multiplier, which every area up to 2,048 meets.
 constexpr int largestReciprocalArea = 2048;
-struct Reciprocal {
-    std::uint32_t multiplier;
-    std::uint32_t area;
-};
+using Reciprocal = Drawing::Reciprocal;
 
 Reciprocal reciprocalOf(std::uint32_t area) {
     std::uint64_t divisor = 2 * area;
@@ -188,14 +136,59 @@ Reciprocal reciprocalOf(std::uint32_t area) {
     return static_cast<int>(quotient - (halfWay & quotient));
 }
 
-bool meansByReciprocal;
-int fewestBandRows;
-// Each column band's, for a row band of the fewest rows and of one more.
-std::array<std::array<Reciprocal, screenWidth>, 2> columnReciprocals;
+Channels unpackedSum(std::uint64_t packed) {
+    return Channels{static_cast<std::uint32_t>(packed & channelMask),
+                    static_cast<std::uint32_t>(packed >> channelBits & channelMask),
+                    static_cast<std::uint32_t>(packed >> 2 * channelBits)};
+}
+
+std::uint64_t packedSum(const std::uint64_t* table, const GifPixelType* pixels, int count) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += table[pixels[i]];
+    }
+    return sum;
+}
+
+std::uint64_t packedRgbSum(const std::uint8_t* rgb, int count) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < count; ++i, rgb += 3) {
+        sum += static_cast<std::uint64_t>(rgb[0]) |
+               static_cast<std::uint64_t>(rgb[1]) << channelBits |
+               static_cast<std::uint64_t>(rgb[2]) << 2 * channelBits;
+    }
+    return sum;
+}
+
+template <std::size_t... column>
+[[gnu::always_inline]] inline std::uint64_t
+columnsSum(const std::uint64_t* table, const GifPixelType* pixel, std::index_sequence<column...>) {
+    return (table[pixel[column]] + ... + 0);
+}
+
+// The sum of `columns` pixels in straight code: one load from the 2 KB table of packed colours
+// a pixel, which stays in the first-level cache beside giflib's own tables.
+template <int columns>
+[[gnu::always_inline]] inline std::uint64_t shortSum(const std::uint64_t* table,
+                                                     const GifPixelType* pixel) {
+    return columnsSum(table, pixel, std::make_index_sequence<columns>{});
+}
+
+// The sum of count pixels' packed colours: eight a step, then the rest.
+std::uint64_t runSum(const std::uint64_t* table, const GifPixelType* pixel, int count) {
+    std::uint64_t sum = 0;
+    const GifPixelType* end = pixel + count;
+    for (; end - pixel >= 8; pixel += 8) {
+        sum += shortSum<8>(table, pixel);
+    }
+    return sum + packedSum(table, pixel, static_cast<int>(end - pixel));
+}
+
+} // namespace
 
 // Takes the reciprocals when the bands allow: their widths and heights each of two counts at
 // most, and no area above largestReciprocalArea.
-void planMeans() {
+void Drawing::planMeans() {
     auto [fewestColumns, mostColumns] =
         std::minmax_element(columnWidth.begin(), columnWidth.begin() + targetWidth);
     fewestBandRows = rowTo[0] - rowFrom[0];
@@ -214,13 +207,7 @@ void planMeans() {
     }
 }
 
-Channels unpackedSum(std::uint64_t packed) {
-    return Channels{static_cast<std::uint32_t>(packed & channelMask),
-                    static_cast<std::uint32_t>(packed >> channelBits & channelMask),
-                    static_cast<std::uint32_t>(packed >> 2 * channelBits)};
-}
-
-void unpackSums(int slot) {
+void Drawing::unpackSums(int slot) {
     std::uint64_t* packed = &packedSums[slot * targetWidth];
     Channels* sums = &bandSums[slot * targetWidth];
     for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
@@ -237,14 +224,14 @@ void unpackSums(int slot) {
 // Shows row band ty from its sums: the packed ones alone (nearly always, since a band seldom
 // holds more rows than a packed sum does), or with the unpacked ones added. Both are left
 // zero for the slot's next band.
-template <bool withUnpacked, bool toRgb, bool byReciprocal> void showSums(int ty) {
+template <bool withUnpacked, bool toRgb, bool byReciprocal> void Drawing::showSums(int ty) {
     int slot = ty % sumSlots;
     std::uint64_t* packed = &packedSums[slot * targetWidth];
     Channels* sums = &bandSums[slot * targetWidth];
     auto bandRows = static_cast<std::uint32_t>(rowTo[ty] - rowFrom[ty]);
     auto coveredRows = static_cast<std::uint32_t>(rowsNeeded[ty]);
     bool bandCovered = everyColumnCovered && coveredRows == bandRows; // no pixel undrawn
-    const ColourTable& table = colourTable;
+    const ColourTable& table = lookup.table;
     std::uint8_t* shown =
         toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
     const Reciprocal* bandReciprocals =
@@ -285,17 +272,17 @@ template <bool withUnpacked, bool toRgb, bool byReciprocal> void showSums(int ty
             shown[3 * tx + 1] = static_cast<std::uint8_t>(green);
             shown[3 * tx + 2] = static_cast<std::uint8_t>(blue);
         } else {
-            shown[tx] = static_cast<std::uint8_t>(nearestEntry(red, green, blue));
+            shown[tx] = static_cast<std::uint8_t>(lookup.nearest(red, green, blue));
         }
     }
 }
 
-template <bool withUnpacked, bool toRgb> void showSumsBy(int ty) {
+template <bool withUnpacked, bool toRgb> void Drawing::showSumsBy(int ty) {
     meansByReciprocal ? showSums<withUnpacked, toRgb, true>(ty)
                       : showSums<withUnpacked, toRgb, false>(ty);
 }
 
-void showBand(int ty) {
+void Drawing::showBand(int ty) {
     int slot = ty % sumSlots;
     bool withUnpacked = unpacked[slot];
     if (withUnpacked) {
@@ -309,82 +296,43 @@ void showBand(int ty) {
     }
 }
 
-std::uint64_t packedSum(const GifPixelType* pixels, int count) {
-    std::uint64_t sum = 0;
-    for (int i = 0; i < count; ++i) {
-        sum += colourTable.packed[pixels[i]];
-    }
-    return sum;
-}
-
-std::uint64_t packedRgbSum(const std::uint8_t* rgb, int count) {
-    std::uint64_t sum = 0;
-    for (int i = 0; i < count; ++i, rgb += 3) {
-        sum += static_cast<std::uint64_t>(rgb[0]) |
-               static_cast<std::uint64_t>(rgb[1]) << channelBits |
-               static_cast<std::uint64_t>(rgb[2]) << 2 * channelBits;
-    }
-    return sum;
-}
-
-template <std::size_t... column>
-[[gnu::always_inline]] inline std::uint64_t columnsSum(const GifPixelType* pixel,
-                                                       std::index_sequence<column...>) {
-    const std::uint64_t* table = colourTable.packed.data();
-    return (table[pixel[column]] + ... + 0);
-}
-
-// The sum of `columns` pixels in straight code: one load from the 2 KB table of packed colours
-// a pixel, which stays in the first-level cache beside giflib's own tables.
-template <int columns>
-[[gnu::always_inline]] inline std::uint64_t shortSum(const GifPixelType* pixel) {
-    return columnsSum(pixel, std::make_index_sequence<columns>{});
-}
-
-// The sum of count pixels' packed colours: eight a step, then the rest.
-std::uint64_t runSum(const GifPixelType* pixel, int count) {
-    std::uint64_t sum = 0;
-    const GifPixelType* end = pixel + count;
-    for (; end - pixel >= 8; pixel += 8) {
-        sum += shortSum<8>(pixel);
-    }
-    return sum + packedSum(pixel, static_cast<int>(end - pixel));
-}
-
 // Narrow bands all of `columns` columns: each starts where the one before ends.
-template <int columns> void addEvenRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+template <int columns>
+void Drawing::addEvenRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+    const std::uint64_t* table = lookup.table.packed.data();
     int tx = firstBandColumn;
     const GifPixelType* pixel = pixels + runStart[tx];
     for (; tx + 3 <= lastBandColumn; tx += 4, pixel += 4 * columns) {
-        packed[tx] += shortSum<columns>(pixel);
-        packed[tx + 1] += shortSum<columns>(pixel + columns);
-        packed[tx + 2] += shortSum<columns>(pixel + 2 * columns);
-        packed[tx + 3] += shortSum<columns>(pixel + 3 * columns);
+        packed[tx] += shortSum<columns>(table, pixel);
+        packed[tx + 1] += shortSum<columns>(table, pixel + columns);
+        packed[tx + 2] += shortSum<columns>(table, pixel + 2 * columns);
+        packed[tx + 3] += shortSum<columns>(table, pixel + 3 * columns);
     }
     for (; tx <= lastBandColumn; ++tx, pixel += columns) {
-        packed[tx] += shortSum<columns>(pixel);
+        packed[tx] += shortSum<columns>(table, pixel);
     }
 }
 
 // Narrow bands of `columns` columns, or one more for the bands in widerBands: the first
 // `columns` pixels of each in straight code, four bands a step, then the wider ones' last
 // pixels, which keeps the width out of the loop.
-template <int columns> void addShortRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+template <int columns>
+void Drawing::addShortRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+    const std::uint64_t* table = lookup.table.packed.data();
     int tx = firstBandColumn;
     if (widerCount == 0) {
         addEvenRuns<columns>(pixels, packed);
         return;
     }
     for (; tx + 3 <= lastBandColumn; tx += 4) {
-        packed[tx] += shortSum<columns>(pixels + runStart[tx]);
-        packed[tx + 1] += shortSum<columns>(pixels + runStart[tx + 1]);
-        packed[tx + 2] += shortSum<columns>(pixels + runStart[tx + 2]);
-        packed[tx + 3] += shortSum<columns>(pixels + runStart[tx + 3]);
+        packed[tx] += shortSum<columns>(table, pixels + runStart[tx]);
+        packed[tx + 1] += shortSum<columns>(table, pixels + runStart[tx + 1]);
+        packed[tx + 2] += shortSum<columns>(table, pixels + runStart[tx + 2]);
+        packed[tx + 3] += shortSum<columns>(table, pixels + runStart[tx + 3]);
     }
     for (; tx <= lastBandColumn; ++tx) {
-        packed[tx] += shortSum<columns>(pixels + runStart[tx]);
+        packed[tx] += shortSum<columns>(table, pixels + runStart[tx]);
     }
-    const std::uint64_t* table = colourTable.packed.data();
     for (int i = 0; i < widerCount; ++i) {
         int band = widerBands[i];
         packed[band] += table[pixels[runStart[band] + columns]];
@@ -392,17 +340,18 @@ template <int columns> void addShortRuns(const GifPixelType* pixels, std::uint64
 }
 
 template <int... columns>
-bool addShortRunsOf(std::integer_sequence<int, columns...>, const GifPixelType* pixel,
-                    std::uint64_t* packed) {
+bool Drawing::addShortRunsOf(std::integer_sequence<int, columns...>, const GifPixelType* pixel,
+                             std::uint64_t* packed) {
     return ((shortRun == columns + 1 && (addShortRuns<columns + 1>(pixel, packed), true)) || ...);
 }
 
 // The column bands usually follow one another without a gap, as here: the row's pixels are
 // then summed in one pass, each band's sum taken as it ends.
-void addRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+void Drawing::addRuns(const GifPixelType* pixels, std::uint64_t* packed) {
+    const std::uint64_t* table = lookup.table.packed.data();
     if (!bandsAdjoin) {
         for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-            packed[tx] += packedSum(pixels + runStart[tx], coveredColumns[tx]);
+            packed[tx] += packedSum(table, pixels + runStart[tx], coveredColumns[tx]);
         }
         return;
     }
@@ -411,14 +360,14 @@ void addRuns(const GifPixelType* pixels, std::uint64_t* packed) {
     }
     const GifPixelType* pixel = pixels + runStart[firstBandColumn];
     for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
-        packed[tx] += runSum(pixel, coveredColumns[tx]);
+        packed[tx] += runSum(table, pixel, coveredColumns[tx]);
         pixel += coveredColumns[tx];
     }
 }
 
 // Row screenRow of the logical screen into the sums of the bands that hold it; addRow(packed)
 // adds the row's sum over each band's columns to packed[band].
-template <typename AddRow> void addScaledRow(int screenRow, AddRow addRow) {
+template <typename AddRow> void Drawing::addScaledRow(int screenRow, AddRow addRow) {
     int ty = static_cast<int>(
         std::upper_bound(rowTo.begin(), rowTo.begin() + targetHeight, screenRow) - rowTo.begin());
     for (; ty < targetHeight && rowFrom[ty] <= screenRow; ++ty) {
@@ -435,7 +384,7 @@ template <typename AddRow> void addScaledRow(int screenRow, AddRow addRow) {
 
 // Without a colour table there is nothing to average: each screen pixel takes the index at
 // the top left of its area.
-void sampleScaledRow(int screenRow, const GifPixelType* pixels) {
+void Drawing::sampleScaledRow(int screenRow, const GifPixelType* pixels) {
     int ty = static_cast<int>(
         std::lower_bound(rowFrom.begin(), rowFrom.begin() + targetHeight, screenRow) -
         rowFrom.begin());
@@ -448,8 +397,6 @@ void sampleScaledRow(int screenRow, const GifPixelType* pixels) {
         }
     }
 }
-
-} // namespace
 
 void fitScreen(std::int64_t width, std::int64_t height, int aspectByte, int& fittedWidth,
                int& fittedHeight) {
@@ -470,19 +417,32 @@ void fitScreen(std::int64_t width, std::int64_t height, int aspectByte, int& fit
     fittedHeight = std::clamp(fittedHeight, 1, screenHeight);
 }
 
-void startDrawingRgb(const Picture& drawn, RgbScreen& onto) {
-    static Screen unused;
+void FreeDrawing::operator()(Drawing* drawing) const {
+    std::free(drawing);
+}
+
+// Zeroed memory from calloc holds a drawing in its state before the first picture, which needs
+// no constructor.
+static_assert(std::is_trivially_default_constructible_v<Drawing> &&
+              std::is_trivially_destructible_v<Drawing>);
+
+DrawingPointer Drawing::make() {
+    return DrawingPointer(static_cast<Drawing*>(std::calloc(1, sizeof(Drawing))));
+}
+
+void Drawing::startRgb(const Picture& drawn, RgbScreen& onto) {
     Picture rgb = drawn;
     rgb.colours = nullptr; // averaging needs no table, and uncovered pixels count as black
     rgb.colourCount = 0;
-    startDrawing(rgb, unused);
+    place(rgb);
+    screen = nullptr;
     rgbScreen = &onto;
     rgbScreen->fill(0);
     if (scaled)
-        loadColourTable(nullptr, 0);
+        lookup.load(nullptr, 0);
 }
 
-void drawRgbRow(int imageRow, const std::uint8_t* rgb) {
+void Drawing::drawRgbRow(int imageRow, const std::uint8_t* rgb) {
     int screenRow = picture.top + imageRow;
     if (!scaled) {
         if (shownColumns > 0) {
@@ -490,7 +450,7 @@ void drawRgbRow(int imageRow, const std::uint8_t* rgb) {
                         rgbScreen->begin() + 3 * (screenRow * screenWidth + picture.left));
         }
     } else {
-        addScaledRow(screenRow, [rgb](std::uint64_t* packed) {
+        addScaledRow(screenRow, [this, rgb](std::uint64_t* packed) {
             for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
                 packed[tx] += packedRgbSum(rgb + 3 * runStart[tx], coveredColumns[tx]);
             }
@@ -498,19 +458,27 @@ void drawRgbRow(int imageRow, const std::uint8_t* rgb) {
     }
 }
 
-void startDrawing(const Picture& drawn, Screen& onto) {
+void Drawing::start(const Picture& drawn, Screen& onto) {
+    place(drawn);
     screen = &onto;
     rgbScreen = nullptr;
-    picture = drawn;
     screen->fill(0);
+}
+
+// The largest area that keeps the picture's proportions as a 4:3 monitor shows the 320 x 200
+// screen: each screen pixel looks 1.2 times as tall as wide, each picture pixel aspect times
+// as wide as tall (aspect = (byte + 15) / 64, or 1).
+void Drawing::place(const Picture& drawn) {
+    picture = drawn;
     shownRows = std::clamp(picture.screenHeight - picture.top, 0, picture.height);
     shownColumns = std::clamp(picture.screenWidth - picture.left, 0, picture.width);
     scaled = picture.screenWidth > screenWidth || picture.screenHeight > screenHeight;
     if (!scaled) {
         return;
     }
-    loadColourTable(picture.colours, picture.colourCount);
-    fitTarget();
+    lookup.load(picture.colours, picture.colourCount);
+    fitScreen(picture.screenWidth, picture.screenHeight, picture.aspectByte, targetWidth,
+              targetHeight);
     planBands();
     planMeans();
     sumSlots = countSumSlots();
@@ -522,23 +490,15 @@ void startDrawing(const Picture& drawn, Screen& onto) {
     std::fill_n(unpacked.begin(), sumSlots, false);
 }
 
-int visibleRows() {
-    return shownRows;
-}
-
-int visibleColumns() {
-    return shownColumns;
-}
-
-void drawRow(int imageRow, const GifPixelType* pixels) {
+void Drawing::drawRow(int imageRow, const GifPixelType* pixels) {
     int screenRow = picture.top + imageRow;
     if (!scaled) {
         if (shownColumns > 0) {
             std::copy_n(pixels, shownColumns,
                         screen->begin() + screenRow * screenWidth + picture.left);
         }
-    } else if (colourTable.count > 0) {
-        addScaledRow(screenRow, [pixels](std::uint64_t* packed) { addRuns(pixels, packed); });
+    } else if (lookup.table.count > 0) {
+        addScaledRow(screenRow, [this, pixels](std::uint64_t* packed) { addRuns(pixels, packed); });
     } else {
         sampleScaledRow(screenRow, pixels);
     }

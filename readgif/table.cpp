@@ -4,24 +4,28 @@
 
 namespace readgif {
 
-ColourTable colourTable;
-
-namespace {
-
 using namespace lookup;
 
-// Each cell's list is made from the list of the cell around it in the grid above, so a list
-// is made from a few entries only. The lists follow one another in the pool, behind the whole
-// table in index order, which a cell takes when the pool is full; lists are bounded by the
-// pool, never by the picture.
-int poolUsed;
+namespace lookup {
+
+// A cell by its rows of gapSquares, one a channel.
+struct Cell {
+    const std::uint64_t* redGaps;
+    const std::uint64_t* greenGaps;
+    const std::uint64_t* blueGaps;
+    std::array<int, 3> low; // its lowest levels
+    int side;
+    bool last; // a cell of the last grid, whose list is scanned
+};
+
+} // namespace lookup
+
+namespace {
 
 CellList listOf(int start, int count) {
     return CellList{static_cast<std::uint32_t>(start) | static_cast<std::uint32_t>(count)
                                                             << poolBits};
 }
-
-bool cellsMade; // some list is made: the cells need clearing for the next table
 
 int square(int value) {
     return value * value;
@@ -53,23 +57,16 @@ const std::uint64_t* gapsFrom(int grid, int low) {
     return &gapSquares[static_cast<std::size_t>(grid * gapRowLength + 255 - low)];
 }
 
-// A cell by its rows of gapSquares, one a channel.
-struct Cell {
-    const std::uint64_t* redGaps;
-    const std::uint64_t* greenGaps;
-    const std::uint64_t* blueGaps;
-    std::array<int, 3> low; // its lowest levels
-    int side;
-    bool last; // a cell of the last grid, whose list is scanned
-};
+} // namespace
 
 // Whether entry `by` is nearer than entry `beaten`, or as near and before it, to every colour
 // of the cell whose lowest levels are low and which spans side levels a channel. The difference
 // of their squared distances from a colour p, |by|^2 - |beaten|^2 - 2 p . (by - beaten), is
 // linear in p: its largest value over the cell is at the corner taking in each channel the
 // level that makes the channel's term least.
-bool beatsEverywhere(int by, int beaten, const std::array<int, 3>& low, int side) {
-    const ColourTable& t = colourTable;
+bool ColourLookup::beatsEverywhere(int by, int beaten, const std::array<int, 3>& low,
+                                   int side) const {
+    const ColourTable& t = table;
     std::array<int, 3> toward = {t.red[by] - t.red[beaten], t.green[by] - t.green[beaten],
                                  t.blue[by] - t.blue[beaten]};
     int most = (weights[by] >> 8) - (weights[beaten] >> 8);
@@ -82,7 +79,8 @@ bool beatsEverywhere(int by, int beaten, const std::array<int, 3>& low, int side
 
 // Drops from a list the entries that `by` beats everywhere in the cell. Each colour's nearest
 // entry is beaten by none, so it stays.
-int dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& low, int side) {
+int ColourLookup::dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& low,
+                             int side) const {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         int entry = list[i];
@@ -95,9 +93,9 @@ int dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& 
 // Keeps, of the entries from (in index order), those that some colour of the cell may have
 // as its nearest: every colour of the cell is within the least furthest distance of one
 // entry, so an entry whose nearest distance is beyond it is never the nearest. Counts and
-// places are kept in locals, since stores into the pool may alias any global.
-CellList makeList(const Cell& cell, CellList from) {
-    const ColourTable& t = colourTable;
+// places are kept in locals, since stores into the pool may alias any member.
+CellList ColourLookup::makeList(const Cell& cell, CellList from) {
+    const ColourTable& t = table;
     const std::uint8_t* entries = &pool[from.start()];
     int count = static_cast<int>(from.count());
     std::array<std::uint32_t, 256> nearest;
@@ -133,8 +131,8 @@ CellList makeList(const Cell& cell, CellList from) {
 
 // Makes the lists of the cells holding the colour that are not made yet, from the largest
 // cell down, and gives the smallest cell's.
-CellList makeLists(int red, int green, int blue) {
-    CellList around = listOf(0, colourTable.count);
+CellList ColourLookup::makeLists(int red, int green, int blue) {
+    CellList around = listOf(0, table.count);
     int cellStart = 0;
     for (int grid = 0; grid < gridCount; ++grid) {
         int shift = gridShifts[static_cast<std::size_t>(grid)];
@@ -158,23 +156,12 @@ CellList makeLists(int red, int green, int blue) {
     return around;
 }
 
-} // namespace
-
-namespace lookup {
-
-std::array<std::uint8_t, poolSize> pool;
-std::array<CellList, gridStart(gridCount)> cells;
-std::array<std::uint64_t, 256> spreadLevels;
-std::array<std::int32_t, 256> weights;
-
-int nearestAfterMaking(int red, int green, int blue) {
+int ColourLookup::nearestAfterMaking(int red, int green, int blue) {
     return nearestIn(makeLists(red, green, blue), red, green, blue);
 }
 
-} // namespace lookup
-
-void loadColourTable(const GifColorType* colours, int count) {
-    ColourTable& t = colourTable;
+void ColourLookup::load(const GifColorType* colours, int count) {
+    ColourTable& t = table;
     t.count = colours != nullptr ? std::clamp(count, 0, 256) : 0;
     for (int i = 0; i < 256; ++i) {
         bool inTable = i < t.count;

@@ -24,11 +24,6 @@ struct ColourTable {
     std::array<std::uint64_t, 256> packed;
 };
 
-extern ColourTable colourTable;
-
-// colours may be null (no table).
-void loadColourTable(const GifColorType* colours, int count);
-
 // The nearest entry is looked up in grids over RGB space, built as colours come: each cell
 // keeps the entries that can be nearest to some colour in it, in index order, so scanning them
 // gives the full scan's answer, ties to the lowest index included. The grids go from cells of
@@ -55,7 +50,6 @@ constexpr int gridStart(int grid) {
 
 constexpr int poolBits = 18;
 constexpr int poolSize = 1 << poolBits;
-extern std::array<std::uint8_t, poolSize> pool; // the lists' entries, one after another
 
 // A cell's list: where it starts in the pool and, above that, how many entries it holds;
 // 0 until it is made, since a made list holds at least one entry.
@@ -65,7 +59,6 @@ struct CellList {
     std::uint32_t count() const { return word >> poolBits; }
     bool built() const { return word != 0; }
 };
-extern std::array<CellList, gridStart(gridCount)> cells;
 
 // For the scan, each entry is kept as a spread word and a weight. The spread word holds the
 // levels 18 bits apart (red at bit 0, green at 18, blue at 36) and the colour looked up is
@@ -75,8 +68,6 @@ extern std::array<CellList, gridStart(gridCount)> cells;
 // less the colour's own squared length is then |entry|^2 - 2 (entry . colour), and the weight
 // holds |entry|^2 * 256 + index, so the least of weight - 512 (entry . colour) is the nearest
 // entry with the lowest index among equals, found by one multiplication an entry.
-extern std::array<std::uint64_t, 256> spreadLevels;
-extern std::array<std::int32_t, 256> weights;
 constexpr int spreadBits = 18;
 constexpr std::uint64_t twiceDotMask = ((std::uint64_t{1} << spreadBits) - 1) << 9;
 
@@ -90,44 +81,76 @@ inline int cellIndex(int red, int green, int blue, int shift) {
     return ((red >> shift) * side + (green >> shift)) * side + (blue >> shift);
 }
 
-// An entry's key for the colour: weight - 512 (entry . colour).
-[[gnu::always_inline]] inline std::int32_t keyOf(int entry, std::uint64_t colour) {
-    return weights[entry] -
-           static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
-}
-
-// The first entry of the list nearest to the colour; two entries a step.
-[[gnu::always_inline]] inline int nearestIn(CellList list, int red, int green, int blue) {
-    const std::uint8_t* entries = &pool[list.start()];
-    if (list.count() == 1) {
-        return entries[0];
-    }
-    std::uint64_t colour = spreadColour(red, green, blue);
-    const std::uint8_t* end = entries + list.count();
-    std::int32_t best = keyOf(entries[0], colour);
-    std::int32_t other = keyOf(entries[1], colour);
-    for (entries += 2; end - entries >= 2; entries += 2) {
-        best = std::min(best, keyOf(entries[0], colour));
-        other = std::min(other, keyOf(entries[1], colour));
-    }
-    if (entries < end) {
-        best = std::min(best, keyOf(entries[0], colour));
-    }
-    return std::min(best, other) & 0xff;
-}
-
-// Makes the lists of the colour's cells that are not made yet, then scans its own: kept out of
-// the way of the lookups that find their cell made, which are nearly all.
-[[gnu::noinline]] int nearestAfterMaking(int red, int green, int blue);
+struct Cell;
 
 } // namespace lookup
 
-// The first entry of the table closest to the colour in RGB; the table must have entries.
-[[gnu::always_inline]] inline int nearestEntry(int red, int green, int blue) {
-    using namespace lookup;
-    CellList list =
-        cells[gridStart(gridCount - 1) + cellIndex(red, green, blue, gridShifts.back())];
-    return list.built() ? nearestIn(list, red, green, blue) : nearestAfterMaking(red, green, blue);
-}
+// A colour table and the lists of its lookup: one a decoding, kept with the decoder's drawing
+// state. All zero is its state before the first load (see Drawing::make).
+class ColourLookup {
+  public:
+    ColourTable table;
+
+    // colours may be null (no table).
+    void load(const GifColorType* colours, int count);
+
+    // The first entry of the table closest to the colour in RGB; the table must have entries.
+    [[gnu::always_inline]] int nearest(int red, int green, int blue) {
+        using namespace lookup;
+        CellList list =
+            cells[gridStart(gridCount - 1) + cellIndex(red, green, blue, gridShifts.back())];
+        return list.built() ? nearestIn(list, red, green, blue)
+                            : nearestAfterMaking(red, green, blue);
+    }
+
+  private:
+    // An entry's key for the colour: weight - 512 (entry . colour).
+    [[gnu::always_inline]] std::int32_t keyOf(int entry, std::uint64_t colour) const {
+        using namespace lookup;
+        return weights[entry] -
+               static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
+    }
+
+    // The first entry of the list nearest to the colour; two entries a step.
+    [[gnu::always_inline]] int nearestIn(lookup::CellList list, int red, int green,
+                                         int blue) const {
+        const std::uint8_t* entries = &pool[list.start()];
+        if (list.count() == 1) {
+            return entries[0];
+        }
+        std::uint64_t colour = lookup::spreadColour(red, green, blue);
+        const std::uint8_t* end = entries + list.count();
+        std::int32_t best = keyOf(entries[0], colour);
+        std::int32_t other = keyOf(entries[1], colour);
+        for (entries += 2; end - entries >= 2; entries += 2) {
+            best = std::min(best, keyOf(entries[0], colour));
+            other = std::min(other, keyOf(entries[1], colour));
+        }
+        if (entries < end) {
+            best = std::min(best, keyOf(entries[0], colour));
+        }
+        return std::min(best, other) & 0xff;
+    }
+
+    // Makes the lists of the colour's cells that are not made yet, then scans its own: kept out
+    // of the way of the lookups that find their cell made, which are nearly all.
+    [[gnu::noinline]] int nearestAfterMaking(int red, int green, int blue);
+    lookup::CellList makeLists(int red, int green, int blue);
+    lookup::CellList makeList(const lookup::Cell& cell, lookup::CellList from);
+    bool beatsEverywhere(int by, int beaten, const std::array<int, 3>& low, int side) const;
+    int dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& low,
+                   int side) const;
+
+    std::array<std::uint8_t, lookup::poolSize> pool; // the lists' entries, one after another
+    std::array<lookup::CellList, lookup::gridStart(lookup::gridCount)> cells;
+    std::array<std::uint64_t, 256> spreadLevels;
+    std::array<std::int32_t, 256> weights;
+    // Each cell's list is made from the list of the cell around it in the grid above, so a list
+    // is made from a few entries only. The lists follow one another in the pool, behind the
+    // whole table in index order, which a cell takes when the pool is full; lists are bounded by
+    // the pool, never by the picture.
+    int poolUsed;
+    bool cellsMade; // some list is made: the cells need clearing for the next table
+};
 
 } // namespace readgif

@@ -1,7 +1,7 @@
 // The bytes the terminal host sends: a whole preview against the one-cell scrolls that the
 // arrows make, in terminals of the sizes people have. Only what changed since the last frame
 // is sent, and a scroll by whole cells is the terminal's own line or character shift.
-#include "platform/hosts/terminal/screen.h"
+#include "hosts/terminal/screen.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "state/state.h"

@@ -1,4 +1,5 @@
 #include "platform/machine/dosfiles.h"
+#include "ground/safe_file.h"
 
 #include "platform/failure.h"
 
@@ -334,7 +335,7 @@ FileReport DosFiles::create(std::string_view name, int16_t channel) {
     if (!path.finalEntry.empty())
         return {FileOutcome::NameTaken, {}};
     std::string hostPath = joinPath(path.directory, path.finalComponent);
-    int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = createExclusive(hostPath);
     if (fd < 0) {
         if (errno == EEXIST)
             return {FileOutcome::NameTaken, {}};

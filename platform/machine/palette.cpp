@@ -1,25 +1,5 @@
 #include "platform/machine/video.h"
 
-// The 16 colours of the text modes, 6-bit levels.
-const std::array<std::array<uint8_t, 3>, 16> textColours = {{
-    {0, 0, 0},
-    {0, 0, 42},
-    {0, 42, 0},
-    {0, 42, 42},
-    {42, 0, 0},
-    {42, 0, 42},
-    {42, 21, 0},
-    {42, 42, 42},
-    {21, 21, 21},
-    {21, 21, 63},
-    {21, 63, 21},
-    {21, 63, 63},
-    {63, 21, 21},
-    {63, 21, 63},
-    {63, 63, 21},
-    {63, 63, 63},
-}};
-
 namespace {
 
 // One ring of 24 hues around the colour wheel between a low and a high level, as the VGA's

@@ -1,6 +1,6 @@
 #include "platform/machine/render.h"
 
-#include "platform/fonts/font.h"
+#include "ground/font.h"
 
 namespace {
 
@@ -63,10 +63,6 @@ void renderPointer(const MouseDriver& mouse, DisplayImage& image) {
 }
 
 } // namespace
-
-uint32_t vgaColour(int attributeColour) {
-    return displayColour(textColours[attributeColour & 15]);
-}
 
 void renderDisplay(const Machine& m, DisplayImage& image, RenderOptions options) {
     switch (m.video.mode) {

@@ -3,6 +3,7 @@
 // drawn over the picture (never into the frame) while the driver shows it.
 #pragma once
 
+#include "ground/vga.h"
 #include "platform/machine/machine.h"
 
 #include <array>
@@ -19,16 +20,3 @@ struct RenderOptions {
 };
 
 void renderDisplay(const Machine& machine, DisplayImage& image, RenderOptions options = {});
-
-// A 6-bit colour level as an 8-bit one.
-constexpr uint32_t level8(uint8_t level6) {
-    return (uint32_t(level6) * 255 + 31) / 63;
-}
-
-// A colour register's three 6-bit levels as 0x00RRGGBB.
-constexpr uint32_t displayColour(const std::array<uint8_t, 3>& levels) {
-    return level8(levels[0]) << 16 | level8(levels[1]) << 8 | level8(levels[2]);
-}
-
-// The VGA's colour for a text-attribute colour 0..15 (higher bits ignored), as 0x00RRGGBB.
-uint32_t vgaColour(int attributeColour);

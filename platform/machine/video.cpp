@@ -1,7 +1,7 @@
 #include "platform/machine/video.h"
 
+#include "ground/font.h"
 #include "platform/failure.h"
-#include "platform/fonts/font.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,6 +2,7 @@
 // (640 x 200 in the two-colour mode), and the 80 x 25 text screen with its cursor.
 #pragma once
 
+#include "ground/vga.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -63,6 +64,5 @@ class Video {
     bool pendingWrap = false;
 };
 
-// The standard colours of the VGA: the 16 text colours, and the default 256-colour palette.
-extern const std::array<std::array<uint8_t, 3>, 16> textColours;
+// The default 256-colour palette (its first 16 are the text colours of ground/vga.h).
 void loadDefaultPalette(std::array<std::array<uint8_t, 3>, 256>& dac);

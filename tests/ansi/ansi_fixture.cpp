@@ -1,7 +1,7 @@
 #include "tests/ansi/ansi_fixture.h"
 
+#include "ground/font.h"
 #include "platform/failure.h"
-#include "platform/fonts/font.h"
 #include "platform/platform.h"
 #include "viewer/mouse.h"
 #include "viewer/preview.h"

@@ -28,6 +28,8 @@ TEST_P(CommandLine, ExitsAndSays) {
     TempDir dir;
     std::vector<std::string> argv = {program().string()};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    // The signature of a PNG and nothing after it.
+    writeFile(dir.work / "CUT.PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
     ProgramResult r = runProgramIn(dir.work, argv);
     EXPECT_EQ(r.status, c.status) << c.why << "\n" << r.errors;
     if (c.errorPart.empty())
@@ -58,6 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"render", "a.ans", "-o", "a.ans"},
                   2,
                   "usage"},
+        UsageCase{"the British spelling is the same option",
+                  {"show", "--colours", "8", "x.ans"},
+                  2,
+                  "--colors takes 24 or 16"},
+        UsageCase{"-h is --help", {"show", "-h"}, 0, ""},
+        UsageCase{"a picture that a reader knows but cannot read is not shown as text",
+                  {"show", "CUT.PNG"},
+                  1,
+                  "tesseragrapher: CUT.PNG: "},
         UsageCase{"help goes to standard output", {"render", "--help"}, 0, ""},
         UsageCase{"so does the version", {"show", "--version"}, 0, ""}));
 
@@ -74,6 +85,49 @@ TEST(ShowCommand, WritesEveryFileInTurnAndNoSauce) {
     EXPECT_EQ(r.output.find("SAUCE"), std::string::npos);
     EXPECT_EQ(r.output.find("Cursor codes"), std::string::npos) << "the record's title";
     EXPECT_EQ(r.output.find("\xe2\x86\x92"), std::string::npos) << "byte 26 shown as an arrow";
+}
+
+// Any picture the readers take is shown as the ANSI picture convert makes of it, whichever
+// way of laying out the cells is asked for.
+TEST(ShowCommand, APictureIsShownAsItsConversion) {
+    TempDir dir;
+    // Pillow writes a picture with colours across it, in each format.
+    const char* formats[] = {"png", "jpeg", "gif", "webp", "bmp", "tiff"};
+    std::string script = "from PIL import Image\n"
+                         "im = Image.new('RGB', (96, 60))\n"
+                         "im.putdata([(x * 2, y * 4, (x + y) * 3 % 256) for y in range(60)"
+                         " for x in range(96)])\n";
+    for (const char* format : formats)
+        script += std::string("im.save('picture.") + format + "', '" + format + "')\n";
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c", script}).status, 0);
+    for (const char* format : formats) {
+        std::string picture = std::string("picture.") + format, ansi = picture + ".ANS";
+        ProgramResult converted =
+            runProgramIn(dir.work, {program().string(), "convert", "-o", ansi, picture});
+        ASSERT_EQ(converted.status, 0) << format << ": " << converted.errors;
+        for (const char* layout : {"--half", "--no-half"}) {
+            ProgramResult fromPicture =
+                runProgramIn(dir.work, {program().string(), "show", layout, picture});
+            ProgramResult fromAnsi =
+                runProgramIn(dir.work, {program().string(), "show", layout, ansi});
+            EXPECT_EQ(fromPicture.status, 0) << format << ": " << fromPicture.errors;
+            EXPECT_GT(fromPicture.output.size(), 1000u) << format;
+            EXPECT_EQ(fromPicture.output, fromAnsi.output) << format << " " << layout;
+        }
+    }
+}
+
+TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
+    TempDir dir;
+    ProgramResult r = runProgramIn(dir.work, {program().string(), "show", "--half", "--colors",
+                                              "16", picture("wizard-80x50.ANS").string()});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output.find(";2;"), std::string::npos) << "no 24-bit colour code";
+    EXPECT_NE(r.output.find("\xe2\x96\x80"), std::string::npos) << "upper half blocks";
+    size_t rows = 0;
+    for (size_t at = 0; (at = r.output.find("\r\n", at)) != std::string::npos; at += 2)
+        ++rows;
+    EXPECT_EQ(rows, 25u) << "two lines a row";
 }
 
 TEST(RenderCommand, NamesThePngAfterThePictureAndKeepsExistingFiles) {

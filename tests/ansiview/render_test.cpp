@@ -2,7 +2,7 @@
 // layout asks for, and an existing file never written over unless asked.
 #include "ansiview/render.h"
 #include "ansiview/terminal.h"
-#include "platform/fonts/font.h"
+#include "ground/font.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>

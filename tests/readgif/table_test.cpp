@@ -2,6 +2,7 @@
 // table: the same entry for every colour, the lowest index where entries are equally near.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -101,14 +102,15 @@ std::vector<std::array<int, 3>> coloursToTry(const Table& table, std::mt19937& r
 TEST(NearestEntry, GivesTheFullScansEntryForRandomTablesAndColours) {
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> size(1, 256);
+    // One lookup through every table, as the decoder's is loaded afresh for each.
+    auto lookup = std::make_unique<readgif::ColourLookup>();
     for (Kind kind : {Kind::spread, Kind::clustered, Kind::repeated, Kind::lattice, Kind::greys}) {
         for (int round = 0; round < 80; ++round) {
             int count = round < 4 ? 1 + round : round % 3 == 0 ? 256 : size(random);
             Table table = makeTable(kind, count, random);
-            readgif::loadColourTable(table.data(), count);
+            lookup->load(table.data(), count);
             for (auto [red, green, blue] : coloursToTry(table, random)) {
-                ASSERT_EQ(readgif::nearestEntry(red, green, blue),
-                          fullScan(table, red, green, blue))
+                ASSERT_EQ(lookup->nearest(red, green, blue), fullScan(table, red, green, blue))
                     << "kind " << static_cast<int>(kind) << ", " << count << " entries, colour "
                     << red << "," << green << "," << blue;
             }
@@ -118,14 +120,14 @@ TEST(NearestEntry, GivesTheFullScansEntryForRandomTablesAndColours) {
 
 // Every colour there is, for a small table of entries both far apart and a level or two apart.
 TEST(NearestEntry, GivesTheFullScansEntryForEveryColour) {
+    auto lookup = std::make_unique<readgif::ColourLookup>();
     Table table = {colour(10, 200, 31),   colour(250, 3, 128),   colour(127, 128, 129),
                    colour(128, 128, 128), colour(129, 127, 128), colour(64, 64, 192)};
-    readgif::loadColourTable(table.data(), static_cast<int>(table.size()));
+    lookup->load(table.data(), static_cast<int>(table.size()));
     for (int red = 0; red < 256; ++red) {
         for (int green = 0; green < 256; ++green) {
             for (int blue = 0; blue < 256; ++blue) {
-                ASSERT_EQ(readgif::nearestEntry(red, green, blue),
-                          fullScan(table, red, green, blue))
+                ASSERT_EQ(lookup->nearest(red, green, blue), fullScan(table, red, green, blue))
                     << "colour " << red << "," << green << "," << blue;
             }
         }
@@ -135,16 +137,16 @@ TEST(NearestEntry, GivesTheFullScansEntryForEveryColour) {
 // 256 entries within a few levels: from far away every one may be nearest, so each cell's
 // list holds them all and the lists outgrow their store; the answers stay the same.
 TEST(NearestEntry, GivesTheFullScansEntryWhenTheListsFillTheirStore) {
+    auto lookup = std::make_unique<readgif::ColourLookup>();
     Table table;
     for (int i = 0; i < 256; ++i) {
         table.push_back(colour(100 + i % 4, 100 + i / 4 % 4, 100 + i / 16));
     }
-    readgif::loadColourTable(table.data(), 256);
+    lookup->load(table.data(), 256);
     for (int red = 3; red < 256; red += 8) {
         for (int green = 5; green < 256; green += 8) {
             for (int blue = 0; blue < 256; blue += 8) {
-                ASSERT_EQ(readgif::nearestEntry(red, green, blue),
-                          fullScan(table, red, green, blue))
+                ASSERT_EQ(lookup->nearest(red, green, blue), fullScan(table, red, green, blue))
                     << red << "," << green << "," << blue;
             }
         }

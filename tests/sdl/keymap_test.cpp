@@ -1,5 +1,5 @@
 // SDL's key events and typed text as the PC's keys.
-#include "platform/hosts/sdl/keymap.h"
+#include "hosts/sdl/keymap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The screenshot key's file: the display as shown, under a name no file has.
-#include "platform/hosts/sdl/screenshot.h"
+#include "hosts/sdl/screenshot.h"
 
 #include "platform/machine/render.h"
 #include "tests/support/support.h"

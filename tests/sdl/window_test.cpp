@@ -2,7 +2,7 @@
 // xdotool, its window compared pixel for pixel with the headless host's pictures of the same
 // moments; closing (during a decode too), the screenshot key, and a start with no display at
 // all.
-#include "platform/hosts/png.h"
+#include "ground/png.h"
 #include "tests/support/flat_gif.h"
 #include "tests/support/support.h"
 #include "tests/support/x_session.h"
@@ -112,8 +112,10 @@ class WindowTest : public ::testing::Test {
             return;
         fs::create_directories(failureDir());
         std::string why;
-        writePng((failureDir() / (moment + ".window.png")).string(), *seen, why);
-        writePng((failureDir() / (moment + ".headless.png")).string(), expected, why);
+        writePng((failureDir() / (moment + ".window.png")).string(), displayWidth, displayHeight,
+                 seen->data(), why);
+        writePng((failureDir() / (moment + ".headless.png")).string(), displayWidth, displayHeight,
+                 expected.data(), why);
         ADD_FAILURE() << "at " << moment << " the window differs from the headless picture in "
                       << differ << " pixels; both are in " << failureDir();
     }

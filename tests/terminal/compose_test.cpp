@@ -1,6 +1,6 @@
 // The machine's display as terminal cells: where it goes, the text screen's characters and
 // colours, the picture's half blocks, and the pointer.
-#include "platform/hosts/terminal/screen.h"
+#include "hosts/terminal/screen.h"
 #include "platform/machine/render.h"
 
 #include <gtest/gtest.h>

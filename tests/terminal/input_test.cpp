@@ -1,6 +1,6 @@
 // What the terminal sends, as the PC's keys and the mouse driver's position and buttons.
-#include "platform/hosts/terminal/host.h"
-#include "platform/hosts/terminal/input.h"
+#include "hosts/terminal/host.h"
+#include "hosts/terminal/input.h"
 
 #include <gtest/gtest.h>
 

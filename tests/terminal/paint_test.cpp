@@ -1,6 +1,6 @@
 // The bytes the host writes bring a terminal to what the display shows, whatever came before,
 // and a scroll of the picture costs a small part of a whole picture.
-#include "platform/hosts/terminal/screen.h"
+#include "hosts/terminal/screen.h"
 #include "tests/terminal/vt.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Pictures in pixels: what the terminal's answers say it can show, where the picture goes,
 // and the sixel and kitty encodings read back to the very pixels.
-#include "platform/hosts/terminal/abilities.h"
-#include "platform/hosts/terminal/pixels.h"
+#include "hosts/terminal/abilities.h"
+#include "hosts/terminal/pixels.h"
 #include "tests/support/display_png.h"
 
 #include <gtest/gtest.h>

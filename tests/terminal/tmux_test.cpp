@@ -1,7 +1,7 @@
 // The real program in a real terminal (tmux): driven with send-keys through a whole
 // conversion, its screens read with capture-pane, its saved file checked against the headless
 // host's, and the terminal given back as it was however the program ends.
-#include "platform/fonts/cp437.h"
+#include "ground/cp437.h"
 #include "tests/support/flat_gif.h"
 #include "tests/terminal/picture.h"
 #include "tests/terminal/tmux.h"

@@ -4,7 +4,7 @@
 // one is kept in `fault` (the model has no test framework of its own: a fuzzer reads it too).
 #pragma once
 
-#include "platform/hosts/terminal/screen.h"
+#include "hosts/terminal/screen.h"
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,14 @@
+// The candidate of every 6-bit colour at hand, for pictures of more colours than are worth
+// matching one by one.
+#pragma once
+
+#include "colour/matching.h"
+
+// matchEveryColour's table. It is made when the program is built, by the program's own
+// matching (make_colour_table), so it cannot disagree with it. A build with
+// TG_COLOUR_TABLE_AT_START (the web page, which would otherwise carry its 512 KB) makes it with
+// matchEveryColour on the first call instead.
+const EveryColourMatch& everyColourMatch();
+
+// The table as the build made it (absent from a build that makes it at start).
+extern const EveryColourMatch builtColourMatch;

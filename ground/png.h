@@ -1,0 +1,22 @@
+// PNG files of pixels, for the hosts' screenshots, the render command and the tests' pictures.
+#pragma once
+
+#include "ground/safe_file.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Fills one row of `width` pixels, 0x00RRGGBB, for row y: rows are asked for top to bottom.
+using PngRows = std::function<void(int y, uint32_t* row)>;
+
+// Writes an 8-bit RGB PNG row by row, so that a tall picture never needs all its pixels at
+// once; false (and the reason in words in `why`) when it cannot. The file appears under its
+// name whole or not at all (ground/safe_file.h), placed as `placement` says.
+bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
+                  Placement placement, std::string& why);
+
+// Writes width x height pixels (0x00RRGGBB, row by row) as an 8-bit RGB PNG, replacing a file of
+// the name; false (and errno's meaning in `why`) when it cannot.
+bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,
+              std::string& why);

@@ -1,0 +1,301 @@
+#include "ground/safe_file.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The files being written now, for the signal handler, which may use nothing but fixed
+// buffers: a process writes one at a time, and a few slots spare it from counting on that.
+constexpr int slotCount = 4;
+constexpr size_t longestPath = 4096;
+char pendingPaths[slotCount][longestPath];
+volatile std::sig_atomic_t pendingUsed[slotCount] = {};
+
+constexpr std::array<int, 4> endingSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+struct sigaction previousActions[NSIG];
+
+void removePendingAndGoOn(int signal, siginfo_t* info, void* context) {
+    for (int i = 0; i < slotCount; ++i) {
+        if (pendingUsed[i] != 0)
+            ::unlink(pendingPaths[i]);
+    }
+    // Whoever handled the signal before goes on as before; without a handler, the signal ends
+    // the process as it would have.
+    const struct sigaction& before = previousActions[signal];
+    if ((before.sa_flags & SA_SIGINFO) != 0) {
+        before.sa_sigaction(signal, info, context);
+    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+        before.sa_handler(signal);
+    } else {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+}
+
+void prepareSignals() {
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    // Past the limit on file sizes a write fails with EFBIG and is reported like a full disk.
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (int s : endingSignals) {
+        struct sigaction action {};
+        ::sigaction(s, nullptr, &previousActions[s]);
+        if ((previousActions[s].sa_flags & SA_SIGINFO) == 0 &&
+            previousActions[s].sa_handler == SIG_IGN)
+            continue; // an ignored signal ends nothing
+        action.sa_sigaction = removePendingAndGoOn;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(s, &action, nullptr);
+    }
+}
+
+// The ending signals held back while a file and its slot change together, so that the
+// handler never sees a file without its slot or a slot naming a file not ours.
+struct SignalsHeld {
+    sigset_t before;
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int s : endingSignals)
+            sigaddset(&held, s);
+        ::sigprocmask(SIG_BLOCK, &held, &before);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+
+int takeSlot(const std::string& path) {
+    if (path.size() >= longestPath)
+        return -1;
+    for (int i = 0; i < slotCount; ++i) {
+        if (pendingUsed[i] == 0) {
+            std::memcpy(pendingPaths[i], path.c_str(), path.size() + 1);
+            pendingUsed[i] = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void freeSlotOf(const std::string& path) {
+    for (int i = 0; i < slotCount; ++i) {
+        if (pendingUsed[i] != 0 && path == pendingPaths[i])
+            pendingUsed[i] = 0;
+    }
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string hiddenNameIn(const std::string& directory) {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+        static unsigned counter = 0;
+        unsigned seed = unsigned(::getpid()) * 2654435761u + ++counter;
+        for (unsigned char& r : random)
+            r = (unsigned char)(seed >>= 5);
+    }
+    std::string name = directory + "/.tg";
+    for (unsigned char r : random)
+        name += letters[r % (sizeof letters - 1)];
+    return name;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Where the file system has neither an exclusive rename nor hard links, the target is created
+// exclusively and the hidden file copied into it; a copy that fails is removed again.
+int copyIntoNewFile(const PendingFile& file) {
+    int in = ::open(file.hidden.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    int out;
+    {
+        SignalsHeld held;
+        out = createExclusive(file.target);
+        if (out >= 0)
+            takeSlot(file.target);
+    }
+    if (out < 0) {
+        int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!writeAll(out, std::string_view(buffer, size_t(got)))) {
+            error = errno;
+            break;
+        }
+    }
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    SignalsHeld held;
+    if (error != 0)
+        ::unlink(file.target.c_str());
+    freeSlotOf(file.target);
+    return error;
+}
+
+int placeUnderNewName(const PendingFile& file) {
+    if (::renameat2(AT_FDCWD, file.hidden.c_str(), AT_FDCWD, file.target.c_str(),
+                    RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (::link(file.hidden.c_str(), file.target.c_str()) == 0) {
+        ::unlink(file.hidden.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
+        return errno;
+    int error = copyIntoNewFile(file);
+    ::unlink(file.hidden.c_str());
+    return error;
+}
+
+int placeOverOldFile(const PendingFile& file) {
+    struct stat old;
+    if (::lstat(file.target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+            return notARegularFile;
+        // The replacement keeps the old file's rights (a private picture stays private).
+        if (S_ISREG(old.st_mode))
+            ::chmod(file.hidden.c_str(), old.st_mode & 0777);
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    return ::rename(file.hidden.c_str(), file.target.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+std::string fileErrorText(int error) {
+    if (error == notARegularFile)
+        return "is not a regular file, and is left as it is";
+    return std::strerror(error);
+}
+
+int createExclusive(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+int beginFile(const std::string& target, Placement placement, PendingFile& file, int& error) {
+    prepareSignals();
+    file = PendingFile{{}, target, placement};
+    std::string directory = directoryOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string hidden = hiddenNameIn(directory);
+        if (hidden.size() >= longestPath) {
+            error = ENAMETOOLONG;
+            return -1;
+        }
+        SignalsHeld held;
+        int fd = createExclusive(hidden);
+        if (fd >= 0) {
+            if (takeSlot(hidden) < 0) {
+                ::close(fd);
+                ::unlink(hidden.c_str());
+                error = EMFILE;
+                return -1;
+            }
+            file.hidden = hidden;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    error = EEXIST;
+    return -1;
+}
+
+int finishFile(PendingFile& file) {
+    SignalsHeld held;
+    int error =
+        file.placement == Placement::replace ? placeOverOldFile(file) : placeUnderNewName(file);
+    if (error != 0)
+        ::unlink(file.hidden.c_str());
+    freeSlotOf(file.hidden);
+    file.hidden.clear();
+    return error;
+}
+
+void abandonFile(PendingFile& file) {
+    if (file.hidden.empty())
+        return;
+    SignalsHeld held;
+    ::unlink(file.hidden.c_str());
+    freeSlotOf(file.hidden);
+    file.hidden.clear();
+}
+
+void abandonAllFiles() {
+    SignalsHeld held;
+    for (int i = 0; i < slotCount; ++i) {
+        if (pendingUsed[i] != 0)
+            ::unlink(pendingPaths[i]);
+        pendingUsed[i] = 0;
+    }
+}
+
+int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement) {
+    PendingFile file;
+    int error = 0;
+    int fd = beginFile(target, placement, file, error);
+    if (fd < 0)
+        return error;
+    bool written = writeAll(fd, bytes);
+    error = written ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        abandonFile(file);
+        return error;
+    }
+    return finishFile(file);
+}

@@ -1,0 +1,55 @@
+// Files that appear whole or not at all. A file is written under a short hidden name beside
+// the one it is for (".tg" and six letters, so that a target name near the system's limit
+// still leaves room) and put in place only when it is complete:
+// - a new name is taken exclusively: where anything holds the name already, a symbolic link
+//   to nowhere included, the write fails with EEXIST and nothing is touched;
+// - a replacement is renamed over the old file, so that a reader sees the old file or the new
+//   one and never a part. A symbolic link of the name is itself replaced, never written
+//   through: the file it points to is left as it is. A directory, device, FIFO or socket of
+//   the name is left alone and the write fails.
+// Over the limit on file sizes (ulimit -f) a write fails with EFBIG instead of the signal
+// ending the process, and the hidden file of an interrupted write (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE) is removed before the signal takes its course.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class Placement {
+    newName, // an existing entry of the name is left alone and the write fails
+    replace, // an existing regular file or symbolic link of the name is replaced
+};
+
+// What refused a write beside the system's errno codes: the name is held by something that
+// is not a regular file or a symbolic link, and a replacement would not be a file's.
+inline constexpr int notARegularFile = -1;
+
+// The message for an error of the functions below: errno's text, or the one for
+// notARegularFile.
+std::string fileErrorText(int error);
+
+// Opens `path` as a new file for writing (mode 0666 less the umask), failing with EEXIST
+// where any entry holds the name: the one exclusive creation the program's file writers share.
+// The descriptor, or -1 with errno set.
+int createExclusive(const std::string& path);
+
+// A file being written: its hidden name, the name it is for, and how it goes in place.
+struct PendingFile {
+    std::string hidden;
+    std::string target;
+    Placement placement = Placement::newName;
+};
+
+// Starts a file for `target` in its directory; the descriptor to write it through (which the
+// caller closes, checking the close, before finishFile), or -1 with `error` set.
+int beginFile(const std::string& target, Placement placement, PendingFile& file, int& error);
+// Puts the complete, closed file in place; 0, or the error, after which no file of it is left.
+int finishFile(PendingFile& file);
+// Removes the file of a write that failed.
+void abandonFile(PendingFile& file);
+// Removes every file being written now, as a signal would: for a process that must end at
+// once (an allocation failed) without a signal. It allocates nothing.
+void abandonAllFiles();
+
+// The whole of `bytes` as the file `target`: 0, or the error with nothing of it left.
+int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement);
