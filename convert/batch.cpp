@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -244,13 +245,19 @@ bool readExactly(int fd, void* into, size_t size) {
     ::_exit(exitTooLarge);
 }
 
+// Tasks a worker holds at once: the next is waiting when it finishes one, so that it never
+// waits for the parent.
+constexpr size_t tasksInHand = 2;
+
 struct Worker {
     pid_t pid = -1;
-    int tasks = -1;   // the parent's end: tasks to the worker
-    int results = -1; // the parent's end: outcomes from the worker
+    // The parent's end of a socket: tasks to the worker, outcomes from it. A socket, not a
+    // pipe, so that a task sent to a worker that has just died fails without a SIGPIPE.
+    int channel = -1;
+    bool told = false; // that no more tasks come
     std::string inbox;
-    bool busy = false;
-    size_t group = 0, next = 0; // the task's picture being converted: groups[group][next]
+    std::deque<Task> assigned; // in the order the worker converts them
+    size_t next = 0;           // the picture being converted: groups[assigned[0].group][next]
 };
 
 // The signals that end a batch.
@@ -300,7 +307,7 @@ class Batch {
             std::vector<Worker*> of;
             for (Worker& w : workers)
                 if (w.pid > 0) {
-                    watched.push_back({w.results, POLLIN, 0});
+                    watched.push_back({w.channel, POLLIN, 0});
                     of.push_back(&w);
                 }
             if (watched.empty())
@@ -336,48 +343,38 @@ class Batch {
         return true;
     }
 
-    // Gives each idle worker the next task, starting workers where there are none.
+    // Gives each worker tasks up to its hand, starting workers where there are none.
     void handOut() {
         for (Worker& w : workers) {
-            if (queue.empty() || stopSignal != 0)
-                break;
-            if (w.busy)
-                continue;
-            if (w.pid < 0 && !start(w)) {
-                if (std::none_of(workers.begin(), workers.end(),
-                                 [](const Worker& o) { return o.pid > 0; }))
-                    failQueued("cannot start a process");
-                return;
+            while (!queue.empty() && stopSignal == 0 && w.assigned.size() < tasksInHand) {
+                if (w.pid < 0 && !start(w)) {
+                    if (std::none_of(workers.begin(), workers.end(),
+                                     [](const Worker& o) { return o.pid > 0; }))
+                        failQueued("cannot start a process");
+                    return;
+                }
+                Task task = queue.front();
+                if (::send(w.channel, &task, sizeof task, MSG_NOSIGNAL) != ssize_t(sizeof task))
+                    break; // the worker has ended: its end is seen when its outcomes are read
+                queue.pop_front();
+                if (w.assigned.empty())
+                    w.next = task.from;
+                w.assigned.push_back(task);
             }
-            Task task = queue.front();
-            if (!writeAll(w.tasks,
-                          std::string(reinterpret_cast<const char*>(&task), sizeof task))) {
-                retire(w);
-                continue;
-            }
-            queue.pop_front();
-            w.busy = true;
-            w.group = task.group;
-            w.next = task.from;
         }
-        // Workers with nothing left to do end when their task pipe closes.
+        // Workers with nothing left to do end when they are told no more tasks come.
         if (queue.empty())
             for (Worker& w : workers)
-                if (w.pid > 0 && !w.busy && w.tasks >= 0) {
-                    ::close(w.tasks);
-                    w.tasks = -1;
+                if (w.pid > 0 && w.assigned.empty() && !w.told) {
+                    ::shutdown(w.channel, SHUT_WR);
+                    w.told = true;
                 }
     }
 
     bool start(Worker& w) {
-        int tasks[2], results[2];
-        if (::pipe2(tasks, O_CLOEXEC) != 0)
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return false;
-        if (::pipe2(results, O_CLOEXEC) != 0) {
-            ::close(tasks[0]);
-            ::close(tasks[1]);
-            return false;
-        }
         // The child sets its own handlers before it takes a signal.
         sigset_t ending, before;
         sigemptyset(&ending);
@@ -388,38 +385,33 @@ class Batch {
         pid_t pid = ::fork();
         if (pid == 0) {
             for (const Worker& o : workers)
-                for (int fd : {o.tasks, o.results})
-                    if (fd >= 0)
-                        ::close(fd);
+                if (o.channel >= 0)
+                    ::close(o.channel);
             ::close(wakeRead);
             ::close(wakeWrite);
-            ::close(tasks[1]);
-            ::close(results[0]);
+            ::close(ends[0]);
             // The worker's files are removed by their writer's own handler, which then lets
             // the signal end the worker.
             for (int s : endingSignals)
                 if (!ignoredFromTheStart(s))
                     std::signal(s, SIG_DFL);
             ::sigprocmask(SIG_SETMASK, &before, nullptr);
-            work(parent, tasks[0], results[1]);
+            work(parent, ends[1]);
         }
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
-        ::close(tasks[0]);
-        ::close(results[1]);
+        ::close(ends[1]);
         if (pid < 0) {
-            ::close(tasks[1]);
-            ::close(results[0]);
+            ::close(ends[0]);
             return false;
         }
         w = Worker{};
         w.pid = pid;
-        w.tasks = tasks[1];
-        w.results = results[0];
+        w.channel = ends[0];
         return true;
     }
 
     // The worker's life: tasks in, outcomes out, until the parent has no more.
-    [[noreturn]] void work(pid_t parent, int tasks, int results) {
+    [[noreturn]] void work(pid_t parent, int channel) {
         // It ends with its parent, however the parent ends; a parent already gone before the
         // request was made is seen by the worker's new parent.
         ::prctl(PR_SET_PDEATHSIG, ignoredFromTheStart(SIGTERM) ? SIGKILL : SIGTERM);
@@ -428,11 +420,11 @@ class Batch {
         limitMemory(plan.memoryEach);
         std::set_new_handler(tooLargeInWorker);
         holdSignalsAfterPublishing();
-        for (Task task; readExactly(tasks, &task, sizeof task);) {
+        for (Task task; readExactly(channel, &task, sizeof task);) {
             const Group& group = groups[task.group];
             for (size_t k = task.from; k < group.size(); ++k) {
                 Outcome outcome = convertWithin(options.pictures[group[k]], options);
-                if (!writeAll(results, resultMessage(group[k], outcome)))
+                if (!writeAll(channel, resultMessage(group[k], outcome)))
                     ::_exit(1);
                 releaseSignalsAfterPublishing();
             }
@@ -443,7 +435,7 @@ class Batch {
     // What a worker has sent; its end when it has closed its pipe.
     void take(Worker& w) {
         char chunk[16384];
-        ssize_t n = ::read(w.results, chunk, sizeof chunk);
+        ssize_t n = ::read(w.channel, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             return;
         if (n <= 0) {
@@ -463,28 +455,33 @@ class Batch {
                                             head.size - sizeof head - head.writtenSize);
             w.inbox.erase(0, head.size);
             record(head.picture, outcome);
-            if (++w.next == groups[w.group].size())
-                w.busy = false;
+            if (!w.assigned.empty() && ++w.next == groups[w.assigned.front().group].size()) {
+                w.assigned.pop_front();
+                if (!w.assigned.empty())
+                    w.next = w.assigned.front().from;
+            }
         }
     }
 
     // A worker that ended: the picture it was converting fails with the reason of its end,
-    // and the rest of its task goes back to the front of the queue.
+    // and the rest of its tasks go back to the front of the queue, in their order.
     void retire(Worker& w) {
-        if (w.tasks >= 0)
-            ::close(w.tasks);
-        ::close(w.results);
+        ::close(w.channel);
         int status = 0;
         while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (w.busy && stopSignal == 0) {
+        if (!w.assigned.empty() && stopSignal == 0) {
             std::string reason =
                 WIFEXITED(status) && WEXITSTATUS(status) == exitTooLarge ? tooLargeReason()
                 : WIFSIGNALED(status) ? "stopped by signal " + std::to_string(WTERMSIG(status))
                                       : "failed";
-            record(groups[w.group][w.next], {false, {}, reason});
-            if (w.next + 1 < groups[w.group].size())
-                queue.push_front({std::uint32_t(w.group), std::uint32_t(w.next + 1)});
+            Task current = w.assigned.front();
+            w.assigned.pop_front();
+            record(groups[current.group][w.next], {false, {}, reason});
+            for (auto t = w.assigned.rbegin(); t != w.assigned.rend(); ++t)
+                queue.push_front(*t);
+            if (w.next + 1 < groups[current.group].size())
+                queue.push_front({current.group, std::uint32_t(w.next + 1)});
         }
         w = Worker{};
     }

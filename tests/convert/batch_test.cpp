@@ -10,11 +10,13 @@
 #include <png.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -273,6 +275,56 @@ TEST_F(Batch, WorkersEndWithTheirBatchAndLeaveNothingHalfWritten) {
     }
 }
 
+TEST_F(Batch, AWorkerThatDiesTakesOnlyItsPictureWithIt) {
+    // As a fault in a reader's library would end it: the batch goes on with a new worker.
+    writeRgbPng((dir.work / "photo.png").string(), 1920, 1080, busyPixels(1920, 1080, 4));
+    const std::string expected = converted(dir.work / "photo.png");
+    const int count = 60;
+    std::vector<std::string> argv = {buildPath("tesseragrapher").string(), "convert", "-j", "4"};
+    for (int i = 0; i < count; ++i) {
+        std::string name = "p" + std::to_string(i) + ".png";
+        fs::create_symlink("photo.png", dir.work / name);
+        argv.push_back(name);
+    }
+    fs::path out = dir.out / "out.txt", err = dir.out / "err.txt";
+    ChildSetup noCoreFiles = [] {
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    };
+    StartedProgram batch{startProgram(argv, dir.work, {}, out, err, noCoreFiles)};
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(dir.work / "p3.ANS"); }, 60000, 5));
+    std::vector<pid_t> workers = childrenOf(batch.pid);
+    ASSERT_FALSE(workers.empty());
+    ASSERT_EQ(::kill(workers[0], SIGSEGV), 0);
+    EXPECT_EQ(waitForExit(batch.pid, 60000), 1);
+    batch.pid = -1;
+    std::string errors = readText(err);
+    const std::string prefix = "tesseragrapher: p", suffix = ".png: stopped by signal 11\n";
+    ASSERT_EQ(errors.rfind(prefix, 0), 0u) << errors;
+    ASSERT_GE(errors.size(), prefix.size() + suffix.size());
+    ASSERT_EQ(errors.substr(errors.size() - suffix.size()), suffix) << errors;
+    std::string lost = errors.substr(prefix.size(), errors.size() - prefix.size() - suffix.size());
+    for (int i = 0; i < count; ++i) {
+        fs::path written = dir.work / ("p" + std::to_string(i) + ".ANS");
+        if (std::to_string(i) == lost)
+            EXPECT_FALSE(fs::exists(written)) << written;
+        else
+            EXPECT_EQ(readText(written), expected) << written;
+    }
+    for (const std::string& name : namesIn(dir.work))
+        EXPECT_NE(name[0], '.') << "a hidden file is left: " << name;
+}
+
+// Under the address sanitizer an allocation over the limit ends the process unless it is told
+// to fail as the C library's does; a build without it ignores the setting.
+ProgramResult convertWithinLimits(const fs::path& cwd, std::vector<std::string> args) {
+    args.insert(args.begin(), {buildPath("tesseragrapher").string(), "convert"});
+    const char* before = std::getenv("ASAN_OPTIONS");
+    std::string options = std::string(before != nullptr ? before : "");
+    options += (options.empty() ? "" : ":") + std::string("allocator_may_return_null=1");
+    return runProgramWithin(cwd, args, {{"ASAN_OPTIONS", options}}, 120000);
+}
+
 TEST_F(Batch, APictureBeyondItsShareOfMemoryFailsAndTheRestGoOn) {
     // Held whole, 4000 x 4000 RGB takes 48 MB: more than a budget of 16 MB allows.
     writeInterlacedPng(dir.work / "large.png", 4000, 4000);
@@ -286,15 +338,15 @@ TEST_F(Batch, APictureBeyondItsShareOfMemoryFailsAndTheRestGoOn) {
         SCOPED_TRACE(std::string("-j ") + jobs);
         for (const char* name : {"a.ANS", "b.ANS"})
             fs::remove(dir.work / name);
-        ProgramResult r =
-            convertIn(dir.work, {"--memory=16M", "-j", jobs, "a.gif", "large.png", "b.gif"});
+        ProgramResult r = convertWithinLimits(
+            dir.work, {"--memory=16M", "-j", jobs, "a.gif", "large.png", "b.gif"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.errors, "tesseragrapher: large.png: picture too large\n");
         EXPECT_EQ(readText(dir.work / "a.ANS"), converted(dir.work / "a.gif"));
         EXPECT_EQ(readText(dir.work / "b.ANS"), converted(dir.work / "b.gif"));
         EXPECT_FALSE(fs::exists(dir.work / "large.ANS"));
     }
-    ProgramResult alone = convertIn(dir.work, {"--memory", "16m", "large.png"});
+    ProgramResult alone = convertWithinLimits(dir.work, {"--memory", "16m", "large.png"});
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(alone.errors, "tesseragrapher: large.png: picture too large\n");
     for (const std::string& name : namesIn(dir.work))
