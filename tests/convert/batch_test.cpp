@@ -16,7 +16,6 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -276,7 +275,8 @@ TEST_F(Batch, WorkersEndWithTheirBatchAndLeaveNothingHalfWritten) {
 }
 
 TEST_F(Batch, AWorkerThatDiesTakesOnlyItsPictureWithIt) {
-    // As a fault in a reader's library would end it: the batch goes on with a new worker.
+    // Ended at once, as a fault in a reader's library would end it (SIGKILL, which the address
+    // sanitizer cannot catch as it catches SIGSEGV): the batch goes on with a new worker.
     writeRgbPng((dir.work / "photo.png").string(), 1920, 1080, busyPixels(1920, 1080, 4));
     const std::string expected = converted(dir.work / "photo.png");
     const int count = 60;
@@ -287,19 +287,15 @@ TEST_F(Batch, AWorkerThatDiesTakesOnlyItsPictureWithIt) {
         argv.push_back(name);
     }
     fs::path out = dir.out / "out.txt", err = dir.out / "err.txt";
-    ChildSetup noCoreFiles = [] {
-        rlimit none{0, 0};
-        ::setrlimit(RLIMIT_CORE, &none);
-    };
-    StartedProgram batch{startProgram(argv, dir.work, {}, out, err, noCoreFiles)};
+    StartedProgram batch{startProgram(argv, dir.work, {}, out, err)};
     ASSERT_TRUE(waitUntil([&] { return fs::exists(dir.work / "p3.ANS"); }, 60000, 5));
     std::vector<pid_t> workers = childrenOf(batch.pid);
     ASSERT_FALSE(workers.empty());
-    ASSERT_EQ(::kill(workers[0], SIGSEGV), 0);
+    ASSERT_EQ(::kill(workers[0], SIGKILL), 0);
     EXPECT_EQ(waitForExit(batch.pid, 60000), 1);
     batch.pid = -1;
     std::string errors = readText(err);
-    const std::string prefix = "tesseragrapher: p", suffix = ".png: stopped by signal 11\n";
+    const std::string prefix = "tesseragrapher: p", suffix = ".png: stopped by signal 9\n";
     ASSERT_EQ(errors.rfind(prefix, 0), 0u) << errors;
     ASSERT_GE(errors.size(), prefix.size() + suffix.size());
     ASSERT_EQ(errors.substr(errors.size() - suffix.size()), suffix) << errors;
