@@ -3,7 +3,10 @@
 #include "convert/convert.h"
 #include "convert/load.h"
 #include "convert/output.h"
+#include "ground/command_line.h"
+#include "ground/quote.h"
 #include "ground/safe_file.h"
+#include "ground/standard_input.h"
 #include "pictures/pictures.h"
 
 #include <algorithm>
@@ -30,7 +33,7 @@
 namespace convert {
 namespace {
 
-constexpr const char* program = "tesseragrapher";
+constexpr const char* program = programName;
 // A batch of more than this many pictures shows its progress on a terminal.
 constexpr size_t quietBatch = 4;
 // What one picture may need: a job is given no less while the budget allows it.
@@ -49,7 +52,7 @@ void sayOnce(const std::string& line) {
 }
 
 std::string failureLine(const std::string& picture, const std::string& reason) {
-    return std::string(program) + ": " + picture + ": " + reason;
+    return std::string(program) + ": " + quotePictureName(picture) + ": " + reason;
 }
 
 class Progress {
@@ -106,9 +109,10 @@ std::string writtenLines(const Options& options, const std::string& picture,
                          const Outcome& outcome) {
     if (!options.verbose || outcome.written.empty() || outcome.written == "-")
         return {};
-    std::string lines = picture + " -> " + outcome.written + "\n";
+    std::string from = quotePictureName(picture) + " -> ";
+    std::string lines = from + quoteName(outcome.written) + "\n";
     if (outcome.ok && options.png)
-        lines += picture + " -> " + outcome.written + ".png\n";
+        lines += from + quoteName(outcome.written + ".png") + "\n";
     return lines;
 }
 

@@ -3,14 +3,24 @@
 #include "convert/batch.h"
 #include "convert/options.h"
 #include "convert/output.h"
+#include "ground/command_line.h"
+#include "ground/standard_input.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
+#include <unistd.h>
 
 namespace convert {
 namespace {
 
-constexpr const char* program = "tesseragrapher";
+constexpr const char* program = programName;
+// A picture read from a pipe is held in memory whole: past this it is refused.
+constexpr size_t largestPipedPicture = size_t{128} << 20;
+
+// One line on standard error in one write.
+void sayOnce(const std::string& line) {
+    writeAll(STDERR_FILENO, line + "\n");
+}
 
 } // namespace
 
@@ -18,22 +28,29 @@ int runConvert(int argc, char** argv) {
     Parsed parsed = parseOptions(argc, argv);
     switch (parsed.outcome) {
     case ParseOutcome::help:
-        std::fputs(helpText, stdout);
-        return 0;
+        return printHelp(helpText);
     case ParseOutcome::version:
-        std::fputs(versionText, stdout);
-        return 0;
+        return printVersion("convert");
     case ParseOutcome::usageError:
-        std::fprintf(stderr, "%s convert: %s\nTry '%s convert --help' for more information.\n",
-                     program, parsed.error.c_str(), program);
-        return 2;
+        return usageError("convert", parsed.error);
     case ParseOutcome::run:
         break;
     }
-    const Options& options = parsed.options;
+    for (const std::string& warning : parsed.warnings)
+        sayOnce(std::string(program) + " convert: " + warning);
+    Options& options = parsed.options;
+    if (std::find(options.pictures.begin(), options.pictures.end(), standardInputName) !=
+        options.pictures.end()) {
+        std::string why;
+        options.standardInputFile = standardInputAsFile(largestPipedPicture, why);
+        if (options.standardInputFile.empty()) {
+            sayOnce(std::string(program) + ": " + quotePictureName(standardInputName) + ": " + why);
+            return 1;
+        }
+    }
     std::string why;
     if (!options.directory.empty() && !makeDirectories(options.directory, why)) {
-        std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+        sayOnce(std::string(program) + ": " + why);
         return 1;
     }
     return convertAll(options, planBatch(options)) == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "convert/output.h"
 
 #include "ansi/naming.h"
+#include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "platform/machine/dosfiles.h"
 
@@ -29,7 +30,7 @@ std::string baseName(const std::string& path) {
 }
 
 bool hostNameInUse(const std::string& name) {
-    return !entryInAnyCase(directoryOf(name), baseName(name)).empty();
+    return !nameInAnyCase(name).empty();
 }
 
 Published failure(const std::string& reason) {
@@ -61,6 +62,14 @@ void endPublishing(const sigset_t& before, bool published) {
 
 } // namespace
 
+std::string nameInAnyCase(const std::string& name) {
+    return entryInAnyCase(directoryOf(name), baseName(name));
+}
+
+std::string baseNameOf(const std::string& path) {
+    return baseName(path);
+}
+
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -83,13 +92,13 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     int error = 0;
     int fd = beginFile(name, Placement::newName, file, error);
     if (fd < 0)
-        return failure(name + ": " + fileErrorText(error));
+        return failure(quoteName(name) + ": " + fileErrorText(error));
     error = writeAll(fd, bytes) ? 0 : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0) {
         abandonFile(file);
-        return failure(name + ": " + fileErrorText(error));
+        return failure(quoteName(name) + ": " + fileErrorText(error));
     }
     sigset_t before;
     holdForPublishing(before);
@@ -98,7 +107,7 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     if (error == 0)
         return {true, name, {}};
     taken = error == EEXIST;
-    return failure(name + ": " + fileErrorText(error));
+    return failure(quoteName(name) + ": " + fileErrorText(error));
 }
 
 void holdSignalsAfterPublishing() {
@@ -167,7 +176,7 @@ bool makeDirectories(const std::string& path, std::string& reason) {
         std::string part = path.substr(0, end);
         if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0 &&
             errno != EEXIST) {
-            reason = part + ": " + std::strerror(errno);
+            reason = quoteName(part) + ": " + std::strerror(errno);
             return false;
         }
         if (end == std::string::npos)
@@ -175,11 +184,11 @@ bool makeDirectories(const std::string& path, std::string& reason) {
     }
     struct stat made;
     if (::stat(path.c_str(), &made) != 0) {
-        reason = path + ": " + std::strerror(errno);
+        reason = quoteName(path) + ": " + std::strerror(errno);
         return false;
     }
     if (!S_ISDIR(made.st_mode)) {
-        reason = path + ": " + std::strerror(ENOTDIR);
+        reason = quoteName(path) + ": " + std::strerror(ENOTDIR);
         return false;
     }
     return true;

@@ -35,6 +35,12 @@ Published publishToStandardOutput(const std::string& bytes);
 // extension, in `directory` when that is not empty.
 std::string outputStem(const std::string& picture, const std::string& directory);
 
+// The name of the entry that `name` names in its directory in some case of its letters ("cat.ans"
+// for CAT.ANS), or empty when there is none.
+std::string nameInAnyCase(const std::string& name);
+// The last part of a path.
+std::string baseNameOf(const std::string& path);
+
 // The names that outputs of `stem` may take (publishBeside's, or publishGifBeside's when
 // `gif`) can be taken by another stem's outputs only if the two give the same key: pictures of
 // one key must be published in turn for their names to follow their order. The key is the

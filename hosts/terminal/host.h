@@ -2,7 +2,6 @@
 // the machine, and the pace of a program that polls.
 #pragma once
 
-#include "hosts/terminal/abilities.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/pixels.h"
 #include "hosts/terminal/screen.h"

@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "tesseragrapher: MISSING.ANS: No such file or directory"},
         UsageCase{
             "a directory is no picture", {"show", "."}, 1, "tesseragrapher: .: Is a directory"},
-        UsageCase{"render needs a file", {"render"}, 2, "usage: tesseragrapher render"},
+        UsageCase{"render needs a file", {"render"}, 2, "tesseragrapher render: no picture given"},
         UsageCase{"render takes one picture", {"render", "a.ans", "b.ans"}, 2, "one picture"},
         UsageCase{"render never writes its PNG over its input",
                   {"render", "a.ans", "-o", "a.ans"},
                   2,
-                  "usage"},
+                  "the PNG would be written over its picture"},
         UsageCase{"the British spelling is the same option",
                   {"show", "--colours", "8", "x.ans"},
                   2,
@@ -130,26 +130,55 @@ TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
     EXPECT_EQ(rows, 25u) << "two lines a row";
 }
 
+// Pictures in pixels go only to a terminal that shows them; anywhere else the picture comes as
+// text, with a note of why.
+TEST(ShowCommand, PixelsWhereTheyCannotBeShownComeAsText) {
+    TempDir dir;
+    std::string file = picture("wizard-80x25.ANS").string();
+    ProgramResult asText = runProgramIn(dir.work, {program().string(), "show", file});
+    ProgramResult asked =
+        runProgramIn(dir.work, {program().string(), "show", "--pixels", file, file});
+    EXPECT_EQ(asked.status, 0);
+    EXPECT_EQ(asked.output, asText.output + asText.output);
+    EXPECT_EQ(asked.errors,
+              "tesseragrapher: show: standard output is no terminal: the pictures are shown as "
+              "text\n")
+        << "one note for all the pictures";
+}
+
 TEST(RenderCommand, NamesThePngAfterThePictureAndKeepsExistingFiles) {
     TempDir dir;
     fs::copy_file(picture("wizard-80x25.ANS"), dir.work / "CAT.ANS");
     ProgramResult r = runProgramIn(dir.work, {program().string(), "render", "CAT.ANS"});
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.output, "");
-    std::vector<uint8_t> first = readBytes(dir.work / "CAT.png");
+    std::vector<uint8_t> first = readBytes(dir.work / "CAT.ANS.png");
     ASSERT_GT(first.size(), 8u);
     EXPECT_EQ(std::string(first.begin() + 1, first.begin() + 4), "PNG");
 
     // A second render leaves the first PNG alone, and says how to replace it.
-    writeFile(dir.work / "CAT.png", "kept");
+    writeFile(dir.work / "CAT.ANS.png", "kept");
     r = runProgramIn(dir.work, {program().string(), "render", "CAT.ANS"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, "tesseragrapher: CAT.png: File exists (--force writes over it)\n");
-    EXPECT_EQ(readText(dir.work / "CAT.png"), "kept");
+    EXPECT_EQ(r.errors, "tesseragrapher: CAT.ANS.png: File exists (--force writes over it)\n");
+    EXPECT_EQ(readText(dir.work / "CAT.ANS.png"), "kept");
     r = runProgramIn(dir.work, {program().string(), "render", "--force", "--aspect", "CAT.ANS",
-                                "-o", "CAT.png"});
+                                "-o", "CAT.ANS.png"});
     EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_NE(readText(dir.work / "CAT.png"), "kept");
+    EXPECT_NE(readText(dir.work / "CAT.ANS.png"), "kept");
+}
+
+TEST(RenderCommand, SavesOfOnePictureGiveAPngEach) {
+    // The interactive save's sequence: CAT.ANS, CAT.AN0, CAT.AN1 ... each its own PNG, as
+    // convert --png names them.
+    TempDir dir;
+    for (const char* name : {"CAT.ANS", "CAT.AN0", "CAT.AN1"})
+        fs::copy_file(picture("wizard-80x25.ANS"), dir.work / name);
+    for (const char* name : {"CAT.ANS", "CAT.AN0", "CAT.AN1"}) {
+        ProgramResult r = runProgramIn(dir.work, {program().string(), "render", name});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.errors;
+        EXPECT_TRUE(fs::exists(dir.work / (std::string(name) + ".png"))) << name;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and the same pictures with what GIF89a files carry before and after their first image.
 #pragma once
 
+#include "convert/load.h"
 #include "tests/support/gif_maker.h"
 
 #include <cstdint>
@@ -13,6 +14,12 @@ struct PictureCase {
     const char* why;
     GifPicture gif;
 };
+
+// The keys, without a mouse, that take the interactive program from its prompt through opening
+// `picture` (.GIF) to each view and its save (F4), and then end it.
+std::string scriptFor(const std::vector<convert::View>& wanted, const std::string& picture = "CAT");
+// The name of the n-th save of CAT.GIF: CAT.ANS, CAT.AN0, ...
+std::string namedSave(int n);
 
 // Pictures of every kind the interactive program accepts.
 std::vector<PictureCase> pictureCases();

@@ -20,47 +20,6 @@ const std::vector<View> views = {
     {2, 300, 20, 50},  {3, 50, 180, 25},  {1, 100, 60, 25},  {2, 17, 190, 50},
 };
 
-// Where the preview's redraw moves a centre at zoom level z (0..3).
-int clampX(int x, int z) {
-    return std::clamp(x, 40 * z + 39, 279 - 40 * z);
-}
-int clampY(int y, int z) {
-    return std::clamp(y, 25 * z + 24, 174 - 25 * z);
-}
-
-// The keys, without a mouse, from the overview to each view and its save: the pointer box
-// moves a pixel a key (it stays 5 pixels inside the screen), F1 opens the preview there, F1
-// steps the zoom, F2 takes the 80 x 25 layout, F4 saves, and Esc goes back to the overview
-// with the pointer at the window's centre.
-std::string scriptFor(const std::vector<View>& wanted, const std::string& picture = "CAT") {
-    std::ostringstream s;
-    s << "key Enter\ntext " << picture << "\nkey Enter\n";
-    int px = 160, py = 100;
-    auto keys = [&s](const char* key, int n) {
-        for (int i = 0; i < n; ++i)
-            s << "key " << key << "\n";
-    };
-    for (const View& v : wanted) {
-        int tx = std::clamp<int>(v.centreX, 5, 314), ty = std::clamp<int>(v.centreY, 5, 194);
-        keys(tx > px ? "Right" : "Left", std::abs(tx - px));
-        keys(ty > py ? "Down" : "Up", std::abs(ty - py));
-        keys("F1", v.zoom);
-        keys("F2", v.lines == 25 ? 1 : 0);
-        keys("F4", 1);
-        keys("Esc", 1);
-        px = clampX(tx, v.zoom - 1);
-        py = clampY(ty, v.zoom - 1);
-    }
-    s << "key Esc\nkey Enter\n";
-    return s.str();
-}
-
-std::string namedSave(int n) {
-    static const char* first[] = {".ANS", ".AN0", ".AN1", ".AN2", ".AN3", ".AN4",
-                                  ".AN5", ".AN6", ".AN7", ".AN8", ".AN9"};
-    return std::string("CAT") + (n < 11 ? first[n] : ".A" + std::to_string(n - 1));
-}
-
 std::string converted(const fs::path& picture, const View& view) {
     std::string bytes, reason;
     EXPECT_TRUE(convert::ansiPictureOf(picture.string(), view, bytes, reason)) << reason;
