@@ -17,18 +17,6 @@
 namespace convert {
 namespace {
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool hostNameInUse(const std::string& name) {
     return !nameInAnyCase(name).empty();
 }
@@ -63,27 +51,7 @@ void endPublishing(const sigset_t& before, bool published) {
 } // namespace
 
 std::string nameInAnyCase(const std::string& name) {
-    return entryInAnyCase(directoryOf(name), baseName(name));
-}
-
-std::string baseNameOf(const std::string& path) {
-    return baseName(path);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
+    return entryInAnyCase(directoryOf(name), baseNameOf(name));
 }
 
 Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
@@ -152,7 +120,7 @@ Published publishToStandardOutput(const std::string& bytes) {
 }
 
 std::string nameFamily(const std::string& stem, bool gif) {
-    std::string base = baseName(stem);
+    std::string base = baseNameOf(stem);
     if (gif) {
         // stem-12.GIF is among the names of stem, and the first name of the stem "stem-12".
         size_t dash = base.rfind('-');
@@ -195,13 +163,13 @@ bool makeDirectories(const std::string& path, std::string& reason) {
 }
 
 std::string outputStem(const std::string& picture, const std::string& directory) {
-    std::string base = baseName(picture);
+    std::string base = baseNameOf(picture);
     size_t dot = base.rfind('.');
     if (dot != std::string::npos && dot > 0)
         base.resize(dot);
     if (!directory.empty())
         return (directory.back() == '/' ? directory : directory + "/") + base;
-    std::string dir = picture.substr(0, picture.size() - baseName(picture).size());
+    std::string dir = picture.substr(0, picture.size() - baseNameOf(picture).size());
     return dir + base;
 }
 
