@@ -130,6 +130,22 @@ TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
     EXPECT_EQ(rows, 25u) << "two lines a row";
 }
 
+// Pictures in pixels go only to a terminal that shows them; anywhere else the picture comes as
+// text, with a note of why.
+TEST(ShowCommand, PixelsWhereTheyCannotBeShownComeAsText) {
+    TempDir dir;
+    std::string file = picture("wizard-80x25.ANS").string();
+    ProgramResult asText = runProgramIn(dir.work, {program().string(), "show", file});
+    ProgramResult asked =
+        runProgramIn(dir.work, {program().string(), "show", "--pixels", file, file});
+    EXPECT_EQ(asked.status, 0);
+    EXPECT_EQ(asked.output, asText.output + asText.output);
+    EXPECT_EQ(asked.errors,
+              "tesseragrapher: show: standard output is no terminal: the pictures are shown as "
+              "text\n")
+        << "one note for all the pictures";
+}
+
 TEST(RenderCommand, NamesThePngAfterThePictureAndKeepsExistingFiles) {
     TempDir dir;
     fs::copy_file(picture("wizard-80x25.ANS"), dir.work / "CAT.ANS");
