@@ -6,6 +6,7 @@
 #include "commands/commands.h"
 #include "convert/convert.h"
 #include "ground/quote.h"
+#include "ground/safe_file.h"
 #include "ground/terminal_pixels.h"
 #include "pictures/pictures.h"
 
@@ -131,10 +132,6 @@ struct ShowOptions {
     bool pixels = false;
 };
 
-bool writeAll(std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-}
-
 // A file that a reader knows by its first bytes is a picture to convert; anything else is
 // taken for ANSI text, which has no signature.
 bool isPictureFile(const std::string& path) {
@@ -205,7 +202,7 @@ bool writePixels(const AnsiPicture& picture, const PixelTerminal& terminal, Term
         out += "\x1b[";
         appendNumber(out, lines);
         out += 'B';
-        if (!writeAll(out))
+        if (!writeAll(STDOUT_FILENO, out))
             return false;
     }
     return true;
@@ -249,12 +246,10 @@ int showFile(const std::string& path, const ShowOptions& options, const PixelTer
     for (int r = 0; r < terminalRows(picture, style.halves); ++r) {
         row.clear();
         appendTerminalRow(picture, style, r, row);
-        if (!writeAll(row))
-            break;
-    }
-    if (std::ferror(stdout) || std::fflush(stdout) != 0) {
-        std::perror("tesseragrapher: standard output");
-        return 1;
+        if (!writeAll(STDOUT_FILENO, row)) {
+            std::perror("tesseragrapher: standard output");
+            return 1;
+        }
     }
     return 0;
 }
