@@ -176,7 +176,7 @@ TEST_F(CommandLine, EveryCommandHasHelpAndVersion) {
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.output.rfind(std::string("tesseragrapher ") + command + " ", 0), 0u);
     }
-    for (const char* command : {"convert", "render"})
+    for (const char* command : {"convert", "show", "render"})
         EXPECT_EQ(run(dir.work, {command, "-h"}).output, run(dir.work, {command, "--help"}).output)
             << command;
     ProgramResult version = run(dir.work, {"--version"});
