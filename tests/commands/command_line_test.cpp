@@ -241,9 +241,10 @@ TEST_F(CommandLine, HostileNamesNeverReachTheTerminalRaw) {
                     << text;
         EXPECT_EQ(r.errors + r.output != "", says) << args[0] << " " << args[1];
     }
-    // -v names each file it wrote on a line of its own, as the shell would need it typed.
+    // -v names each file it wrote on a line of its own, after its picture, as the shell would
+    // need them typed.
     ProgramResult r = run(dir.work, {"convert", "-v", newline});
-    EXPECT_EQ(r.output, "'a'$'\\n''b.AN1'\n") << r.errors;
+    EXPECT_EQ(r.output, "'a'$'\\n''b.gif' -> 'a'$'\\n''b.AN1'\n") << r.errors;
 }
 
 TEST_F(CommandLine, StandardInputIsAPicture) {
