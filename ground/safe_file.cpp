@@ -281,6 +281,15 @@ void abandonFile(PendingFile& file) {
     file.hidden.clear();
 }
 
+void abandonAllFiles() {
+    SignalsHeld held;
+    for (int i = 0; i < slotCount; ++i) {
+        if (pendingUsed[i] != 0)
+            ::unlink(pendingPaths[i]);
+        pendingUsed[i] = 0;
+    }
+}
+
 int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement) {
     PendingFile file;
     int error = 0;
