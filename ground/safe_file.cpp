@@ -96,18 +96,11 @@ void freeSlotOf(const std::string& path) {
     }
 }
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string hiddenNameIn(const std::string& directory) {
     static constexpr char letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[6] = {};
-    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+    if (::getentropy(random, sizeof random) != 0) {
         static unsigned counter = 0;
         unsigned seed = unsigned(::getpid()) * 2654435761u + ++counter;
         for (unsigned char& r : random)
@@ -117,22 +110,6 @@ std::string hiddenNameIn(const std::string& directory) {
     for (unsigned char r : random)
         name += letters[r % (sizeof letters - 1)];
     return name;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
 }
 
 // Where the file system has neither an exclusive rename nor hard links, the target is created
@@ -181,11 +158,13 @@ int copyIntoNewFile(const PendingFile& file) {
 }
 
 int placeUnderNewName(const PendingFile& file) {
+#ifdef RENAME_NOREPLACE // a C library without renameat2 (the web page's) goes on to link
     if (::renameat2(AT_FDCWD, file.hidden.c_str(), AT_FDCWD, file.target.c_str(),
                     RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
+#endif
     if (::link(file.hidden.c_str(), file.target.c_str()) == 0) {
         ::unlink(file.hidden.c_str());
         return 0;
@@ -212,6 +191,34 @@ int placeOverOldFile(const PendingFile& file) {
 }
 
 } // namespace
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
 
 std::string fileErrorText(int error) {
     if (error == notARegularFile)
@@ -272,6 +279,15 @@ void abandonFile(PendingFile& file) {
     ::unlink(file.hidden.c_str());
     freeSlotOf(file.hidden);
     file.hidden.clear();
+}
+
+void abandonAllFiles() {
+    SignalsHeld held;
+    for (int i = 0; i < slotCount; ++i) {
+        if (pendingUsed[i] != 0)
+            ::unlink(pendingPaths[i]);
+        pendingUsed[i] = 0;
+    }
 }
 
 int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement) {

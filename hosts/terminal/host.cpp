@@ -241,8 +241,18 @@ void TerminalHost::fileWritten(Machine&, const WrittenFile& file) {
     redraw = true;
 }
 
+// On the spare line while the program's own message shows, and below its last screen once the
+// terminal is given back.
+void TerminalHost::pictureRefused(Machine&, const std::string& hostPath) {
+    note = refusedPictureNote(hostPath);
+    refused = true;
+    redraw = true;
+}
+
 void TerminalHost::programEnding(Machine& m, int) {
     endTerminalSession(textScreenLines(m.video));
+    if (refused)
+        std::fprintf(stderr, "tesseragrapher: %s\n", note.c_str());
 }
 
 int runTerminalHost() {

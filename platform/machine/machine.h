@@ -6,6 +6,7 @@
 #include "platform/machine/dosfiles.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse.h"
+#include "platform/machine/runner.h"
 #include "platform/machine/video.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ class Host {
     // The program finished writing a file. A host may say so in its own frame (a window's
     // title, a terminal line beside the screen), never on the emulated display.
     virtual void fileWritten(Machine&, const WrittenFile&) {}
+    // The program refused the picture at this host path (it cannot read it), and shows so on
+    // its own screen; a host may say in its own frame how to make one it opens.
+    virtual void pictureRefused(Machine&, const std::string& /*hostPath*/) {}
 };
 
 struct MachineCounters {
@@ -51,6 +55,8 @@ class Machine {
     // Where the runner finds the system's own programs; by default the directory of the
     // running binary.
     std::string programDirectory;
+    // Set by a host that cannot start processes: the system programs then run in process.
+    LinkedPrograms linkedPrograms;
     // False: the adapter has no 256-colour mode. The reason is for the stop report.
     bool hasVga = true;
     std::string noVgaReason = "the adapter has no 320 x 200 256-colour mode";

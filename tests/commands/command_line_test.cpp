@@ -27,13 +27,6 @@ ProgramResult runWithInput(const fs::path& cwd, const fs::path& input,
     return runProgramIn(cwd, args);
 }
 
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 std::string usageLines(const std::string& command, const std::string& what) {
     std::string name = command.empty() ? "tesseragrapher" : "tesseragrapher " + command;
     return name + ": " + what + "\nTry '" + name + " --help' for more information.\n";
@@ -183,7 +176,7 @@ TEST_F(CommandLine, EveryCommandHasHelpAndVersion) {
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.output.rfind(std::string("tesseragrapher ") + command + " ", 0), 0u);
     }
-    for (const char* command : {"convert", "render"})
+    for (const char* command : {"convert", "show", "render"})
         EXPECT_EQ(run(dir.work, {command, "-h"}).output, run(dir.work, {command, "--help"}).output)
             << command;
     ProgramResult version = run(dir.work, {"--version"});
@@ -248,9 +241,10 @@ TEST_F(CommandLine, HostileNamesNeverReachTheTerminalRaw) {
                     << text;
         EXPECT_EQ(r.errors + r.output != "", says) << args[0] << " " << args[1];
     }
-    // -v names each file it wrote on a line of its own, as the shell would need it typed.
+    // -v names each file it wrote on a line of its own, after its picture, as the shell would
+    // need them typed.
     ProgramResult r = run(dir.work, {"convert", "-v", newline});
-    EXPECT_EQ(r.output, "'a'$'\\n''b.AN1'\n") << r.errors;
+    EXPECT_EQ(r.output, "'a'$'\\n''b.gif' -> 'a'$'\\n''b.AN1'\n") << r.errors;
 }
 
 TEST_F(CommandLine, StandardInputIsAPicture) {

@@ -1,6 +1,7 @@
 #include "tests/convert/pictures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -42,47 +43,40 @@ std::size_t firstImageAt(const std::vector<std::uint8_t>& gif) {
     return 13 + tableSize(gif[10]);
 }
 
-// Where the preview's redraw moves a centre at zoom level z (0..3).
-int clampX(int x, int z) {
-    return std::clamp(x, 40 * z + 39, 279 - 40 * z);
-}
-int clampY(int y, int z) {
-    return std::clamp(y, 25 * z + 24, 174 - 25 * z);
-}
-
 } // namespace
 
-// The keys, without a mouse, from the overview to each view and its save: the pointer box
-// moves a pixel a key (it stays 5 pixels inside the screen), F1 opens the preview there, F1
-// steps the zoom, F2 takes the 80 x 25 layout, F4 saves, and Esc goes back to the overview
-// with the pointer at the window's centre.
-std::string scriptFor(const std::vector<convert::View>& wanted, const std::string& picture) {
+namespace {
+
+// The keys, without a mouse, from a fresh start to the view and its save: the overview opens
+// with the pointer at the screen's centre, (160, 100), and a key moves it a pixel; where the
+// program stops it near an edge, the keys beyond do nothing, so the script needs no knowledge
+// of where that is (nor of how the preview then moves its centre inside the picture). F1
+// opens the preview at the pointer, F1 steps the zoom, F2 takes the 80 x 25 layout, F4 saves.
+std::string scriptFor(const convert::View& v, const std::string& picture) {
     std::ostringstream s;
     s << "key Enter\ntext " << picture << "\nkey Enter\n";
-    int px = 160, py = 100;
     auto keys = [&s](const char* key, int n) {
         for (int i = 0; i < n; ++i)
             s << "key " << key << "\n";
     };
-    for (const convert::View& v : wanted) {
-        int tx = std::clamp<int>(v.centreX, 5, 314), ty = std::clamp<int>(v.centreY, 5, 194);
-        keys(tx > px ? "Right" : "Left", std::abs(tx - px));
-        keys(ty > py ? "Down" : "Up", std::abs(ty - py));
-        keys("F1", v.zoom);
-        keys("F2", v.lines == 25 ? 1 : 0);
-        keys("F4", 1);
-        keys("Esc", 1);
-        px = clampX(tx, v.zoom - 1);
-        py = clampY(ty, v.zoom - 1);
-    }
-    s << "key Esc\nkey Enter\n";
+    keys(v.centreX > 160 ? "Right" : "Left", std::abs(v.centreX - 160));
+    keys(v.centreY > 100 ? "Down" : "Up", std::abs(v.centreY - 100));
+    keys("F1", v.zoom);
+    keys("F2", v.lines == 25 ? 1 : 0);
+    s << "key F4\nkey Esc\nkey Esc\nkey Enter\n";
     return s.str();
 }
 
-std::string namedSave(int n) {
-    static const char* first[] = {".ANS", ".AN0", ".AN1", ".AN2", ".AN3", ".AN4",
-                                  ".AN5", ".AN6", ".AN7", ".AN8", ".AN9"};
-    return std::string("CAT") + (n < 11 ? first[n] : ".A" + std::to_string(n - 1));
+} // namespace
+
+std::string savedFor(const TempDir& dir, const std::string& stem, const convert::View& view) {
+    HeadlessRun run = runHeadless(dir, scriptFor(view, stem), {"--no-mouse"});
+    EXPECT_EQ(run.status, 0) << run.errors << run.endScreen;
+    fs::path saved = dir.work / (stem + ".ANS");
+    EXPECT_TRUE(fs::exists(saved)) << saved;
+    std::string bytes = fs::exists(saved) ? readText(saved) : std::string();
+    fs::remove(saved);
+    return bytes;
 }
 
 std::vector<Rgb> spreadColours(int n, std::uint32_t seed) {

@@ -4,6 +4,7 @@
 
 #include "convert/load.h"
 #include "tests/support/gif_maker.h"
+#include "tests/support/support.h"
 
 #include <cstdint>
 #include <string>
@@ -15,11 +16,11 @@ struct PictureCase {
     GifPicture gif;
 };
 
-// The keys, without a mouse, that take the interactive program from its prompt through opening
-// `picture` (.GIF) to each view and its save (F4), and then end it.
-std::string scriptFor(const std::vector<convert::View>& wanted, const std::string& picture = "CAT");
-// The name of the n-th save of CAT.GIF: CAT.ANS, CAT.AN0, ...
-std::string namedSave(int n);
+// The file the interactive program saves, from a fresh start, for `view` of the picture
+// `stem`.GIF in dir.work (the keys that reach the view are worked out without knowledge of
+// where the program stops the pointer or moves the preview's centre); the file is taken away
+// again, so that the next save gets the same name.
+std::string savedFor(const TempDir& dir, const std::string& stem, const convert::View& view);
 
 // Pictures of every kind the interactive program accepts.
 std::vector<PictureCase> pictureCases();

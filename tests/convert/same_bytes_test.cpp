@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -36,13 +36,9 @@ TEST(SameBytes, AsTheInteractiveSaveForEachPictureAndView) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         TempDir dir;
         writeFile(dir.work / "CAT.GIF", makeGif(c.gif));
-        HeadlessRun run = runHeadless(dir, scriptFor(views), {"--no-mouse"});
-        ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
-        for (size_t i = 0; i < views.size(); ++i) {
-            SCOPED_TRACE(describe(views[i]));
-            fs::path saved = dir.work / namedSave(int(i));
-            ASSERT_TRUE(fs::exists(saved));
-            EXPECT_EQ(converted(dir.work / "CAT.GIF", views[i]), readText(saved));
+        for (const View& v : views) {
+            SCOPED_TRACE(describe(v));
+            EXPECT_EQ(converted(dir.work / "CAT.GIF", v), savedFor(dir, "CAT", v));
         }
     }
 }
@@ -88,12 +84,9 @@ TEST(SameBytes, ToGifWritesWhatTheInteractiveProgramOpens) {
             dir.work, {buildPath("tesseragrapher").string(), "convert", "--to-gif", "pic.gif"});
         ASSERT_EQ(made.status, 0) << made.errors;
         ASSERT_TRUE(fs::exists(dir.work / "pic-1.GIF")) << "pic.gif holds the first name";
-        HeadlessRun run = runHeadless(dir, scriptFor(someViews, "pic-1"), {"--no-mouse"});
-        ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
-        for (size_t v = 0; v < someViews.size(); ++v) {
-            SCOPED_TRACE(describe(someViews[v]));
-            std::string saved = "pic-1" + namedSave(int(v)).substr(3);
-            EXPECT_EQ(readText(dir.work / saved), converted(dir.work / "pic.gif", someViews[v]));
+        for (const View& v : someViews) {
+            SCOPED_TRACE(describe(v));
+            EXPECT_EQ(savedFor(dir, "pic-1", v), converted(dir.work / "pic.gif", v));
         }
     }
     TempDir dir;
@@ -108,9 +101,7 @@ TEST(SameBytes, ToGifWritesWhatTheInteractiveProgramOpens) {
     EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF87a");
     EXPECT_EQ(gif[6] | gif[7] << 8, 640) << "fitted into 640 x 480";
     EXPECT_EQ(gif[13 + 768], ',') << "the image straight after its 256-colour table";
-    HeadlessRun run = runHeadless(dir, scriptFor({views[3]}, "photo"), {"--no-mouse"});
-    ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
-    EXPECT_EQ(readText(dir.work / "photo.ANS"), converted(dir.work / "photo.GIF", views[3]));
+    EXPECT_EQ(savedFor(dir, "photo", views[3]), converted(dir.work / "photo.GIF", views[3]));
 }
 
 } // namespace
