@@ -71,7 +71,9 @@ run: bootstrap
 # pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
 # of its own, for packaging. `make uninstall` removes what the last install put there.
 PREFIX ?= /usr/local
-install: build
+install: bootstrap
+	cmake --preset release $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window
 	cmake --install build --prefix "$(PREFIX)"
 
 uninstall:
