@@ -12,7 +12,8 @@ namespace {
 
 // Rows into the scaler: RGB rows straight in; rows of indices into the GIF scaler with their
 // table, whose screen of indices becomes colours afterwards. Either way a picture no larger
-// than the screen stands at the top left, and the rest of the screen is black.
+// than the screen stands at the top left. The rest of the screen is black around RGB rows, and
+// the table's colour 0 around rows of indices, as the interactive program shows a GIF.
 class ScalerSink : public pictures::RowSink {
   public:
     explicit ScalerSink(readgif::Drawing& onto) : drawing(&onto) {}
@@ -33,6 +34,8 @@ class ScalerSink : public pictures::RowSink {
         picture.screenWidth = picture.width = info.width;
         picture.screenHeight = picture.height = info.height;
         indexed = info.colourCount > 0;
+        sourceWidth = info.width;
+        sourceHeight = info.height;
         scaled = info.width > readgif::screenWidth || info.height > readgif::screenHeight;
         if (scaled) {
             readgif::fitScreen(info.width, info.height, 0, drawnWidth, drawnHeight);
@@ -64,11 +67,16 @@ class ScalerSink : public pictures::RowSink {
         return true;
     }
 
-    // The screen of indices as colours: the table's inside the drawn area, black outside it.
+    // The screen of indices as colours: the table's inside the drawn area, its colour 0
+    // outside it.
     void finish() {
         if (!indexed)
             return;
-        colourScreen.fill(0);
+        for (size_t p = 0; p < colourScreen.size(); p += 3) {
+            colourScreen[p] = table[0].Red;
+            colourScreen[p + 1] = table[0].Green;
+            colourScreen[p + 2] = table[0].Blue;
+        }
         for (int y = 0; y < drawnHeight; ++y) {
             for (int x = 0; x < drawnWidth; ++x) {
                 int p = y * readgif::screenWidth + x;
@@ -80,18 +88,27 @@ class ScalerSink : public pictures::RowSink {
         }
     }
 
+    void place(const Placement& placement) {
+        std::array<std::uint8_t, 3> background{};
+        if (indexed)
+            background = {table[0].Red, table[0].Green, table[0].Blue};
+        placePicture(colourScreen.data(), 3, drawnWidth, drawnHeight, sourceWidth, sourceHeight, 0,
+                     placement, background.data());
+    }
+
   private:
     readgif::Drawing* drawing;
     bool indexed = false;
     bool scaled = false;
     int rows = 0;
     int drawnWidth = 0, drawnHeight = 0;
+    int sourceWidth = 0, sourceHeight = 0;
     std::array<GifColorType, 256> table{};
 };
 
 } // namespace
 
-LoadReport loadRows(const std::string& path, Conversion& conversion) {
+LoadReport loadRows(const std::string& path, Conversion& conversion, const Placement& placement) {
     readgif::DrawingPointer drawing = readgif::Drawing::make();
     if (drawing == nullptr)
         return {false, asReason(pictures::faultText(pictures::Fault::noMemory))};
@@ -100,6 +117,7 @@ LoadReport loadRows(const std::string& path, Conversion& conversion) {
     if (fault != pictures::Fault::none)
         return {false, asReason(pictures::faultText(fault))};
     sink->finish();
+    sink->place(placement);
     std::string reason;
     if (!captureColourScreen(conversion.picture, sink->colourScreen, reason))
         return {false, reason};

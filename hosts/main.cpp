@@ -39,7 +39,7 @@ struct Command {
 constexpr Command commands[] = {
     {"convert", convert::runConvert,
      "turn pictures into ANSI pictures, as the interactive program saves them"},
-    {"show", runShow, "show ANSI pictures in this terminal"},
+    {"show", runShow, "show ANSI pictures, or any picture as convert makes it, in this terminal"},
     {"render", runRender, "draw an ANSI picture into a PNG, as a VGA text screen shows it"},
 };
 
@@ -82,6 +82,8 @@ int runHelp(int argc, char** argv) {
         return printProgramHelp();
     if (argc > 2)
         return usageError("", "help takes one command at a time");
+    if (std::string_view(argv[1]) == "help")
+        return printProgramHelp();
     const Command* command = findCommand(argv[1]);
     if (command == nullptr)
         return usageError("", "help: no command is called " + quoteName(argv[1]));

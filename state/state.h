@@ -1,13 +1,15 @@
-// The program's lasting state: every table and shared variable of the interactive program, and
-// of every front end that drives the same code. All of it is made zeroed by createTables, first
-// thing at start-up, and never freed (ScratchBuffer is emptied: see there); a test or a front
-// end that wants a fresh program calls the same createTables. Every element is a 16-bit signed
-// integer; bounds are inclusive.
+// The interactive program's lasting state: every table and shared variable of its stages, which
+// hand what they need of it to the picture pipeline (ansi/pipeline.h), as other front ends
+// hand it values of their own. All of it is made zeroed by createTables, first thing at
+// start-up, and never freed (ScratchBuffer is emptied: see there); a test that wants a fresh
+// program calls the same createTables. Every element is a 16-bit signed integer; bounds are
+// inclusive.
 #pragma once
 
 #include "platform/platform.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -93,6 +95,13 @@ void createTables();
 inline uint8_t bufferByte(const ScreenBuffer& buffer, int32_t offset) {
     auto word = static_cast<uint16_t>(buffer[offset / 2]);
     return static_cast<uint8_t>(offset % 2 == 0 ? word & 0xFF : word >> 8);
+}
+
+// The buffer's bytes in saveRect's layout, read in place: the host keeps its words in the same
+// order of bytes.
+inline const uint8_t* bufferBytes(const ScreenBuffer& buffer) {
+    static_assert(std::endian::native == std::endian::little);
+    return reinterpret_cast<const uint8_t*>(buffer.data());
 }
 
 // The colour index 0..255 of picture pixel (x, y), x 0..319 and y 0..199.
