@@ -71,13 +71,17 @@ run: bootstrap
 # pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
 # of its own, for packaging. `make uninstall` removes what the last install put there.
 PREFIX ?= /usr/local
-install: build
+install: bootstrap
+	cmake --preset release $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window
 	cmake --install build --prefix "$(PREFIX)"
 
+# BUILD: the build folder whose install_manifest.txt lists the files.
+BUILD ?= build
 uninstall:
-	@test -f build/install_manifest.txt || { echo "nothing was installed from build/"; exit 1; }
-	sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f --
-	sed -n 's|/[^/]*$$||p' build/install_manifest.txt | sort -u | grep '/tesseragrapher$$' | \
+	@test -f "$(BUILD)/install_manifest.txt" || { echo "nothing was installed from $(BUILD)/"; exit 1; }
+	sed 's|^|$(DESTDIR)|' "$(BUILD)/install_manifest.txt" | xargs -d '\n' rm -f --
+	sed -n 's|/[^/]*$$||p' "$(BUILD)/install_manifest.txt" | sort -u | grep '/tesseragrapher$$' | \
 	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 
 # Every C++ source git knows of, wherever it stands.
