@@ -79,7 +79,14 @@ int runRender(int argc, char** argv) {
         std::fprintf(stderr, "tesseragrapher: %s: %s\n", input.c_str(), why.c_str());
         return 1;
     }
-    if (!renderAnsiToPng(bytes, options, output, why)) {
+    AnsiPicture picture = readAnsiPicture(bytes);
+    if (picture.clippedFrom > 0) {
+        std::fprintf(stderr,
+                     "tesseragrapher: %s: warning: the SAUCE record's width of %d columns is "
+                     "wider than ANSI art; only the first %d are drawn\n",
+                     input.c_str(), picture.clippedFrom, widestPicture);
+    }
+    if (!renderPictureToPng(picture, options, output, why)) {
         std::fprintf(stderr, "tesseragrapher: %s: %s%s\n", output.c_str(), why.c_str(),
                      why == std::strerror(EEXIST) ? " (--force writes over it)" : "");
         return 1;
