@@ -61,6 +61,21 @@ const char* faultText(Fault fault);
 constexpr int maxSide = 65535;
 constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 28; // 16384 x 16384
 constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 25;    // 32 MiB pixels
+// What a reading may hold at once (a picture held whole, a TIFF's strips, a JPEG's
+// coefficients, the libraries' own buffers) follows the file's size: memoryFloor for any file,
+// memoryPerFileByte times its size for a larger one, never more than memoryCeiling. A file
+// that asks for more claims far more pixels than its bytes can describe (a decompression bomb)
+// and is refused as too large.
+constexpr std::int64_t memoryFloor = std::int64_t{40} << 20;
+constexpr std::int64_t memoryPerFileByte = 40;
+constexpr std::int64_t memoryCeiling = std::int64_t{256} << 20;
+
+// The memory a file of fileSize bytes may take to read.
+constexpr std::int64_t memoryBudget(std::int64_t fileSize) {
+    std::int64_t scaled =
+        fileSize > memoryCeiling / memoryPerFileByte ? memoryCeiling : fileSize * memoryPerFileByte;
+    return scaled < memoryFloor ? memoryFloor : scaled;
+}
 
 struct Colour {
     std::uint8_t red;

@@ -8,9 +8,10 @@
 namespace pictures {
 namespace {
 
-// Ancillary chunks (text, profiles) are held only up to these sizes.
-constexpr std::size_t chunkLimit = std::size_t{16} << 20;
-constexpr std::size_t chunkCacheLimit = std::size_t{64} << 20;
+// Ancillary chunks (text, profiles) are held only up to these sizes: no colour profile or
+// text a picture carries comes near them, and together they stay well within memoryFloor.
+constexpr std::size_t chunkLimit = std::size_t{4} << 20;
+constexpr std::size_t chunkCacheLimit = std::size_t{8} << 20;
 
 constexpr std::uint8_t paletteType = 3;
 
@@ -249,11 +250,19 @@ Fault readPng(Input& input, RowSink& rowSink) {
     if (int error = spng_decoded_image_size(ctx, layout.format, &imageBytes)) {
         return faultOf(error, input);
     }
+    std::size_t rowBytes = imageBytes / ihdr.height;
+    // An interlaced picture is held whole: as decoded, or as one index a pixel.
+    if (interlaced) {
+        std::int64_t held = layout.indexed ? std::int64_t(info.width) * info.height + rowBytes
+                                           : std::int64_t(imageBytes);
+        if (Fault fault = checkMemory(held, input); fault != Fault::none) {
+            return fault;
+        }
+    }
     if (!sink.begin(info)) {
         return Fault::none;
     }
     Fault fault = Fault::none;
-    std::size_t rowBytes = imageBytes / ihdr.height;
     if (interlaced && layout.indexed) {
         fault = wholeIndices(ctx, info, ihdr.bit_depth, rowBytes, sink, input);
     } else if (interlaced) {
