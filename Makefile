@@ -21,13 +21,11 @@ build-asan: bootstrap
 	cmake --preset asan $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-# The libFuzzer harnesses (clang, a build folder of their own: fuzz/README.md).
-FUZZERS = readgif_fuzz header_fuzz gif_form_fuzz input_fuzz paint_fuzz \
-          png_fuzz jpeg_fuzz webp_fuzz bmp_fuzz tiff_fuzz gif_fuzz ansiview_fuzz
-
+# The libFuzzer harnesses (clang, a build folder of their own: fuzz/README.md); the target
+# fuzzers is every harness fuzz/CMakeLists.txt names.
 build-fuzz: bootstrap
 	cmake --preset fuzz $(CMAKE_ARGS) >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZERS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 
 # A short run of each harness from its corpus: a few seconds each.
 fuzz-smoke: build-fuzz
@@ -40,9 +38,9 @@ test: build build-asan fuzz-smoke
 run: build
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
 
+# Every C++ source git knows of, wherever it stands.
 format:
-	find state driver loader colour viewer ansi ansiview commands platform readgif convert tests bench fuzz \
-	    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build

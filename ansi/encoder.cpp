@@ -1,16 +1,15 @@
 #include "ansi/encoder.h"
 
-#include "ansi/naming.h"
-#include "ansi/savebox.h"
-#include "driver/flow.h"
-#include "platform/platform.h"
-#include "state/state.h"
-#include "viewer/mouse.h"
-#include "viewer/preview.h"
+#include "state/view.h"
 
 #include <string_view>
 
 namespace {
+
+struct SgrColours {
+    int16_t foreground;
+    int16_t background;
+};
 
 constexpr char escape = 27;
 constexpr std::string_view openingSequence = "\x1b[0;30;40m";
@@ -18,82 +17,123 @@ constexpr std::string_view lineEndReset = "\x1b[0;30m";
 constexpr std::string_view closingSequence = "\x1b[0;37;40m";
 constexpr int16_t cellsPerLine = 79;
 
-void addToLine(std::string_view text) {
-    for (char c : text)
-        LineBuffer[lineLength++] = c;
-}
-
-void addToLine(char c) {
-    LineBuffer[lineLength++] = c;
-}
-
-// Two decimal digits, for the codes 30..37 and 40..55.
-void addCode(int16_t code) {
-    addToLine(char('0' + code / 10));
-    addToLine(char('0' + code % 10));
-}
-
-char cellCharacter(int16_t shade) {
-    return char(shade == fullBlock ? 219 : 180 - shade);
-}
-
-FileReport writeRow(int16_t row, AnsiOutput write) {
-    lineLength = 0;
-    for (int16_t col = 0; col < cellsPerLine; ++col) {
-        const ShadeCandidate& cell = CandidateTable[ColourMatch[cellPixel(col, row)]];
-        emitColourChange(cell.foreground, cell.background);
-        addToLine(cellCharacter(cell.shade));
+// The colours the writer believes the terminal shows at the current point of the file, and the
+// line being built, which is written whole. A foreground of 8 or more means bold is on; a
+// background above 7 follows only a full block of a bright colour, whose background code the
+// terminal ignores. The longest line is 79 cells of a 10-byte sequence and a character each,
+// and the line-end reset: 875 bytes.
+class LineWriter {
+  public:
+    FileReport writeRow(const MatchedPicture& picture, const PreviewWindow& view, int16_t row,
+                        AnsiSink& out) {
+        length = 0;
+        const PictureIndices& pixels = *picture.pixels;
+        const MatchTable& table = picture.tables[picture.tablePerLine ? row : 0];
+        for (int16_t col = 0; col < cellsPerLine; ++col) {
+            PicturePoint p = cellPoint(view, col, row);
+            const ShadeCandidate& cell =
+                (*picture.candidates)[size_t(table[pixels[size_t(320 * p.y + p.x)]])];
+            emitColourChange(cell.foreground, cell.background);
+            add(cellCharacter(cell.shade));
+        }
+        if (sgr.foreground != 0) {
+            add(lineEndReset);
+            sgr = {0, 0};
+        }
+        return out.write(std::string_view(line.data(), length), true);
     }
-    if (SgrState.foreground != 0) {
-        addToLine(lineEndReset);
-        SgrState = {0, 0};
+
+  private:
+    void add(std::string_view text) {
+        for (char c : text)
+            line[length++] = c;
     }
-    return write(std::string_view(LineBuffer.data(), lineLength), true);
-}
+
+    void add(char c) { line[length++] = c; }
+
+    // Two decimal digits, for the codes 30..37 and 40..55.
+    void addCode(int16_t code) {
+        add(char('0' + code / 10));
+        add(char('0' + code % 10));
+    }
+
+    static char cellCharacter(int16_t shade) {
+        return char(shade == fullBlock ? 219 : 180 - shade);
+    }
+
+    // Records f as the foreground and adds its code 30..37 (bold is set apart).
+    void writeForegroundCode(int16_t f) {
+        sgr.foreground = f;
+        addCode(30 + attributeToAnsi(f >= 8 ? f - 8 : f));
+    }
+
+    // Records b as the background and adds its code: 40..47, or 48..55 for a bright full
+    // block.
+    void writeBackgroundCode(int16_t b) {
+        sgr.background = b;
+        addCode(40 + attributeToAnsi(b));
+    }
+
+    // The colour-change sequence for a cell of foreground f and background b (nothing when both
+    // are in force already); the colours in force are f, b afterwards.
+    void emitColourChange(int16_t f, int16_t b) {
+        const SgrColours was = sgr;
+        if (f == was.foreground && b == was.background)
+            return;
+        add(escape);
+        add('[');
+        if (f == was.foreground) {
+            writeBackgroundCode(b);
+        } else if (f == was.foreground + 8) {
+            // Bold alone turns the colour in force into its bright form.
+            add('1');
+            sgr.foreground = f;
+            if (b != was.background) {
+                add(';');
+                writeBackgroundCode(b);
+            }
+        } else if (was.foreground <= 7 && f >= 8) {
+            add("1;");
+            writeForegroundCode(f);
+            if (b != was.background) {
+                add(';');
+                writeBackgroundCode(b);
+            }
+        } else if (was.foreground >= 8 && f <= 7) {
+            // Only a reset turns bold off, and it clears the background too.
+            add("0;");
+            writeForegroundCode(f);
+            add(';');
+            writeBackgroundCode(b);
+        } else {
+            writeForegroundCode(f);
+            if (b != was.background) {
+                add(';');
+                writeBackgroundCode(b);
+            }
+        }
+        add('m');
+    }
+
+    SgrColours sgr{0, 0};
+    std::array<char, 1024> line;
+    int16_t length = 0;
+};
 
 bool done(const FileReport& report) {
     return report.outcome == FileOutcome::Done;
 }
 
-FileReport writeToOutputChannel(std::string_view text, bool lineEnd) {
-    return writeText(outputChannel, text, lineEnd);
-}
-
-// Creates the output under the first free name. A name that is taken by the time the file is
-// created (another program got there first) is left alone and the next free one is taken.
-FileReport createOutputFile() {
-    for (int16_t n = firstFreeEnding(pictureName, 0); n >= 0;
-         n = firstFreeEnding(pictureName, int16_t(n + 1))) {
-        FileReport created = createTextFile(pictureName + outputEnding(n), outputChannel);
-        if (created.outcome != FileOutcome::NameTaken)
-            return created;
-    }
-    return {FileOutcome::Failed, "all 101 names for this picture (.ANS, .AN0 to .A99) are taken"};
-}
-
-// The whole file, or nothing: output that could not be written out in full is removed.
-FileReport writePictureFile() {
-    FileReport report = createOutputFile();
-    if (!done(report))
-        return report;
-    report = writeAnsiCells(writeToOutputChannel);
-    if (done(report))
-        report = closeFile(outputChannel);
-    if (!done(report))
-        discardFile(outputChannel);
-    return report;
-}
-
 } // namespace
 
-FileReport writeAnsiCells(AnsiOutput write) {
-    SgrState = {0, 0};
-    FileReport report = write(openingSequence, false);
-    computeViewBounds();
-    for (int16_t row = 0; row <= 49 && done(report); row += ViewState.rowStep)
-        report = writeRow(row, write);
+FileReport writeAnsiCells(const MatchedPicture& picture, PreviewWindow view, AnsiSink& out) {
+    LineWriter writer;
+    FileReport report = out.write(openingSequence, false);
+    computeBounds(view);
+    for (int16_t row = 0; row <= 49 && done(report); row += view.rowStep)
+        report = writer.writeRow(picture, view, row, out);
     if (done(report))
-        report = write(closingSequence, true);
+        report = out.write(closingSequence, true);
     return report;
 }
 
@@ -110,70 +150,4 @@ int16_t attributeToAnsi(int16_t attribute) {
     default:
         return attribute;
     }
-}
-
-void writeForegroundCode(int16_t f) {
-    SgrState.foreground = f;
-    addCode(30 + attributeToAnsi(f >= 8 ? f - 8 : f));
-}
-
-void writeBackgroundCode(int16_t b) {
-    SgrState.background = b;
-    addCode(40 + attributeToAnsi(b));
-}
-
-void emitColourChange(int16_t f, int16_t b) {
-    const SgrColours was = SgrState;
-    if (f == was.foreground && b == was.background)
-        return;
-    addToLine(escape);
-    addToLine('[');
-    if (f == was.foreground) {
-        writeBackgroundCode(b);
-    } else if (f == was.foreground + 8) {
-        // Bold alone turns the colour in force into its bright form.
-        addToLine('1');
-        SgrState.foreground = f;
-        if (b != was.background) {
-            addToLine(';');
-            writeBackgroundCode(b);
-        }
-    } else if (was.foreground <= 7 && f >= 8) {
-        addToLine("1;");
-        writeForegroundCode(f);
-        if (b != was.background) {
-            addToLine(';');
-            writeBackgroundCode(b);
-        }
-    } else if (was.foreground >= 8 && f <= 7) {
-        // Only a reset turns bold off, and it clears the background too.
-        addToLine("0;");
-        writeForegroundCode(f);
-        addToLine(';');
-        writeBackgroundCode(b);
-    } else {
-        writeForegroundCode(f);
-        if (b != was.background) {
-            addToLine(';');
-            writeBackgroundCode(b);
-        }
-    }
-    addToLine('m');
-}
-
-void saveAnsiPicture() {
-    setTextColour(brightestIndex);
-    hidePointer();
-    drawWaitBox(savingActivity);
-    FileReport report = writePictureFile();
-    if (done(report)) {
-        ViewState.rowStep = layout80x50;
-        ViewState.zoom = 0;
-        redrawPreview();
-    } else {
-        showSaveFailure(report.cause);
-        // Nothing was saved, so the view stays as it was, ready for another try.
-        drawCells(0, 79, 0, 49);
-    }
-    showPointer();
 }

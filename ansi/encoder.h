@@ -1,36 +1,45 @@
-// Saving what the block preview shows as an ANSI picture file: one character cell per preview
-// cell, 79 to a line, 50 lines (25 in the 80 x 25 layout), colours as SGR escape sequences.
+// The ANSI picture of a view: one character cell per preview cell, 79 to a line, 50 lines (25
+// in the 80 x 25 layout), colours as SGR escape sequences. It takes values and hands out text;
+// what the file is called and where it goes is its caller's.
 #pragma once
 
 #include "platform/platform.h"
+#include "state/state.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
-// The file channel a save writes on.
-inline constexpr int16_t outputChannel = 3;
+// Where the file's text goes: its bytes, then CR LF when lineEnd is set. A report other than
+// Done stops the encoding.
+class AnsiSink {
+  public:
+    virtual FileReport write(std::string_view text, bool lineEnd) = 0;
 
-// F4 in the preview: writes the file under the first free name beside the picture, then
-// redraws the preview at zoom 0 in the 80 x 50 layout. A save that cannot be made (no free
-// name, a file that cannot be created or written) leaves no file behind, says why on the
-// screen until a key is pressed, and leaves the preview as it was.
-void saveAnsiPicture();
+  protected:
+    ~AnsiSink() = default;
+};
 
-// Where the file's text goes: its bytes, then CR LF when lineEnd is set.
-using AnsiOutput = FileReport (*)(std::string_view text, bool lineEnd);
+// The colour index of each pixel of the 320 x 200 picture, row by row.
+using PictureIndices = std::array<std::uint8_t, 320 * 200>;
+// For each colour index, the candidate that shows it.
+using MatchTable = std::array<int16_t, 256>;
 
-// The whole file for the current ViewState, from the opening sequence to the closing one:
-// each line is handed to `write` once its cells are read, the first after the opening
-// sequence. Stops at the first write that does not answer Done, and gives its report.
-FileReport writeAnsiCells(AnsiOutput write);
+// What the encoder reads: the captured picture's indices and the tables that take them to
+// their candidates, one table for the whole picture or one a line (tables[row] for the line
+// of preview row `row`, 0..49).
+struct MatchedPicture {
+    const PictureIndices* pixels;
+    const MatchTable* tables;
+    bool tablePerLine;
+    const std::array<ShadeCandidate, candidateSlots>* candidates;
+};
+
+// The whole file for `view` (its zoom, centre and layout; the bounds are worked out here),
+// from the opening sequence to the closing one: each line is handed to `out` once its cells
+// are read, the first after the opening sequence. Stops at the first write that does not
+// answer Done, and gives its report.
+FileReport writeAnsiCells(const MatchedPicture& picture, PreviewWindow view, AnsiSink& out);
 
 // Attribute order (black, blue, green, cyan, red, ...) to ANSI colour order.
 int16_t attributeToAnsi(int16_t attribute);
-
-// The colour-change sequence for a cell of foreground f and background b (nothing when both
-// are in force already), added to the line being written; SgrState is f, b afterwards.
-void emitColourChange(int16_t f, int16_t b);
-// Record f as the foreground and add its code 30..37 (bold is set apart).
-void writeForegroundCode(int16_t f);
-// Record b as the background and add its code: 40..47, or 48..55 for a bright full block.
-void writeBackgroundCode(int16_t b);

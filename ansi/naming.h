@@ -21,5 +21,9 @@ bool dosNameInUse(const std::string& name);
 int16_t firstFreeEnding(const std::string& pictureName, int16_t first,
                         NameInUse inUse = dosNameInUse);
 
+// Why a save finds no name.
+inline constexpr const char* allNamesTaken =
+    "all 101 names for this picture (.ANS, .AN0 to .A99) are taken";
+
 // Empty when all 101 names are taken.
 std::string chooseOutputName(const std::string& pictureName);

@@ -1,13 +1,10 @@
 #include "ansiview/file.h"
 
+#include "ground/standard_input.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-// ANSI pictures are small; a file past this is not one, and is not read into memory.
-constexpr long largestPicture = 64L << 20;
-} // namespace
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& why) {
     FILE* in = std::fopen(path.c_str(), "rb");
@@ -20,7 +17,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& why
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
         bytes.append(buffer, got);
-        if (long(bytes.size()) > largestPicture) {
+        if (long(bytes.size()) > largestAnsiPicture) {
             std::fclose(in);
             why = "too large for an ANSI picture";
             return false;
@@ -34,4 +31,10 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& why
         return false;
     }
     return true;
+}
+
+bool readAnsiPictureBytes(const std::string& path, std::string& bytes, std::string& why) {
+    if (path == standardInputName)
+        return readStandardInput(bytes, size_t(largestAnsiPicture), why);
+    return readWholeFile(path, bytes, why);
 }

@@ -1,14 +1,30 @@
 #include "ansiview/terminal.h"
 
+#include "colour/candidates.h"
 #include "ground/cp437.h"
+#include "ground/font.h"
 #include "ground/vga.h"
+#include "state/state.h"
 
 #include <array>
+#include <bit>
+#include <limits>
 
 namespace {
 
 // Text-attribute order to the ANSI colour numbers terminals take (red before blue).
 constexpr std::array<int, 8> ansiFromAttribute = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint8_t fullBlockCharacter = 219;
+constexpr char32_t upperHalfBlock = 0x2580;
+
+// What one terminal cell is drawn with: a colour either as a VGA text colour (0..15) or as
+// 0x00RRGGBB, whichever the style writes.
+struct Paint {
+    uint32_t foreground = 0, background = 0;
+    bool blink = false;
+    bool operator==(const Paint&) const = default;
+};
 
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
@@ -27,41 +43,139 @@ void appendRgb(std::string& out, int selector, uint32_t rgb) {
 
 // The whole attribute every time it changes, from a reset: a terminal's bold or blink from a
 // cell before never leaks into the next.
-void appendColours(std::string& out, const AnsiCell& cell, TerminalColours colours) {
+void appendPaint(std::string& out, const Paint& paint, TerminalColours colours) {
     out += "\x1b[0";
     if (colours == TerminalColours::rgb) {
-        appendRgb(out, 38, vgaColour(cell.foreground));
-        appendRgb(out, 48, vgaColour(cell.background));
+        appendRgb(out, 38, paint.foreground);
+        appendRgb(out, 48, paint.background);
     } else {
-        int fg = ansiFromAttribute[cell.foreground & 7],
-            bg = ansiFromAttribute[cell.background & 7];
         out += ';';
-        appendNumber(out, (cell.foreground >= 8 ? 90 : 30) + fg);
+        appendNumber(out,
+                     (paint.foreground >= 8 ? 90 : 30) + ansiFromAttribute[paint.foreground & 7]);
         out += ';';
-        appendNumber(out, (cell.background >= 8 ? 100 : 40) + bg);
+        appendNumber(out,
+                     (paint.background >= 8 ? 100 : 40) + ansiFromAttribute[paint.background & 7]);
     }
-    if (cell.blink)
+    if (paint.blink)
         out += ";5";
     out += 'm';
 }
 
+// Writes cells one after another, a colour code only where the paint changes.
+struct RowWriter {
+    std::string& out;
+    TerminalColours colours;
+    bool first = true;
+    Paint last;
+
+    // A blank shows only its background, so the foreground it is written with is any.
+    void put(const Paint& paint, char32_t character) {
+        bool same = character == U' ' ? paint.background == last.background : paint == last;
+        if (first || !same) {
+            appendPaint(out, paint, colours);
+            last = paint;
+        }
+        first = false;
+        appendUtf8(out, character);
+    }
+    void end() { out += "\x1b[0m\r\n"; }
+};
+
+uint32_t colourFor(int attributeColour, TerminalColours colours) {
+    return colours == TerminalColours::rgb ? vgaColour(attributeColour) : uint32_t(attributeColour);
+}
+
+void appendCellRow(const AnsiPicture& picture, TerminalColours colours, int row, std::string& out) {
+    RowWriter writer{out, colours, true, {}};
+    for (int column = 0; column < picture.usedColumns; ++column) {
+        const AnsiCell& cell = picture.at(row, column);
+        // A blinking block keeps its glyph: only the foreground blinks.
+        if (cell.character == fullBlockCharacter && !cell.blink) {
+            uint32_t colour = colourFor(cell.foreground, colours);
+            writer.put({colour, colour, false}, U' ');
+            continue;
+        }
+        writer.put(
+            {colourFor(cell.foreground, colours), colourFor(cell.background, colours), cell.blink},
+            cp437Unicode[cell.character]);
+    }
+    writer.end();
+}
+
+int channel(uint32_t rgb, int shift) {
+    return int(rgb >> shift & 255);
+}
+
+// The VGA text colour nearest to a colour, for a terminal of 16 colours.
+uint32_t nearestTextColour(uint32_t rgb) {
+    int best = 0;
+    long bestDistance = std::numeric_limits<long>::max();
+    for (int c = 0; c < 16; ++c) {
+        long distance = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            long d = channel(rgb, shift) - channel(vgaColour(c), shift);
+            distance += d * d;
+        }
+        if (distance < bestDistance)
+            best = c, bestDistance = distance;
+    }
+    return uint32_t(best);
+}
+
+void appendHalvesRow(const AnsiPicture& picture, TerminalColours colours, int row,
+                     std::string& out) {
+    RowWriter writer{out, colours, true, {}};
+    int upper = 2 * row, lower = 2 * row + 1;
+    for (int column = 0; column < picture.usedColumns; ++column) {
+        uint32_t top = seenColour(picture.at(upper, column), picture.lineHeight);
+        // Below the last line of a picture of odd height lies the screen's black.
+        uint32_t bottom =
+            lower < picture.rows ? seenColour(picture.at(lower, column), picture.lineHeight) : 0;
+        if (colours == TerminalColours::sixteen)
+            top = nearestTextColour(top), bottom = nearestTextColour(bottom);
+        if (top == bottom)
+            writer.put({top, top, false}, U' ');
+        else
+            writer.put({top, bottom, false}, upperHalfBlock);
+    }
+    writer.end();
+}
+
 } // namespace
 
-std::string terminalText(const AnsiPicture& picture, TerminalColours colours) {
-    std::string out;
-    for (int row = 0; row < picture.rows; ++row) {
-        bool first = true;
-        AnsiCell last;
-        for (int column = 0; column < picture.usedColumns; ++column) {
-            const AnsiCell& cell = picture.at(row, column);
-            if (first || cell.foreground != last.foreground || cell.background != last.background ||
-                cell.blink != last.blink)
-                appendColours(out, cell, colours);
-            first = false;
-            last = cell;
-            appendUtf8(out, cp437Unicode[cell.character]);
-        }
-        out += "\x1b[0m\r\n";
+int terminalRows(const AnsiPicture& picture, bool halves) {
+    return halves ? (picture.rows + 1) / 2 : picture.rows;
+}
+
+void appendTerminalRow(const AnsiPicture& picture, const TerminalStyle& style, int row,
+                       std::string& out) {
+    if (style.halves)
+        appendHalvesRow(picture, style.colours, row, out);
+    else
+        appendCellRow(picture, style.colours, row, out);
+}
+
+uint32_t seenColour(const AnsiCell& cell, int lineHeight) {
+    const std::array<uint8_t, 3>& fg = textColours[cell.foreground & 15];
+    const std::array<uint8_t, 3>& bg = textColours[cell.background & 15];
+    int16_t shade =
+        cell.character == fullBlockCharacter ? fullBlock : int16_t(180 - cell.character);
+    if (shade == darkShade || shade == mediumShade || shade == lightShade) {
+        std::array<uint8_t, 3> mixed{};
+        for (size_t i = 0; i < 3; ++i)
+            mixed[i] = uint8_t(mixChannel(fg[i], bg[i], shade));
+        return displayColour(mixed);
+    }
+    const uint8_t* glyph =
+        (lineHeight == 8 ? font8x8.data() : font8x16.data()) + size_t(cell.character) * lineHeight;
+    int lit = 0;
+    for (int r = 0; r < lineHeight; ++r)
+        lit += std::popcount(glyph[r]);
+    int dots = 8 * lineHeight;
+    uint32_t front = displayColour(fg), back = displayColour(bg), out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int f = channel(front, shift), b = channel(back, shift);
+        out |= uint32_t(b + ((f - b) * lit + (f > b ? dots / 2 : -dots / 2)) / dots) << shift;
     }
     return out;
 }

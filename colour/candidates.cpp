@@ -49,19 +49,21 @@ MixCurve mixCurve(int16_t f, int16_t b) {
     }
 }
 
-void putCandidate(int16_t n, Colour rgb, int16_t foreground, int16_t background, int16_t shade) {
-    CandidateTable[n] = {rgb, foreground, background, shade};
-}
-
 } // namespace
 
-void loadBasePalette() {
+std::array<Colour, 16> basePalette() {
+    std::array<Colour, 16> base;
     for (int16_t attribute = 0; attribute <= 15; ++attribute) {
         const auto& line = basePaletteLines[attribute];
-        BasePalette[attribute][blue] = line[0];
-        BasePalette[attribute][green] = line[1];
-        BasePalette[attribute][red] = line[2];
+        base[attribute][blue] = line[0];
+        base[attribute][green] = line[1];
+        base[attribute][red] = line[2];
     }
+    return base;
+}
+
+void loadBasePalette() {
+    BasePalette = basePalette();
 }
 
 int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade) {
@@ -81,10 +83,11 @@ int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade) {
     }
 }
 
-void buildCandidates() {
+int16_t buildCandidates(const std::array<Colour, 16>& base,
+                        std::array<ShadeCandidate, candidateSlots>& into) {
     int16_t n = 0;
     for (int16_t i = 0; i <= 15; ++i) {
-        putCandidate(n++, BasePalette[i], i, i, fullBlock);
+        into[n++] = {base[i], i, i, fullBlock};
         for (int16_t j = 0; j <= 7; ++j) {
             if (j == i) {
                 continue;
@@ -92,12 +95,15 @@ void buildCandidates() {
             for (int16_t s = darkShade; s <= lightShade; ++s) {
                 Colour mixed;
                 for (int16_t channel = red; channel <= blue; ++channel) {
-                    mixed[channel] =
-                        mixChannel(BasePalette[i][channel], BasePalette[j][channel], s);
+                    mixed[channel] = mixChannel(base[i][channel], base[j][channel], s);
                 }
-                putCandidate(n++, mixed, i, j, s);
+                into[n++] = {mixed, i, j, s};
             }
         }
     }
-    candidateCount = n;
+    return n;
+}
+
+void buildCandidates() {
+    candidateCount = buildCandidates(BasePalette, CandidateTable);
 }

@@ -2,7 +2,13 @@
 // block character the ANSI picture uses, each with the colour such a cell is estimated to show.
 #pragma once
 
+#include "state/state.h"
+
+#include <array>
 #include <cstdint>
+
+// The 16 text colours, in attribute order.
+std::array<Colour, 16> basePalette();
 
 // Fills BasePalette with the 16 text colours; done once at start-up.
 void loadBasePalette();
@@ -11,6 +17,10 @@ void loadBasePalette();
 // drawn with a foreground channel of fgLevel over a background channel of bgLevel.
 int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade);
 
-// Fills CandidateTable entries 0..375 from BasePalette and sets candidateCount to 376. The
-// generation order fixes each entry's index, which decides ties when matching.
+// Fills entries 0..375 of `into` from the 16 text colours `base` and gives their count, 376.
+// The generation order fixes each entry's index, which decides ties when matching.
+int16_t buildCandidates(const std::array<Colour, 16>& base,
+                        std::array<ShadeCandidate, candidateSlots>& into);
+
+// The same from BasePalette into CandidateTable, candidateCount set.
 void buildCandidates();

@@ -7,7 +7,7 @@
 // matchEveryColour's table. It is made when the program is built, by the program's own
 // matching (make_colour_table), so it cannot disagree with it. A build with
 // TG_COLOUR_TABLE_AT_START (the web page, which would otherwise carry its 512 KB) makes it with
-// matchEveryColour on the first call instead, which must then come after buildCandidates.
+// matchEveryColour on the first call instead.
 const EveryColourMatch& everyColourMatch();
 
 // The table as the build made it (absent from a build that makes it at start).

@@ -1,5 +1,6 @@
 #include "colour/matching.h"
 
+#include "colour/candidates.h"
 #include "state/state.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ constexpr int16_t cellLevels = 8;
 constexpr int16_t cellsASide = levels / cellLevels;
 
 struct CandidateGrid {
+    const ShadeCandidate* candidates;
     // Cell n holds order[start[n]] to order[start[n + 1] - 1].
     std::array<int16_t, cellsASide * cellsASide + 1> start{};
     std::array<int16_t, candidateSlots> order{};
@@ -35,15 +37,16 @@ int16_t cellNumber(const Colour& rgb) {
     return int16_t(cellOf(rgb[0]) * cellsASide + cellOf(rgb[1]));
 }
 
-void fillGrid(CandidateGrid& grid) {
+void fillGrid(CandidateGrid& grid, const ShadeCandidate* candidates, int16_t count) {
+    grid.candidates = candidates;
     std::array<int16_t, cellsASide * cellsASide + 1> next{};
-    for (int16_t c = 0; c < candidateCount; ++c)
-        ++next[size_t(cellNumber(CandidateTable[size_t(c)].rgb) + 1)];
+    for (int16_t c = 0; c < count; ++c)
+        ++next[size_t(cellNumber(candidates[c].rgb) + 1)];
     for (size_t n = 1; n < next.size(); ++n)
         next[n] = int16_t(next[n] + next[n - 1]);
     grid.start = next;
-    for (int16_t c = 0; c < candidateCount; ++c) {
-        int16_t& at = next[size_t(cellNumber(CandidateTable[size_t(c)].rgb))];
+    for (int16_t c = 0; c < count; ++c) {
+        int16_t& at = next[size_t(cellNumber(candidates[c].rgb))];
         grid.order[size_t(at)] = c;
         at = int16_t(at + 1);
     }
@@ -70,7 +73,7 @@ struct Nearest {
 };
 
 void considerCell(const CandidateGrid& grid, int16_t cell, const Colour& colour, Nearest& nearest) {
-    const ShadeCandidate* candidates = CandidateTable.data();
+    const ShadeCandidate* candidates = grid.candidates;
     for (int16_t i = grid.start[size_t(cell)]; i < grid.start[size_t(cell + 1)]; ++i) {
         int16_t c = grid.order[size_t(i)];
         const int16_t* rgb = candidates[c].rgb.data();
@@ -100,8 +103,7 @@ void considerCellAt(const CandidateGrid& grid, int16_t red, int16_t green, const
     considerCell(grid, int16_t(red * cellsASide + green), colour, nearest);
 }
 
-void matchColour(const CandidateGrid& grid, int16_t k) {
-    const Colour& colour = GifPalette[size_t(k)];
+void matchColour(const CandidateGrid& grid, const Colour& colour, int16_t& match) {
     int16_t red = cellOf(colour[0]), green = cellOf(colour[1]);
     Nearest nearest;
     for (int16_t ring = 0; ring < cellsASide; ++ring) {
@@ -120,33 +122,36 @@ void matchColour(const CandidateGrid& grid, int16_t k) {
         }
     }
     if (nearest.candidate >= 0)
-        ColourMatch[size_t(k)] = nearest.candidate;
+        match = nearest.candidate;
 }
 
 } // namespace
 
-void matchPalette() {
+void matchColours(const std::array<ShadeCandidate, candidateSlots>& candidates, int16_t count,
+                  const std::array<Colour, 256>& palette, int16_t lastIndex,
+                  std::array<int16_t, 256>& matches) {
     CandidateGrid grid;
-    fillGrid(grid);
-    for (int16_t k = 0; k <= paletteLastIndex; ++k)
-        matchColour(grid, k);
+    fillGrid(grid, candidates.data(), count);
+    for (int16_t k = 0; k <= lastIndex; ++k)
+        matchColour(grid, palette[size_t(k)], matches[size_t(k)]);
+}
+
+void matchPalette() {
+    matchColours(CandidateTable, candidateCount, GifPalette, paletteLastIndex, ColourMatch);
 }
 
 void matchEveryColour(EveryColourMatch& into) {
-    const auto palette = GifPalette;
-    const auto matches = ColourMatch;
-    const int16_t lastIndex = paletteLastIndex;
-    paletteLastIndex = 255;
+    std::array<ShadeCandidate, candidateSlots> candidates{};
+    int16_t count = buildCandidates(basePalette(), candidates);
+    std::array<Colour, 256> palette;
+    std::array<int16_t, 256> matches;
     for (int32_t first = 0; first < colourNumbers; first += 256) {
         for (int32_t k = 0; k < 256; ++k) {
             int32_t v = first + k;
-            GifPalette[size_t(k)] = {int16_t(v >> 12), int16_t(v >> 6 & 63), int16_t(v & 63)};
+            palette[size_t(k)] = {int16_t(v >> 12), int16_t(v >> 6 & 63), int16_t(v & 63)};
         }
-        ColourMatch.fill(-1);
-        matchPalette();
-        std::copy(ColourMatch.begin(), ColourMatch.end(), into.begin() + first);
+        matches.fill(-1);
+        matchColours(candidates, count, palette, 255, matches);
+        std::copy(matches.begin(), matches.end(), into.begin() + first);
     }
-    GifPalette = palette;
-    ColourMatch = matches;
-    paletteLastIndex = lastIndex;
 }

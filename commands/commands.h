@@ -3,8 +3,7 @@
 // error.
 #pragma once
 
+#include "ground/command_line.h"
+
 int runShow(int argc, char** argv);
 int runRender(int argc, char** argv);
-
-// The version all commands report.
-inline constexpr const char* programVersion = "2.2";

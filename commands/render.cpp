@@ -2,94 +2,110 @@
 #include "ansiview/render.h"
 #include "ansiview/file.h"
 #include "commands/commands.h"
+#include "ground/command_line.h"
+#include "ground/quote.h"
+#include "ground/standard_input.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 namespace {
 
-constexpr const char* usage =
-    "usage: tesseragrapher render [--aspect] [--force] FILE.ANS [-o FILE.PNG]\n";
 constexpr const char* help =
-    "Draws an ANSI picture as a VGA text screen shows it, read as ANSI.SYS reads it, into a\n"
+    "Usage: tesseragrapher render [OPTION]... FILE.ANS\n"
+    "Draw an ANSI picture as a VGA text screen shows it, read as ANSI.SYS reads it, into a\n"
     "PNG: 8 pixels a column, the 8 x 8 font for 50-line pictures and 8 x 16 for others (a\n"
-    "SAUCE record's font decides where it names one). The PNG is FILE.png unless -o names it.\n"
+    "SAUCE record's font decides where it names one). The PNG is FILE.ANS.png (the whole name\n"
+    "and .png, so that CAT.AN0 and CAT.AN1 give two PNGs) unless -o names it. A FILE.ANS of -\n"
+    "is standard input, whose PNG -o names.\n"
     "\n"
-    "  -o, --output FILE  the PNG to write\n"
-    "  --aspect           stretch the height by 6/5, as a 4:3 monitor shows the screen\n"
-    "  --force            write over an existing PNG (otherwise it is left alone)\n"
-    "  --help             this text\n"
-    "  --version          the version\n";
+    "  -o, --output=FILE  the PNG to write\n"
+    "  -a, --aspect       stretch the height by 6/5, as a 4:3 monitor shows the screen\n"
+    "  -f, --force        write over an existing PNG (otherwise it is left alone)\n"
+    "  -h, --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
+    "\n"
+    "Exit status: 0 if the PNG was written, 1 if it could not be, 2 for a bad command line.\n";
 
-// FILE.ANS gives FILE.png: the extension of the last name part is replaced.
-std::string defaultOutput(const std::string& input) {
-    size_t slash = input.find_last_of('/');
-    size_t dot = input.find_last_of('.');
-    bool hasExtension =
-        dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
-    return (hasExtension ? input.substr(0, dot) : input) + ".png";
-}
+constexpr option longOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"aspect", no_argument, nullptr, 'a'},
+    {"force", no_argument, nullptr, 'f'},
+    {nullptr, 0, nullptr, 0},
+};
+constexpr CommandOptions renderOptions{"render", "o:af", longOptions};
 
 } // namespace
 
 int runRender(int argc, char** argv) {
     PictureRenderOptions options;
-    std::string input, output;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (!optionsEnded && (arg == "-o" || arg == "--output") && i + 1 < argc) {
-            output = argv[++i];
-        } else if (!optionsEnded && arg.starts_with("--output=")) {
-            output = arg.substr(9);
-        } else if (!optionsEnded && arg == "--aspect") {
+    std::string output;
+    OptionReader reader(renderOptions, argc, argv);
+    for (OptionReader::Step step; (step = reader.next()) != OptionReader::Step::operands;) {
+        switch (step) {
+        case OptionReader::Step::help:
+            return printHelp(help);
+        case OptionReader::Step::version:
+            return printVersion("render");
+        case OptionReader::Step::usageError:
+            return usageError("render", reader.error());
+        default:
+            break;
+        }
+        switch (reader.id()) {
+        case 'o':
+            output = reader.value();
+            if (output.empty())
+                return usageError("render", "option '--output' needs a file name");
+            if (output == standardInputName)
+                return usageError("render", "option '--output' needs a file name: render "
+                                            "writes a PNG file, not to standard output");
+            break;
+        case 'a':
             options.aspect = true;
-        } else if (!optionsEnded && arg == "--force") {
+            break;
+        case 'f':
             options.replace = true;
-        } else if (!optionsEnded && arg == "--help") {
-            std::fputs(usage, stdout);
-            std::fputs(help, stdout);
-            return 0;
-        } else if (!optionsEnded && arg == "--version") {
-            std::printf("tesseragrapher render %s\n", programVersion);
-            return 0;
-        } else if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "tesseragrapher: render: unknown option %s\n%s", argv[i], usage);
-            return 2;
-        } else if (input.empty()) {
-            input = arg;
-        } else {
-            std::fprintf(stderr, "tesseragrapher: render: one picture at a time\n%s", usage);
-            return 2;
+            break;
         }
     }
-    if (input.empty() || (!output.empty() && output == input)) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    std::vector<std::string> inputs = reader.operands();
+    if (inputs.empty())
+        return usageError("render", "no picture given");
+    if (inputs.size() > 1)
+        return usageError("render", "one picture at a time, and " + std::to_string(inputs.size()) +
+                                        " are given");
+    const std::string& input = inputs[0];
+    if (output == input)
+        return usageError("render", "the PNG would be written over its picture");
+    if (output.empty() && input == standardInputName)
+        return usageError("render", "a picture from standard input (-) has no name to write "
+                                    "beside: give '--output=FILE'");
     if (output.empty())
-        output = defaultOutput(input);
+        output = input + ".png";
     std::string bytes, why;
-    if (!readWholeFile(input, bytes, why)) {
-        std::fprintf(stderr, "tesseragrapher: %s: %s\n", input.c_str(), why.c_str());
-        return 1;
+    if (!readAnsiPictureBytes(input, bytes, why)) {
+        std::fprintf(stderr, "%s: %s: %s\n", programName, quotePictureName(input).c_str(),
+                     why.c_str());
+        return exitFailed;
     }
     AnsiPicture picture = readAnsiPicture(bytes);
     if (picture.clippedFrom > 0) {
-        std::fprintf(stderr,
-                     "tesseragrapher: %s: warning: the SAUCE record's width of %d columns is "
-                     "wider than ANSI art; only the first %d are drawn\n",
-                     input.c_str(), picture.clippedFrom, widestPicture);
+        std::string warning = "warning: the SAUCE record's width of " +
+                              std::to_string(picture.clippedFrom) +
+                              " columns is wider than ANSI art; only the first " +
+                              std::to_string(widestPicture) + " are drawn";
+        std::fprintf(stderr, "%s\n", fileMessage(programName, input, warning).c_str());
     }
     if (!renderPictureToPng(picture, options, output, why)) {
-        std::fprintf(stderr, "tesseragrapher: %s: %s%s\n", output.c_str(), why.c_str(),
-                     why == std::strerror(EEXIST) ? " (--force writes over it)" : "");
-        return 1;
+        std::fprintf(
+            stderr, "%s\n",
+            fileMessage(programName, output,
+                        why + (why == std::strerror(EEXIST) ? " (--force writes over it)" : ""))
+                .c_str());
+        return exitFailed;
     }
-    return 0;
+    return exitDone;
 }

@@ -2,6 +2,9 @@
 
 #include "convert/convert.h"
 #include "convert/output.h"
+#include "ground/command_line.h"
+#include "ground/quote.h"
+#include "ground/standard_input.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +20,9 @@
 namespace convert {
 namespace {
 
-constexpr const char* program = "tesseragrapher";
+constexpr const char* program = programName;
+// A picture read from a pipe is held in memory whole: past this it is refused.
+constexpr size_t largestPipedPicture = size_t{128} << 20;
 // A batch of more than this many pictures shows its progress on a terminal.
 constexpr size_t quietBatch = 4;
 
@@ -28,7 +33,7 @@ void sayOnce(const std::string& line) {
 }
 
 std::string failureLine(const std::string& picture, const std::string& reason) {
-    return std::string(program) + ": " + picture + ": " + reason;
+    return std::string(program) + ": " + quotePictureName(picture) + ": " + reason;
 }
 
 class Progress {
@@ -72,7 +77,7 @@ class Progress {
 
 void reportWritten(const Options& options, const Outcome& outcome) {
     if (options.verbose && outcome.ok && outcome.written != "-")
-        std::printf("%s\n", outcome.written.c_str());
+        std::printf("%s\n", quoteName(outcome.written).c_str());
     std::fflush(stdout);
 }
 
@@ -196,26 +201,33 @@ int runConvert(int argc, char** argv) {
     Parsed parsed = parseOptions(argc, argv);
     switch (parsed.outcome) {
     case ParseOutcome::help:
-        std::fputs(helpText, stdout);
-        return 0;
+        return printHelp(helpText);
     case ParseOutcome::version:
-        std::fputs(versionText, stdout);
-        return 0;
+        return printVersion("convert");
     case ParseOutcome::usageError:
-        std::fprintf(stderr, "%s convert: %s\nTry '%s convert --help' for more information.\n",
-                     program, parsed.error.c_str(), program);
-        return 2;
+        return usageError("convert", parsed.error);
     case ParseOutcome::run:
         break;
     }
-    const Options& options = parsed.options;
+    for (const std::string& warning : parsed.warnings)
+        sayOnce(std::string(program) + " convert: " + warning);
+    Options& options = parsed.options;
+    if (std::find(options.pictures.begin(), options.pictures.end(), standardInputName) !=
+        options.pictures.end()) {
+        std::string why;
+        options.standardInputFile = standardInputAsFile(largestPipedPicture, why);
+        if (options.standardInputFile.empty()) {
+            sayOnce(failureLine(standardInputName, why));
+            return 1;
+        }
+    }
     if (!options.directory.empty()) {
         struct stat directory;
         const char* why = ::stat(options.directory.c_str(), &directory) != 0 ? std::strerror(errno)
                           : !S_ISDIR(directory.st_mode)                      ? "Not a directory"
                                                                              : nullptr;
         if (why != nullptr) {
-            std::fprintf(stderr, "%s: %s: %s\n", program, options.directory.c_str(), why);
+            sayOnce(fileMessage(program, options.directory, why));
             return 1;
         }
     }

@@ -1,12 +1,12 @@
 #include "convert/convert.h"
 
 #include "ansiview/render.h"
-#include "convert/colours.h"
 #include "convert/gif_form.h"
 #include "convert/load.h"
 #include "convert/output.h"
 #include "convert/rows.h"
 #include "convert/sauce.h"
+#include "ground/quote.h"
 #include "pictures/to_gif.h"
 
 #include <cctype>
@@ -42,33 +42,30 @@ Format formatOf(const std::string& picture, std::string& reason) {
     return looksLikeGif(start, got) ? Format::gif : Format::other;
 }
 
-LoadReport loadPicture(const std::string& picture) {
+LoadReport loadPicture(const std::string& picture, Conversion& conversion) {
     std::string reason;
     switch (formatOf(picture, reason)) {
     case Format::unreadable:
         return {false, reason};
     case Format::gif:
-        return loadGif(picture);
+        return loadGif(picture, conversion);
     case Format::other:
         break;
     }
-    return loadRows(picture);
+    return loadRows(picture, conversion);
 }
 
 } // namespace
 
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
                    std::string& reason) {
-    resetProgram();
-    LoadReport load = loadPicture(picture);
+    std::unique_ptr<Conversion> conversion = Conversion::make();
+    LoadReport load = loadPicture(picture, *conversion);
     if (!load.ok) {
         reason = load.reason;
         return false;
     }
-    setView(view);
-    if (load.colours)
-        return encodeColourView(bytes, reason);
-    FileReport report = encodeView(bytes);
+    FileReport report = encodePictureBytes(conversion->picture, windowOf(view), bytes);
     reason = report.cause;
     return report.outcome == FileOutcome::Done;
 }
@@ -80,7 +77,7 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
               std::string& reason) {
     if (options.toGif) {
         std::vector<std::uint8_t> gif;
-        pictures::Fault fault = pictures::makeInteractiveGif(picture.c_str(), gif);
+        pictures::Fault fault = pictures::makeInteractiveGif(options.pathOf(picture).c_str(), gif);
         if (fault != pictures::Fault::none) {
             reason = asReason(pictures::faultText(fault));
             return false;
@@ -88,13 +85,18 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
         bytes.assign(gif.begin(), gif.end());
         return true;
     }
-    if (!ansiPictureOf(picture, options.view, bytes, reason))
+    if (!ansiPictureOf(options.pathOf(picture), options.view, bytes, reason))
         return false;
     if (options.sauce) {
-        std::string stem = outputStem(picture, "");
-        size_t slash = stem.rfind('/');
-        bytes = withSauce(bytes, {slash == std::string::npos ? stem : stem.substr(slash + 1),
-                                  options.view.lines, sauceDateToday()});
+        std::string title = options.title;
+        // By default the picture's name, as it is (standard input has none).
+        if (!options.titleGiven && picture != "-") {
+            std::string stem = outputStem(picture, "");
+            size_t slash = stem.rfind('/');
+            title = slash == std::string::npos ? stem : stem.substr(slash + 1);
+        }
+        bytes = withSauce(
+            bytes, {title, options.author, options.group, options.view.lines, sauceDateToday()});
     }
     return true;
 }
@@ -109,10 +111,22 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
     if (options.output == "-") {
         p = publishToStandardOutput(bytes);
     } else if (!options.output.empty()) {
-        bool taken = false;
-        p = publishExclusive(options.output, bytes, taken);
-        if (taken)
-            p.reason = options.output + " exists; it is left as it is";
+        // A name of another case counts as taken, as for the names written beside pictures:
+        // on a file system that ignores case it is the same file, and elsewhere the two would
+        // be one file to DOS and to whoever copies them to such a file system.
+        std::string existing = nameInAnyCase(options.output);
+        bool taken = !existing.empty();
+        if (!taken)
+            p = publishExclusive(options.output, bytes, taken);
+        struct stat exact;
+        if (taken && (existing.empty() || existing == baseNameOf(options.output) ||
+                      ::lstat(options.output.c_str(), &exact) == 0))
+            p = {false, {}, quoteName(options.output) + " exists; it is left as it is"};
+        else if (taken)
+            p = {false,
+                 {},
+                 quoteName(options.output) + " differs only in case from " + quoteName(existing) +
+                     ", which exists; it is left as it is"};
     } else if (options.toGif) {
         p = publishGifBeside(outputStem(picture, options.directory), bytes);
     } else {
@@ -121,7 +135,7 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
     if (p.ok && options.png) {
         std::string png = p.name + ".png", why;
         if (!renderAnsiToPng(bytes, PictureRenderOptions{}, png, why))
-            return {false, p.name, png + ": " + why};
+            return {false, p.name, quoteName(png) + ": " + why};
     }
     return {p.ok, p.name, p.reason};
 }

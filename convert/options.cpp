@@ -1,7 +1,11 @@
 #include "convert/options.h"
 
+#include "convert/sauce.h"
+#include "ground/command_line.h"
+#include "ground/cp437.h"
+
+#include <algorithm>
 #include <charconv>
-#include <getopt.h>
 #include <string_view>
 
 namespace convert {
@@ -9,7 +13,8 @@ namespace convert {
 const char* const helpText =
     "Usage: tesseragrapher convert [OPTION]... PICTURE...\n"
     "Turn each PICTURE (a GIF, a PNG, or any picture the readers take) into an ANSI picture,\n"
-    "byte for byte what the interactive program saves for the same view.\n"
+    "byte for byte what the interactive program saves for the same view. A PICTURE of - is\n"
+    "standard input.\n"
     "\n"
     "Each output goes beside its picture under the first free name of NAME.ANS, NAME.AN0 to\n"
     "NAME.AN9 and NAME.A10 to NAME.A99; no file is ever replaced.\n"
@@ -17,7 +22,7 @@ const char* const helpText =
     "View:\n"
     "  -z, --zoom=N          picture pixels a cell side, 1 to 4 (default 4, the whole picture)\n"
     "  -c, --centre=X,Y      the centre of the view on the 320 x 200 screen (default 160,100),\n"
-    "                        moved inside the picture as the preview moves it\n"
+    "                        moved inside the picture as the preview moves it (--center too)\n"
     "  -l, --lines=50|25     the 80 x 50 or the 80 x 25 layout (default 50)\n"
     "\n"
     "Output:\n"
@@ -30,38 +35,33 @@ const char* const helpText =
     "                        screen shows it, in the PC's own font (NAME.ANS.png)\n"
     "      --sauce           end each ANSI picture with a SAUCE record: its name, date, width,\n"
     "                        lines and font, for ANSI viewers and collections\n"
+    "      --title=TEXT      the record's title (default: the picture's name), 35 characters\n"
+    "      --author=TEXT     the record's author, 20 characters\n"
+    "      --group=TEXT      the record's group, 20 characters\n"
     "  -j, --jobs=N          convert N pictures at once (default: one per processor)\n"
     "  -v, --verbose         print the name of each file written\n"
     "  -q, --quiet           no progress display for a batch\n"
-    "      --help            display this help and exit\n"
+    "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
     "Exit status: 0 if every picture was converted, 1 if any could not be, 2 for a bad command\n"
     "line.\n";
 
-const char* const versionText = "tesseragrapher convert 2.2\n";
-
 namespace {
 
-enum LongOnly { help = 256, version, sauce, toGif, png };
+enum LongOnly { sauce = 256, toGif, png, title, author, group };
 
 constexpr option longOptions[] = {
-    {"zoom", required_argument, nullptr, 'z'},
-    {"centre", required_argument, nullptr, 'c'},
-    {"center", required_argument, nullptr, 'c'},
-    {"lines", required_argument, nullptr, 'l'},
-    {"output", required_argument, nullptr, 'o'},
-    {"directory", required_argument, nullptr, 'd'},
-    {"sauce", no_argument, nullptr, sauce},
-    {"to-gif", no_argument, nullptr, toGif},
-    {"png", no_argument, nullptr, png},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, help},
-    {"version", no_argument, nullptr, version},
-    {nullptr, 0, nullptr, 0},
+    {"zoom", required_argument, nullptr, 'z'},      {"centre", required_argument, nullptr, 'c'},
+    {"center", required_argument, nullptr, 'c'},    {"lines", required_argument, nullptr, 'l'},
+    {"output", required_argument, nullptr, 'o'},    {"directory", required_argument, nullptr, 'd'},
+    {"sauce", no_argument, nullptr, sauce},         {"title", required_argument, nullptr, title},
+    {"author", required_argument, nullptr, author}, {"group", required_argument, nullptr, group},
+    {"to-gif", no_argument, nullptr, toGif},        {"png", no_argument, nullptr, png},
+    {"jobs", required_argument, nullptr, 'j'},      {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},           {nullptr, 0, nullptr, 0},
 };
+constexpr CommandOptions convertOptions{"convert", "z:c:l:o:d:j:vq", longOptions};
 
 bool readNumber(std::string_view text, int& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -86,51 +86,113 @@ Parsed usage(const std::string& error) {
     return p;
 }
 
-std::string invalid(const char* option, const char* value, const char* expected) {
-    return std::string("invalid argument '") + value + "' for '" + option + "': " + expected;
+// A record's field as typed (UTF-8) in the PC's characters, as SAUCE stores its text, cut to
+// the field's size; what was lost is said in `warnings`.
+std::string sauceText(const char* option, std::string_view typed, size_t size,
+                      std::vector<std::string>& warnings) {
+    std::string text;
+    bool unknown = false;
+    size_t characters = 0;
+    for (size_t at = 0; at < typed.size();) {
+        char32_t u = 0;
+        int byte = decodeUtf8(typed, at, u) != 0 ? cp437FromUnicode(u) : -1;
+        ++characters;
+        if (byte < 0 || byte == 26) {
+            unknown = true;
+            byte = '?';
+        }
+        if (text.size() < size)
+            text += char(byte);
+    }
+    if (unknown)
+        warnings.push_back(std::string("option '--") + option +
+                           "': characters code page 437 does not have are written as ?");
+    if (characters > size)
+        warnings.push_back(std::string("option '--") + option + "' is cut to its field's " +
+                           std::to_string(size) + " characters: '" + utf8FromCp437(text) + "'");
+    return text;
 }
+
+// Options that mean nothing together.
+struct Conflict {
+    int option, with;
+    const char* why;
+};
+constexpr Conflict conflicts[] = {
+    {png, toGif, "a GIF has no rendering"},
+    {sauce, toGif, "the record is for ANSI pictures"},
+    {'z', toGif, "a GIF keeps the whole picture"},
+    {'c', toGif, "a GIF keeps the whole picture"},
+    {'l', toGif, "a GIF keeps the whole picture"},
+    {'o', 'd', "one names the output file, the other where outputs go"},
+};
+// Options that mean something only beside another.
+struct Needs {
+    int option, needed;
+};
+constexpr Needs needs[] = {{title, sauce}, {author, sauce}, {group, sauce}};
 
 } // namespace
 
 Parsed parseOptions(int argc, char** argv) {
     Parsed parsed;
     Options& o = parsed.options;
-    opterr = 0;
-    optind = 0; // a full start: getopt keeps its place between calls
+    OptionReader reader(convertOptions, argc, argv);
+    std::vector<int> given;
+    auto was = [&given](int id) {
+        return std::find(given.begin(), given.end(), id) != given.end();
+    };
+    auto nameOf = [](int id) {
+        for (const option& l : longOptions)
+            if (l.name != nullptr && l.val == id)
+                return std::string("--") + l.name;
+        return std::string();
+    };
     for (;;) {
-        int longIndex = -1;
-        int c = getopt_long(argc, argv, ":z:c:l:o:d:j:vq", longOptions, &longIndex);
-        if (c == -1)
+        OptionReader::Step step = reader.next();
+        if (step == OptionReader::Step::operands)
             break;
+        if (step == OptionReader::Step::help) {
+            parsed.outcome = ParseOutcome::help;
+            return parsed;
+        }
+        if (step == OptionReader::Step::version) {
+            parsed.outcome = ParseOutcome::version;
+            return parsed;
+        }
+        if (step == OptionReader::Step::usageError)
+            return usage(reader.error());
+        const char* value = reader.value();
+        given.push_back(reader.id());
         int n = 0;
-        switch (c) {
+        switch (reader.id()) {
         case 'z':
-            if (!readNumber(optarg, n) || n < 1 || n > 4)
-                return usage(invalid("--zoom", optarg, "a zoom of 1, 2, 3 or 4"));
+            if (!readNumber(value, n) || n < 1 || n > 4)
+                return usage(invalidArgument("--zoom", value, "a zoom of 1, 2, 3 or 4"));
             o.view.zoom = int16_t(n);
             break;
         case 'c':
-            if (!readCentre(optarg, o.view))
-                return usage(invalid("--centre", optarg, "X,Y with X 0..319 and Y 0..199"));
+            if (!readCentre(value, o.view))
+                return usage(invalidArgument("--centre", value, "X,Y with X 0..319 and Y 0..199"));
             break;
         case 'l':
-            if (!readNumber(optarg, n) || (n != 50 && n != 25))
-                return usage(invalid("--lines", optarg, "50 or 25"));
+            if (!readNumber(value, n) || (n != 50 && n != 25))
+                return usage(invalidArgument("--lines", value, "50 or 25"));
             o.view.lines = int16_t(n);
             break;
         case 'o':
-            o.output = optarg;
+            o.output = value;
             if (o.output.empty())
                 return usage("option '--output' needs a file name, or - for standard output");
             break;
         case 'd':
-            o.directory = optarg;
+            o.directory = value;
             if (o.directory.empty())
                 return usage("option '--directory' needs a directory");
             break;
         case 'j':
-            if (!readNumber(optarg, n) || n < 1 || n > 1024)
-                return usage(invalid("--jobs", optarg, "a number of 1 to 1024"));
+            if (!readNumber(value, n) || n < 1 || n > 1024)
+                return usage(invalidArgument("--jobs", value, "a number of 1 to 1024"));
             o.jobs = n;
             break;
         case 'v':
@@ -142,41 +204,45 @@ Parsed parseOptions(int argc, char** argv) {
         case sauce:
             o.sauce = true;
             break;
+        case title:
+            o.title = sauceText("title", value, sauceTitleSize, parsed.warnings);
+            o.titleGiven = true;
+            break;
+        case author:
+            o.author = sauceText("author", value, sauceAuthorSize, parsed.warnings);
+            break;
+        case group:
+            o.group = sauceText("group", value, sauceGroupSize, parsed.warnings);
+            break;
         case toGif:
             o.toGif = true;
             break;
         case png:
             o.png = true;
             break;
-        case help:
-            parsed.outcome = ParseOutcome::help;
-            return parsed;
-        case version:
-            parsed.outcome = ParseOutcome::version;
-            return parsed;
-        case ':':
-            return usage(std::string("option '") + argv[optind - 1] + "' needs an argument");
-        default:
-            if (optopt != 0 && optopt < 256)
-                return usage(std::string("invalid option -- '") + char(optopt) + "'");
-            return usage(std::string("unrecognized option '") + argv[optind - 1] + "'");
         }
     }
-    for (int i = optind; i < argc; ++i)
-        o.pictures.emplace_back(argv[i]);
+    o.pictures = reader.operands();
     if (o.pictures.empty())
         return usage("no picture given");
+    for (const Conflict& c : conflicts)
+        if (was(c.option) && was(c.with))
+            return usage("options '" + nameOf(c.option) + "' and '" + nameOf(c.with) +
+                         "' cannot be used together: " + c.why);
+    for (const Needs& n : needs)
+        if (was(n.option) && !was(n.needed))
+            return usage("option '" + nameOf(n.option) + "' is a field of the record that '" +
+                         nameOf(n.needed) + "' writes: give '" + nameOf(n.needed) + "' too");
+    if (std::count(o.pictures.begin(), o.pictures.end(), "-") > 1)
+        return usage("standard input (-) can be read once only");
     if (!o.output.empty() && o.pictures.size() > 1)
         return usage("option '--output' takes the output of one picture, and " +
                      std::to_string(o.pictures.size()) + " are given");
     if (o.png && o.output == "-")
         return usage("option '--png' writes a file beside the output, which '-o -' does not have");
-    if (o.png && o.toGif)
-        return usage("option '--png' is for ANSI pictures, not with '--to-gif'");
-    if (o.toGif && o.sauce)
-        return usage("option '--sauce' is for ANSI pictures, not with '--to-gif'");
-    if (!o.output.empty() && !o.directory.empty())
-        return usage("options '--output' and '--directory' cannot be used together");
+    if (o.output.empty() && std::count(o.pictures.begin(), o.pictures.end(), "-") > 0)
+        return usage("a picture from standard input (-) has no name to write beside: give "
+                     "'--output=FILE', or '-o -' for standard output");
     return parsed;
 }
 

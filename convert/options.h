@@ -13,12 +13,21 @@ struct Options {
     std::string output;    // -o: a file, "-" for standard output, or empty
     std::string directory; // --directory
     bool sauce = false;    // a SAUCE record at the end of each ANSI picture
+    // The record's fields; the title is the picture's name when none is given.
+    std::string title, author, group;
+    bool titleGiven = false;
     bool png = false;      // also the ANSI picture's rendering, as OUTPUT.png
     bool toGif = false;    // a GIF for the interactive program instead of an ANSI picture
     int jobs = 0;          // 0: one per core
     bool verbose = false;  // name each file written on standard output
     bool progress = true;  // on a terminal, for a batch of more than a few pictures
-    std::vector<std::string> pictures;
+    std::vector<std::string> pictures; // "-" is standard input
+    // Where standard input's bytes are held to be read by name, once read.
+    std::string standardInputFile;
+    // The file a picture is read from.
+    const std::string& pathOf(const std::string& picture) const {
+        return picture == "-" && !standardInputFile.empty() ? standardInputFile : picture;
+    }
 };
 
 enum class ParseOutcome { run, help, version, usageError };
@@ -27,12 +36,12 @@ struct Parsed {
     ParseOutcome outcome = ParseOutcome::run;
     std::string error; // for usageError: the one line that names what is wrong
     Options options;
+    std::vector<std::string> warnings; // lines for standard error that do not stop the run
 };
 
 // argv[0] is the command's name ("convert").
 Parsed parseOptions(int argc, char** argv);
 
 extern const char* const helpText;
-extern const char* const versionText;
 
 } // namespace convert

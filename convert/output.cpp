@@ -1,7 +1,7 @@
 #include "convert/output.h"
 
-#include "ansi/encoder.h"
 #include "ansi/naming.h"
+#include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "platform/machine/dosfiles.h"
 
@@ -16,16 +16,6 @@
 namespace convert {
 namespace {
 
-std::string* encoded = nullptr;
-AnsiOutput encodingObserver = nullptr;
-
-FileReport addToEncoded(std::string_view text, bool lineEnd) {
-    encoded->append(text);
-    if (lineEnd)
-        encoded->append("\r\n");
-    return encodingObserver != nullptr ? encodingObserver(text, lineEnd) : FileReport{};
-}
-
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -39,7 +29,7 @@ std::string baseName(const std::string& path) {
 }
 
 bool hostNameInUse(const std::string& name) {
-    return !entryInAnyCase(directoryOf(name), baseName(name)).empty();
+    return !nameInAnyCase(name).empty();
 }
 
 // The hidden file being written, for the signal handler; a fixed buffer, since the handler
@@ -73,7 +63,7 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     int fd = createExclusive(name);
     if (fd < 0) {
         taken = errno == EEXIST;
-        return failure(name + ": " + std::strerror(errno));
+        return failure(quoteName(name) + ": " + std::strerror(errno));
     }
     bool written = writeAll(fd, bytes);
     int writeErrno = errno;
@@ -83,12 +73,20 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
     }
     if (!written) {
         ::unlink(name.c_str());
-        return failure(name + ": " + std::strerror(writeErrno));
+        return failure(quoteName(name) + ": " + std::strerror(writeErrno));
     }
     return {true, name, {}};
 }
 
 } // namespace
+
+std::string nameInAnyCase(const std::string& name) {
+    return entryInAnyCase(directoryOf(name), baseName(name));
+}
+
+std::string baseNameOf(const std::string& path) {
+    return baseName(path);
+}
 
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -101,17 +99,6 @@ bool writeAll(int fd, const std::string& bytes) {
         done += size_t(n);
     }
     return true;
-}
-
-FileReport encodeView(std::string& bytes, AnsiOutput observer) {
-    bytes.clear();
-    bytes.reserve(48 * 1024);
-    encoded = &bytes;
-    encodingObserver = observer;
-    FileReport report = writeAnsiCells(addToEncoded);
-    encoded = nullptr;
-    encodingObserver = nullptr;
-    return report;
 }
 
 void removePartialOutputOnSignals() {
@@ -130,7 +117,7 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     std::strcpy(partialPath, hidden.c_str());
     int fd = ::mkostemp(partialPath, O_CLOEXEC);
     if (fd < 0)
-        return failure(name + ": " + std::strerror(errno));
+        return failure(quoteName(name) + ": " + std::strerror(errno));
     partialPresent = 1;
     bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0;
     int writeErrno = errno;
@@ -140,17 +127,17 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     }
     Published result{true, name, {}};
     if (!written) {
-        result = failure(name + ": " + std::strerror(writeErrno));
+        result = failure(quoteName(name) + ": " + std::strerror(writeErrno));
     } else if (::link(partialPath, name.c_str()) != 0) {
         int linkErrno = errno;
         if (linkErrno == EEXIST) {
             taken = true;
-            result = failure(name + ": " + std::strerror(linkErrno));
+            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
         } else if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV ||
                    linkErrno == EMLINK) {
             result = publishDirectly(name, bytes, taken);
         } else {
-            result = failure(name + ": " + std::strerror(linkErrno));
+            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
         }
     }
     ::unlink(partialPath);
@@ -166,7 +153,7 @@ Published publishBeside(const std::string& stem, const std::string& bytes) {
         if (!taken)
             return p;
     }
-    return failure("all 101 names for this picture (.ANS, .AN0 to .A99) are taken");
+    return failure(allNamesTaken);
 }
 
 Published publishGifBeside(const std::string& stem, const std::string& bytes) {

@@ -2,15 +2,9 @@
 // all, never over a file that exists.
 #pragma once
 
-#include "ansi/encoder.h"
-
 #include <string>
 
 namespace convert {
-
-// The bytes the interactive save writes for the current ViewState, into `bytes`. `observer`,
-// when given, is told each text as the encoder hands it over, and can stop the encoding.
-FileReport encodeView(std::string& bytes, AnsiOutput observer = nullptr);
 
 struct Published {
     bool ok = true;
@@ -40,6 +34,12 @@ Published publishToStandardOutput(const std::string& bytes);
 // The output's name without its ending, for a picture: the picture's path without its
 // extension, in `directory` when that is not empty.
 std::string outputStem(const std::string& picture, const std::string& directory);
+
+// The name of the entry that `name` names in its directory in some case of its letters ("cat.ans"
+// for CAT.ANS), or empty when there is none.
+std::string nameInAnyCase(const std::string& name);
+// The last part of a path.
+std::string baseNameOf(const std::string& path);
 
 // A hidden file being written is removed if a signal ends the process.
 void removePartialOutputOnSignals();

@@ -1,6 +1,5 @@
 #include "convert/rows.h"
 
-#include "convert/colours.h"
 #include "pictures/pictures.h"
 #include "readgif/draw.h"
 
@@ -92,7 +91,7 @@ class ScalerSink : public pictures::RowSink {
 
 } // namespace
 
-LoadReport loadRows(const std::string& path) {
+LoadReport loadRows(const std::string& path, Conversion& conversion) {
     readgif::DrawingPointer drawing = readgif::Drawing::make();
     if (drawing == nullptr)
         return {false, asReason(pictures::faultText(pictures::Fault::noMemory))};
@@ -102,9 +101,9 @@ LoadReport loadRows(const std::string& path) {
         return {false, asReason(pictures::faultText(fault))};
     sink->finish();
     std::string reason;
-    if (!loadColourScreen(sink->colourScreen, reason))
+    if (!captureColourScreen(conversion.picture, sink->colourScreen, reason))
         return {false, reason};
-    return {true, {}, true};
+    return {};
 }
 
 } // namespace convert

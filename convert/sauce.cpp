@@ -6,7 +6,7 @@ namespace convert {
 namespace {
 
 constexpr char endOfFile = 26;
-constexpr int titleSize = 35, authorSize = 20, groupSize = 20, fontNameSize = 22;
+constexpr size_t fontNameSize = 22;
 constexpr uint8_t characterData = 1, ansiFile = 1;
 // Letter spacing of 8 pixels: the file is drawn in the 8-pixel-wide VGA fonts.
 constexpr uint8_t eightPixelLetters = 0x02;
@@ -26,9 +26,9 @@ void littleEndian(std::string& record, uint32_t value, int bytes) {
 
 std::string withSauce(const std::string& ansi, const SauceFields& fields) {
     std::string record = "SAUCE00";
-    field(record, fields.title, titleSize, ' ');
-    field(record, "", authorSize, ' ');
-    field(record, "", groupSize, ' ');
+    field(record, fields.title, sauceTitleSize, ' ');
+    field(record, fields.author, sauceAuthorSize, ' ');
+    field(record, fields.group, sauceGroupSize, ' ');
     field(record, fields.date, 8, ' ');
     littleEndian(record, uint32_t(ansi.size()), 4);
     record += char(characterData);

@@ -8,8 +8,13 @@
 
 namespace convert {
 
+// The sizes of the record's text fields, in characters of code page 437.
+inline constexpr size_t sauceTitleSize = 35, sauceAuthorSize = 20, sauceGroupSize = 20;
+
 struct SauceFields {
     std::string title;  // cut to 35 characters
+    std::string author; // cut to 20
+    std::string group;  // cut to 20
     int16_t lines = 50; // 50 or 25
     std::string date;   // CCYYMMDD
 };

@@ -1,7 +1,7 @@
-// Any bytes as an .ANS file: the ANSI.SYS reader, the terminal text and the render of every
-// pixel row must stay within the picture, and where the bytes hold no escape, tab, backspace
-// or end-of-file mark, the cells must be those of a plain reading (lines cut at CR LF, wrapped
-// at 80, line feeds going down a line in the same column).
+// Any bytes as an .ANS file: the ANSI.SYS reader, the terminal text (a row a line, and halves) and
+// the render of every pixel row must stay within the picture, and where the bytes hold no escape,
+// tab, backspace or end-of-file mark, the cells must be those of a plain reading (lines cut at CR
+// LF, wrapped at 80, line feeds going down a line in the same column).
 #include "ansiview/render.h"
 #include "ansiview/terminal.h"
 
@@ -77,8 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    std::string text = terminalText(p, TerminalColours::rgb);
-    check(text.size() >= size_t(p.rows) * 6);
+    // Both layouts, a row at a time: each row one line of text, ended by a reset.
+    for (bool halves : {false, true}) {
+        std::string text;
+        for (int r = 0; r < terminalRows(p, halves); ++r) {
+            text.clear();
+            appendTerminalRow(p, {TerminalColours::rgb, halves}, r, text);
+            check(text.ends_with("\x1b[0m\r\n") && text.find('\n') == text.size() - 1);
+        }
+    }
     std::vector<uint32_t> row(size_t(renderWidth(p)));
     int height = renderHeight(p, false);
     for (int y = 0; y < height && y < 64; ++y)

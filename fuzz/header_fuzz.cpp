@@ -30,7 +30,13 @@ void memoryReadNext(int16_t count, uint8_t* into) {
     copyOut(count, into);
 }
 
-const PictureReads memoryReads{memoryReadAt, memoryReadNext};
+class MemoryReads final : public PictureReads {
+  public:
+    void readAt(int32_t at, int16_t count, uint8_t* into) override {
+        memoryReadAt(at, count, into);
+    }
+    void readNext(int16_t count, uint8_t* into) override { memoryReadNext(count, into); }
+};
 
 uint8_t byteAt(size_t i) {
     return i < fileSize ? fileData[i] : 0;
@@ -78,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GifPalette.fill(untouched);
     paletteLastIndex = brightestIndex = darkestIndex = -1;
 
+    MemoryReads memoryReads;
     HeaderCheck check = checkPictureHeader(memoryReads);
 
     Expected expected;

@@ -2,9 +2,12 @@
 
 #include "ansiview/file.h"
 #include "ansiview/picture.h"
+#include "ground/quote.h"
 
 std::string writtenFileNote(const WrittenFile& file) {
-    std::string note = "saved " + file.dosName;
+    // Quoted: the name is what was typed at the prompt, and goes to a title bar, a terminal's
+    // line and standard error.
+    std::string note = "saved " + quoteName(file.dosName);
     std::string bytes, why;
     if (!readWholeFile(file.hostPath, bytes, why))
         return note;

@@ -5,6 +5,6 @@
 
 #include <string>
 
-// "saved CAT.AN0, 79 x 50": the name as the program gave it and, for an ANSI picture, its
-// size in cells as an ANSI viewer reads it.
+// "saved CAT.AN0, 79 x 50": the name as the program gave it (quoted where it needs it) and,
+// for an ANSI picture, its size in cells as an ANSI viewer reads it.
 std::string writtenFileNote(const WrittenFile& file);

@@ -7,6 +7,8 @@
 // the interactive program.
 #include "commands/commands.h"
 #include "convert/command.h"
+#include "ground/command_line.h"
+#include "ground/quote.h"
 #include "hosts/no_window.h"
 #include "hosts/run.h"
 #include "hosts/terminal/terminal.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL (in the window module) opens a D-Bus connection that it never closes; the sanitizer
@@ -31,11 +34,13 @@ namespace {
 struct Command {
     std::string_view name;
     int (*run)(int argc, char** argv);
+    const char* summary; // one line of the program's help
 };
 constexpr Command commands[] = {
-    {"convert", convert::runConvert},
-    {"show", runShow},     // ANSI pictures on this terminal
-    {"render", runRender}, // an ANSI picture as a PNG
+    {"convert", convert::runConvert,
+     "turn pictures into ANSI pictures, as the interactive program saves them"},
+    {"show", runShow, "show ANSI pictures in this terminal"},
+    {"render", runRender, "draw an ANSI picture into a PNG, as a VGA text screen shows it"},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -45,15 +50,92 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-int runInteractive(int argc, char** argv) {
-    std::string chosen = argc == 2 ? argv[1] : "";
-    if (argc > 2 || !(chosen.empty() || chosen == "--host=window" || chosen == "--host=terminal")) {
-        std::fprintf(stderr, "usage: tesseragrapher [--host=window | --host=terminal]\n");
-        return 2;
+int printProgramHelp() {
+    std::string text =
+        "Usage: tesseragrapher [--host=window | --host=terminal]\n"
+        "       tesseragrapher COMMAND [OPTION]... [FILE]...\n"
+        "Turn pictures into ANSI text pictures: 79 cells of CP437 blocks in the VGA's 16\n"
+        "colours.\n"
+        "\n"
+        "Without a COMMAND, the interactive program starts: it opens GIF pictures of the\n"
+        "current directory, typed at its prompt, and saves what its preview shows.\n"
+        "      --host=window    in a window (the default where there is a display)\n"
+        "      --host=terminal  in this terminal (the default without a display)\n"
+        "\n"
+        "Commands:\n";
+    for (const Command& command : commands) {
+        std::string name(command.name);
+        text += "  " + name + std::string(10 - name.size(), ' ') + command.summary + "\n";
     }
+    text += "  help      the help of a command: tesseragrapher help COMMAND\n"
+            "\n"
+            "  -h, --help     display this help and exit\n"
+            "      --version  output version information and exit\n"
+            "\n"
+            "Run 'tesseragrapher COMMAND --help' for the options of a command.\n";
+    return printHelp(text);
+}
+
+// tesseragrapher help [COMMAND]
+int runHelp(int argc, char** argv) {
+    if (argc < 2)
+        return printProgramHelp();
+    if (argc > 2)
+        return usageError("", "help takes one command at a time");
+    const Command* command = findCommand(argv[1]);
+    if (command == nullptr)
+        return usageError("", "help: no command is called " + quoteName(argv[1]));
+    char helpOption[] = "--help";
+    char* helpArgv[] = {argv[1], helpOption, nullptr};
+    return command->run(2, helpArgv);
+}
+
+// Whether the file begins as a GIF does; a file that cannot be read is judged by its name.
+bool looksLikeGif(const std::string& path) {
+    char start[6] = {};
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        size_t got = std::fread(start, 1, sizeof start, file);
+        std::fclose(file);
+        return got == sizeof start && std::string_view(start, 3) == "GIF";
+    }
+    std::string_view name = path;
+    return name.size() > 4 && (name.ends_with(".gif") || name.ends_with(".GIF"));
+}
+
+// The interactive program takes no picture on its command line (it asks for one): a name
+// given there is answered with the commands that would do what was meant.
+int pictureGiven(const std::string& picture) {
+    std::string quoted = quoteName(picture);
+    size_t slash = picture.find_last_of('/');
+    std::string text = std::string(programName) + ": " + quoted +
+                       ": the interactive program asks for its picture at its prompt\n"
+                       "To make an ANSI picture of it:\n"
+                       "  tesseragrapher convert " +
+                       quoted + "\n";
+    if (looksLikeGif(picture)) {
+        text += "To open it in the interactive program, type " +
+                quoteName(slash == std::string::npos ? picture : picture.substr(slash + 1)) +
+                " at the prompt of:\n  ";
+        if (slash != std::string::npos)
+            text += "cd " + quoteName(picture.substr(0, slash + 1)) + " && ";
+        text += "tesseragrapher\n";
+    } else {
+        text += "The interactive program opens GIF pictures; to make one of it that it opens:\n"
+                "  tesseragrapher convert --to-gif " +
+                quoted + "\n";
+    }
+    text += "Try 'tesseragrapher --help' for more information.\n";
+    std::fputs(text.c_str(), stderr);
+    return exitUsage;
+}
+
+// The window host, or the terminal host, or neither: the choice of --host.
+enum class HostChoice { any, window, terminal };
+
+int startProgram(HostChoice choice) {
     Machine& m = machine();
     std::string why, noTerminal;
-    if (chosen == "--host=terminal") {
+    if (choice == HostChoice::terminal) {
         if (terminalUsable(noTerminal))
             return runTerminalHost();
         m.hasVga = false;
@@ -64,20 +146,48 @@ int runInteractive(int argc, char** argv) {
         // is closing, an X error that would end the process with status 1.
         std::exit(runWithHost(*window));
     } else {
-        if (chosen.empty() && terminalUsable(noTerminal))
+        if (choice == HostChoice::any && terminalUsable(noTerminal))
             return runTerminalHost();
         m.hasVga = false;
-        m.noVgaReason = chosen.empty() ? why + ", and " + noTerminal : why;
+        m.noVgaReason = choice == HostChoice::any ? why + ", and " + noTerminal : why;
     }
     NoWindowHost host;
     return runWithHost(host);
 }
 
+int runInteractive(int argc, char** argv) {
+    static constexpr option longOptions[] = {{"host", required_argument, nullptr, 'H'},
+                                             {nullptr, 0, nullptr, 0}};
+    static constexpr CommandOptions programOptions{"", "", longOptions};
+    HostChoice host = HostChoice::any;
+    OptionReader reader(programOptions, argc, argv);
+    for (OptionReader::Step step; (step = reader.next()) != OptionReader::Step::operands;) {
+        if (step == OptionReader::Step::help)
+            return printProgramHelp();
+        if (step == OptionReader::Step::version)
+            return printVersion("");
+        if (step == OptionReader::Step::usageError)
+            return usageError("", reader.error());
+        std::string_view value = reader.value();
+        if (value != "window" && value != "terminal")
+            return usageError("",
+                              invalidArgument("--host", value, "--host=window or --host=terminal"));
+        host = value == "window" ? HostChoice::window : HostChoice::terminal;
+    }
+    std::vector<std::string> operands = reader.operands();
+    if (!operands.empty())
+        return pictureGiven(operands[0]);
+    return startProgram(host);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2)
+    if (argc >= 2) {
         if (const Command* command = findCommand(argv[1]))
             return command->run(argc - 1, argv + 1);
+        if (std::string_view(argv[1]) == "help")
+            return runHelp(argc - 1, argv + 1);
+    }
     return runInteractive(argc, argv);
 }

@@ -12,33 +12,25 @@ constexpr uint8_t imageSeparator = 44; // ','
 constexpr uint8_t tablePresent = 0x80;
 constexpr uint8_t tableSizeField = 0x07;
 
-void readFileAt(int32_t position, int16_t count, uint8_t* into) {
-    readBytesAt(pictureChannel, position, count, into);
-}
-
-void readFileNext(int16_t count, uint8_t* into) {
-    readBytes(pictureChannel, count, into);
-}
-
 // A little-endian 16-bit value as the signed integer the program keeps: 32768 and above are
 // negative.
 int16_t signedWord(const uint8_t bytes[2]) {
     return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
 }
 
-int16_t readWordAt(const PictureReads& reads, int32_t position) {
+int16_t readWordAt(PictureReads& reads, int32_t position) {
     uint8_t bytes[2];
     reads.readAt(position, 2, bytes);
     return signedWord(bytes);
 }
 
-int16_t readNextWord(const PictureReads& reads) {
+int16_t readNextWord(PictureReads& reads) {
     uint8_t bytes[2];
     reads.readNext(2, bytes);
     return signedWord(bytes);
 }
 
-uint8_t readNextByte(const PictureReads& reads) {
+uint8_t readNextByte(PictureReads& reads) {
     uint8_t byte;
     reads.readNext(1, &byte);
     return byte;
@@ -52,43 +44,49 @@ int16_t lastIndexFor(uint8_t flags) {
 
 } // namespace
 
-const PictureReads pictureFileReads{readFileAt, readFileNext};
+void PictureFileReads::readAt(int32_t position, int16_t count, uint8_t* into) {
+    readBytesAt(pictureChannel, position, count, into);
+}
 
-void readColourTable(const PictureReads& reads) {
+void PictureFileReads::readNext(int16_t count, uint8_t* into) {
+    readBytes(pictureChannel, count, into);
+}
+
+void readColourTable(PictureReads& reads, PictureColours& colours) {
     int16_t smallestSum = 255;
     int16_t largestSum = 0;
-    darkestIndex = 0;
-    brightestIndex = 0;
-    for (int16_t i = 0; i <= paletteLastIndex; ++i) {
+    colours.darkest = 0;
+    colours.brightest = 0;
+    for (int16_t i = 0; i <= colours.lastIndex; ++i) {
         uint8_t rgb[3];
         reads.readNext(3, rgb);
-        Colour& entry = GifPalette[i];
+        Colour& entry = colours.palette[size_t(i)];
         for (int c = 0; c < 3; ++c)
             entry[c] = int16_t(rgb[c] >> 2);
         int16_t sum = int16_t(entry[0] + entry[1] + entry[2]);
         if (sum < smallestSum) {
-            darkestIndex = i;
+            colours.darkest = i;
             smallestSum = sum;
         }
         if (sum > largestSum) {
-            brightestIndex = i;
+            colours.brightest = i;
             largestSum = sum;
         }
     }
 }
 
-HeaderCheck checkPictureHeader(const PictureReads& reads) {
+HeaderCheck checkPictureHeader(PictureReads& reads, PictureColours& colours) {
     int16_t screenWidth = readWordAt(reads, 7);
     int16_t screenHeight = readWordAt(reads, 9);
     uint8_t screenFlags;
     reads.readAt(11, 1, &screenFlags);
-    paletteLastIndex = lastIndexFor(screenFlags);
+    colours.lastIndex = lastIndexFor(screenFlags);
     // The background index and the aspect byte are not used; reading goes on at position 14.
     uint8_t unused;
     reads.readAt(12, 1, &unused);
     reads.readAt(13, 1, &unused);
     if (screenFlags & tablePresent)
-        readColourTable(reads);
+        readColourTable(reads, colours);
 
     if (readNextByte(reads) != imageSeparator)
         return HeaderCheck::NoImageSeparator;
@@ -101,15 +99,26 @@ HeaderCheck checkPictureHeader(const PictureReads& reads) {
 
     uint8_t imageFlags = readNextByte(reads);
     if (imageFlags & tablePresent) {
-        paletteLastIndex = lastIndexFor(imageFlags);
-        readColourTable(reads);
+        colours.lastIndex = lastIndexFor(imageFlags);
+        readColourTable(reads, colours);
     }
     return HeaderCheck::Accepted;
 }
 
+HeaderCheck checkPictureHeader(PictureReads& reads) {
+    PictureColours colours{GifPalette, paletteLastIndex, brightestIndex, darkestIndex};
+    HeaderCheck check = checkPictureHeader(reads, colours);
+    GifPalette = colours.palette;
+    paletteLastIndex = colours.lastIndex;
+    brightestIndex = colours.brightest;
+    darkestIndex = colours.darkest;
+    return check;
+}
+
 Stage readPictureHeader() {
     openBinaryFile(pictureSpec, pictureChannel);
-    if (checkPictureHeader(pictureFileReads) != HeaderCheck::Accepted)
+    PictureFileReads reads;
+    if (checkPictureHeader(reads) != HeaderCheck::Accepted)
         showPictureError();
     closeFile(pictureChannel);
     return Stage{decodeAndCapture};

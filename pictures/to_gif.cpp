@@ -198,7 +198,9 @@ Fault quantize(Fitted& fitted) {
     }
     quantizer.image =
         liq_image_create_rgba(quantizer.attributes, rgba.data(), fitted.width, fitted.height, 0);
+    // Black among the colours chosen, for the screen around the picture (blackFirst).
     if (quantizer.image == nullptr ||
+        liq_image_add_fixed_color(quantizer.image, liq_color{0, 0, 0, 255}) != LIQ_OK ||
         liq_image_quantize(quantizer.image, quantizer.attributes, &quantizer.result) != LIQ_OK) {
         return Fault::noMemory;
     }
@@ -216,6 +218,36 @@ Fault quantize(Fitted& fitted) {
     fitted.pixels = std::move(indices);
     fitted.indexed = true;
     return Fault::none;
+}
+
+// The interactive program shows the table's first colour wherever the picture does not reach:
+// the screen below or beside a picture of another shape than 4:3. Black there frames the
+// picture as a screen's black frames any, so a table made here puts black first: the
+// picture's own black where it has one, else a black added where there is room, else the
+// darkest of its 256 colours. The pixels keep their colours.
+void blackFirst(Fitted& fitted) {
+    auto brightness = [](const Colour& c) { return int(c.red) + c.green + c.blue; };
+    int darkest = 0;
+    for (int i = 1; i < fitted.colourCount; ++i) {
+        if (brightness(fitted.table[i]) < brightness(fitted.table[darkest])) {
+            darkest = i;
+        }
+    }
+    if (brightness(fitted.table[darkest]) > 0 && fitted.colourCount < 256) {
+        darkest = fitted.colourCount++;
+        fitted.table[darkest] = {0, 0, 0};
+    }
+    if (darkest == 0) {
+        return;
+    }
+    std::swap(fitted.table[0], fitted.table[darkest]);
+    for (std::uint8_t& index : fitted.pixels) {
+        if (index == 0) {
+            index = std::uint8_t(darkest);
+        } else if (index == darkest) {
+            index = 0;
+        }
+    }
 }
 
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int count) {
@@ -285,10 +317,14 @@ Fault finish(Fault read, Fitter& fitter, std::vector<std::uint8_t>& gif) {
         return read;
     }
     fitter.mapToTable();
-    if (!fitted.indexed && !tableOfDistinctColours(fitted)) {
-        if (Fault fault = quantize(fitted); fault != Fault::none) {
-            return fault;
+    // A picture stored with its own table keeps it as it is.
+    if (!fitted.indexed) {
+        if (!tableOfDistinctColours(fitted)) {
+            if (Fault fault = quantize(fitted); fault != Fault::none) {
+                return fault;
+            }
         }
+        blackFirst(fitted);
     }
     Fault fault = encode(fitted, gif);
     if (fault != Fault::none) {

@@ -25,7 +25,9 @@ Size interactiveSize(Size picture);
 // - A picture stored as a table of at most 256 colours keeps that table and, unless it had to
 //   be fitted, its indices; a fitted one takes each pixel's nearest entry of its own table.
 //   Otherwise a picture of at most 256 distinct colours gets a table of exactly those, and
-//   one of more gets 256 chosen by libimagequant, with its dithering.
+//   one of more gets 256 chosen by libimagequant, with its dithering, black among them. Such
+//   a table starts with black (the picture's, or one added where there are fewer than 256
+//   colours, else the darkest), the colour the interactive program shows around a picture.
 // - The table is padded to a power of two with copies of entry 0, which are never the
 //   brightest or darkest entry.
 Fault makeInteractiveGif(const char* path, std::vector<std::uint8_t>& gif);

@@ -21,10 +21,6 @@ PreviewWindow ViewState;
 int16_t mousePresent;
 bool mouseProbed;
 
-SgrColours SgrState;
-std::array<char, 1024> LineBuffer;
-int16_t lineLength;
-
 void createTables() {
     GifPalette = {};
     ColourMatch = {};
@@ -45,7 +41,4 @@ void createTables() {
     ViewState = {};
     mousePresent = noMouse;
     mouseProbed = false;
-    SgrState = {};
-    LineBuffer = {};
-    lineLength = 0;
 }

@@ -86,21 +86,6 @@ extern int16_t mousePresent;
 // Whether the first mouse call of the run has looked for a driver yet.
 extern bool mouseProbed;
 
-// --- The ANSI writer -----------------------------------------------------------------------
-// The colours the writer believes the terminal shows at the current point of the file, in
-// attribute order. A foreground of 8 or more means bold is on; a background above 7 follows
-// only a full block of a bright colour, whose background code the terminal ignores.
-struct SgrColours {
-    int16_t foreground;
-    int16_t background;
-};
-extern SgrColours SgrState;
-
-// One line of the file is built here and written whole. The longest line is 79 cells of a
-// 10-byte sequence and a character each, and the line-end reset: 875 bytes.
-extern std::array<char, 1024> LineBuffer;
-extern int16_t lineLength;
-
 // Zeroes every table and variable above. Start-up calls it once, before anything else.
 void createTables();
 

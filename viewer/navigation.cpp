@@ -1,12 +1,12 @@
 #include "viewer/navigation.h"
 
-#include "ansi/encoder.h"
 #include "colour/display.h"
 #include "platform/platform.h"
 #include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/overview.h"
 #include "viewer/preview.h"
+#include "viewer/save.h"
 
 namespace {
 

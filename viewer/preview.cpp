@@ -5,22 +5,11 @@
 #include "viewer/mouse.h"
 
 void computeViewBounds() {
-    PreviewWindow& v = ViewState;
-    v.left = int16_t(v.centreX - 40 * v.zoom - 39);
-    v.right = int16_t(v.centreX + 40 * v.zoom + 40);
-    v.top = int16_t(v.centreY - 25 * v.zoom - 24);
-    v.bottom = int16_t(v.centreY + 25 * v.zoom + 25);
-}
-
-// The top-left pixel of the cell's (zoom+1) x (zoom+1) group; nothing is averaged.
-PicturePoint cellPoint(int16_t col, int16_t row) {
-    const PreviewWindow& v = ViewState;
-    int16_t step = int16_t(v.zoom + 1);
-    return {int16_t(step * col + v.left), int16_t(step * row + v.top)};
+    computeBounds(ViewState);
 }
 
 int16_t cellPixel(int16_t col, int16_t row) {
-    PicturePoint p = cellPoint(col, row);
+    PicturePoint p = cellPoint(ViewState, col, row);
     return capturedPixel(p.x, p.y);
 }
 
@@ -36,18 +25,8 @@ void drawCells(int16_t firstCol, int16_t lastCol, int16_t firstRow, int16_t last
     }
 }
 
-// The window is never larger than the picture, so at most one side of each pair is out.
 void clampViewCentre() {
-    PreviewWindow& v = ViewState;
-    computeViewBounds();
-    if (v.left < 0)
-        v.centreX = int16_t(40 * v.zoom + 39);
-    if (v.right > 319)
-        v.centreX = int16_t(279 - 40 * v.zoom);
-    if (v.top < 0)
-        v.centreY = int16_t(25 * v.zoom + 24);
-    if (v.bottom > 199)
-        v.centreY = int16_t(174 - 25 * v.zoom);
+    clampCentre(ViewState);
 }
 
 void redrawPreview() {

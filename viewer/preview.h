@@ -2,16 +2,13 @@
 // zoom levels, as the saved ANSI picture will show it.
 #pragma once
 
+#include "state/view.h"
+
 #include <cstdint>
 
 // left, right, top and bottom of ViewState from its zoom and centre.
 void computeViewBounds();
-struct PicturePoint {
-    int16_t x, y;
-};
-// Where the picture pixel that cell (col, row) shows lies, under the current ViewState.
-PicturePoint cellPoint(int16_t col, int16_t row);
-// The colour index of that pixel.
+// The colour index of the picture pixel that cell (col, row) shows under ViewState.
 int16_t cellPixel(int16_t col, int16_t row);
 // Moves the centre so that the window lies inside the picture, as every redraw does.
 void clampViewCentre();

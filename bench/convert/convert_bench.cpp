@@ -98,8 +98,12 @@ int main(int argc, char** argv) {
         return Command{chafa, "-f", "symbols", "-c", "16", "-s", "79x50", dir + "/" + picture};
     };
     const Race races[] = {
-        {"GIF 1920 x 1080", convert("photo-1920x1080.gif"), "bare giflib",
-         {bare, dir + "/photo-1920x1080.gif"}, 1.1, 0},
+        {"GIF 1920 x 1080",
+         convert("photo-1920x1080.gif"),
+         "bare giflib",
+         {bare, dir + "/photo-1920x1080.gif"},
+         1.1,
+         0},
         {"PNG 1920 x 1080", convert("photo-1920x1080.png"), "chafa", chafaOn("photo-1920x1080.png"),
          1.0, 0},
         {"JPEG 1920 x 1080", convert("photo-1920x1080.jpg"), "chafa",
@@ -125,9 +129,9 @@ int main(int argc, char** argv) {
         std::string goal = "time within " + std::to_string(race.timeGoal).substr(0, 3) + "x";
         if (race.peakGoalKilobytes != 0)
             goal += ", peak under " + std::to_string(race.peakGoalKilobytes / 1024) + " MB";
-        std::printf("%-17s %-11s %9.1f %9.1f %6.2f %9ld %9ld  %s: %s\n", race.what,
-                    race.otherName, o.milliseconds, t.milliseconds, ratio, o.peakKilobytes,
-                    t.peakKilobytes, goal.c_str(),
+        std::printf("%-17s %-11s %9.1f %9.1f %6.2f %9ld %9ld  %s: %s\n", race.what, race.otherName,
+                    o.milliseconds, t.milliseconds, ratio, o.peakKilobytes, t.peakKilobytes,
+                    goal.c_str(),
                     !o.ok || !t.ok ? "FAILED RUNS"
                     : met          ? "met"
                                    : "missed");

@@ -1,5 +1,6 @@
 // tesseragrapher-headless: the program on the emulated PC, driven by a script (for tests and
 // tools). The current directory is the DOS current directory.
+#include "ground/quote.h"
 #include "hosts/headless/script.h"
 #include "hosts/run.h"
 
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
         return usage();
     std::ifstream in(scriptPath);
     if (!in) {
-        std::fprintf(stderr, "tesseragrapher-headless: cannot read %s: %s\n", scriptPath,
-                     std::strerror(errno));
+        std::fprintf(stderr, "tesseragrapher-headless: cannot read %s: %s\n",
+                     quoteName(scriptPath).c_str(), std::strerror(errno));
         return 2;
     }
     std::vector<std::string> lines;

@@ -2,6 +2,7 @@
 #include "ansi/encoder.h"
 #include "tests/ansi/ansi_fixture.h"
 #include "viewer/preview.h"
+#include "viewer/save.h"
 
 #include <gtest/gtest.h>
 

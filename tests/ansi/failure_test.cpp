@@ -2,10 +2,11 @@
 // the preview goes on as it was.
 #include "ansi/encoder.h"
 #include "ansi/naming.h"
-#include "ansi/savebox.h"
 #include "driver/flow.h"
 #include "tests/ansi/ansi_fixture.h"
 #include "viewer/preview.h"
+#include "viewer/save.h"
+#include "viewer/savebox.h"
 
 #include <gtest/gtest.h>
 

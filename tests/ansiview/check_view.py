@@ -1,9 +1,13 @@
 """Checks the show and render commands against readers that did not write them.
 
-    check_view.py show PROGRAM FILE.ANS WORKDIR [--colors 16]
+    check_view.py show PROGRAM FILE.ANS WORKDIR [--colors 16] [--half | --no-half]
         runs `PROGRAM show FILE.ANS` in a tmux pane, reads the pane with capture-pane -e,
         and compares every cell with the cell pyte reads from the file by ANSI.SYS's rules
-        (tests/ansi/ansisys.py): the same character, the same VGA colours.
+        (tests/ansi/ansisys.py): the same character, the same VGA colours (a steady full block
+        a blank on its colour). Where show draws halves (--half, or by default a picture in the
+        8 x 8 font in 24-bit colour), each terminal row holds two lines of the picture: the upper
+        as an upper half block's foreground, the lower as its background, a blank or a block
+        in its exact colour and any other character between its two colours.
     check_view.py narrow PROGRAM FILE.ANS WORKDIR
         runs it in a pane of 60 columns: a message and status 1, not a broken picture.
     check_view.py render PROGRAM FILE.ANS WORKDIR
@@ -25,6 +29,9 @@ from PIL import Image  # noqa: E402
 
 from ansisys import (ATTRIBUTE_RGB, cell_colours, channel_difference,  # noqa: E402
                      print_complaints, read_picture, run_ansilove)
+
+FULL_BLOCK = "\u2588"
+UPPER_HALF = "\u2580"
 
 # Rows enough for any test picture and the CR LF after its last line.
 PICTURE_ROWS = 60
@@ -51,11 +58,18 @@ ATTRIBUTE_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 class PaneScreen(pyte.Screen):
     """pyte reading what capture-pane gives, with the 16 colour codes as the VGA's colours:
     30..37 and 40..47 dark, 90..97 and 100..107 bright (pyte would give 90..97 bold and keep
-    that bold after a 30..37)."""
+    that bold after a 30..37). The levels of a 24-bit colour stay levels."""
 
     def select_graphic_rendition(self, *attrs, **kwargs):
         translated = []
-        for a in attrs:
+        attrs = list(attrs)
+        while attrs:
+            a = attrs.pop(0)
+            if a in (38, 48) and attrs[:1] == [2]:
+                # A 24-bit colour: its levels are no colour codes, whatever their values.
+                translated += [a] + attrs[:4]
+                del attrs[:4]
+                continue
             for base, selector, bright in ((30, 38, 0), (40, 48, 0), (90, 38, 8), (100, 48, 8)):
                 if base <= a <= base + 7:
                     translated += [selector, 2] + list(ATTRIBUTE_RGB[ATTRIBUTE_OF_ANSI[a - base] + bright])
@@ -116,19 +130,45 @@ def tmux(socket, *args):
                           capture_output=True, text=True, check=True).stdout
 
 
-def check_show(program, path, workdir, extra, complaints):
-    with open(path, "rb") as f:
-        data = f.read()
-    expected = read_picture(data, PICTURE_ROWS)
-    rows, columns = used_size(expected)
-    width = max(expected.columns, columns)
-    command = " ".join([program, "show"] + extra + [path])
-    text, capture = run_in_pane(command, width, rows + 4, workdir)
-    if "status 0" not in text:
-        complaints.append("show did not end with status 0: %r" % text[-300:])
-        return
-    pane = PaneScreen(width, rows + 8)  # room for the newline after the last row
-    pyte.Stream(pane).feed(capture.replace("\n", "\r\n"))
+def expected_colour(cell):
+    """The colour a cell of the picture is seen as when shown in halves: its background for a
+    blank, its foreground for a full block, else anything from the one to the other (a shade
+    or a character mixes them), as (lowest, highest) per channel."""
+    fg, bg = (ATTRIBUTE_RGB[i] for i in cell_colours(cell))
+    if cell.data == " ":
+        return bg, bg
+    if cell.data == FULL_BLOCK:
+        return fg, fg
+    return tuple(map(min, fg, bg)), tuple(map(max, fg, bg))
+
+
+def within(colour, bounds):
+    low, high = bounds
+    return all(lo <= x <= hi for x, lo, hi in zip(colour, low, high))
+
+
+def eight_high(data, rows):
+    """Whether the picture is drawn in the 8 x 8 font: the one its SAUCE record names (the
+    VGA's 50-line and the EGA's 43-line screens), else the one of a 50-line picture."""
+    if len(data) >= 128 and data[-128:-121] == b"SAUCE00":
+        font = data[-22:].split(b"\0")[0]
+        if font:
+            return font.endswith(b"50") or font.endswith(b"43")
+    return rows == 50
+
+
+def shows_halves(extra, data, rows, pane_rows):
+    """Whether show draws two lines of the picture in a terminal row for these options: asked
+    for, or by default for a picture in the 8 x 8 font, in 24-bit colour, in a pane with a row
+    for each two of its lines and one more."""
+    if "--half" in extra:
+        return True
+    if "--no-half" in extra or "16" in extra:
+        return False
+    return eight_high(data, rows) and pane_rows > (rows + 1) // 2
+
+
+def check_cells(expected, pane, rows, columns, width, complaints):
     for r in range(rows):
         for c in range(width):
             want, got = expected.buffer[r][c], pane.buffer[r][c]
@@ -141,13 +181,68 @@ def check_show(program, path, workdir, extra, complaints):
                     complaints.append("show: row %d col %d past the picture holds %r on %s"
                                       % (r, c, got.data, got_bg))
                 continue
+            want_data = want.data
+            if want.data == FULL_BLOCK:
+                # A full block is a blank on the block's colour: no gaps between rows (the pictures
+                # here have no blink, which keeps the block).
+                want_data, want_bg = " ", want_fg
             # A blank's foreground is never seen.
-            if got.data != want.data or got_bg != want_bg or (got_fg != want_fg and want.data != " "):
+            if got.data != want_data or got_bg != want_bg or (got_fg != want_fg and want_data != " "):
                 complaints.append("show: row %d col %d should be %r %s on %s, is %r %s on %s"
-                                  % (r, c, want.data, want_fg, want_bg, got.data, got_fg, got_bg))
-    if not pane.display[rows].startswith("status 0"):
+                                  % (r, c, want_data, want_fg, want_bg, got.data, got_fg, got_bg))
+
+
+def check_halves(expected, pane, rows, columns, width, complaints):
+    """Terminal row r shows lines 2r and 2r + 1: the upper as the foreground of an upper half
+    block (or a blank's background where both are one colour), the lower as its background."""
+    black = (ATTRIBUTE_RGB[0], ATTRIBUTE_RGB[0])
+    for r in range((rows + 1) // 2):
+        for c in range(width):
+            got = pane.buffer[r][c]
+            got_fg = rgb_of_pane_colour(got.fg, True)
+            got_bg = rgb_of_pane_colour(got.bg, False)
+            if c >= columns:
+                if got.data != " " or got_bg != ATTRIBUTE_RGB[0]:
+                    complaints.append("halves: row %d col %d past the picture holds %r on %s"
+                                      % (r, c, got.data, got_bg))
+                continue
+            top = expected_colour(expected.buffer[2 * r][c])
+            bottom = expected_colour(expected.buffer[2 * r + 1][c]) if 2 * r + 1 < rows else black
+            if got.data == " ":
+                shown = (got_bg, got_bg)
+            elif got.data == UPPER_HALF:
+                shown = (got_fg, got_bg)
+            else:
+                complaints.append("halves: row %d col %d holds %r" % (r, c, got.data))
+                continue
+            if not within(shown[0], top) or not within(shown[1], bottom):
+                complaints.append("halves: row %d col %d shows %s over %s, not %s over %s"
+                                  % (r, c, shown[0], shown[1], top, bottom))
+
+
+def check_show(program, path, workdir, extra, complaints):
+    with open(path, "rb") as f:
+        data = f.read()
+    expected = read_picture(data, PICTURE_ROWS)
+    rows, columns = used_size(expected)
+    width = max(expected.columns, columns)
+    command = " ".join([program, "show"] + extra + [path])
+    pane_rows = rows + 4
+    text, capture = run_in_pane(command, width, pane_rows, workdir)
+    if "status 0" not in text:
+        complaints.append("show did not end with status 0: %r" % text[-300:])
+        return
+    pane = PaneScreen(width, rows + 8)  # room for the newline after the last row
+    pyte.Stream(pane).feed(capture.replace("\n", "\r\n"))
+    if shows_halves(extra, data, rows, pane_rows):
+        check_halves(expected, pane, rows, columns, width, complaints)
+        shown_rows = (rows + 1) // 2
+    else:
+        check_cells(expected, pane, rows, columns, width, complaints)
+        shown_rows = rows
+    if not pane.display[shown_rows].startswith("status 0"):
         complaints.append("show: the line below the picture is %r, not the shell's next"
-                          % pane.display[rows])
+                          % pane.display[shown_rows])
 
 
 def cell_averages(png, columns, rows, cell_height):

@@ -28,6 +28,8 @@ TEST_P(CommandLine, ExitsAndSays) {
     TempDir dir;
     std::vector<std::string> argv = {program().string()};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    // The signature of a PNG and nothing after it.
+    writeFile(dir.work / "CUT.PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
     ProgramResult r = runProgramIn(dir.work, argv);
     EXPECT_EQ(r.status, c.status) << c.why << "\n" << r.errors;
     if (c.errorPart.empty())
@@ -52,12 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "tesseragrapher: MISSING.ANS: No such file or directory"},
         UsageCase{
             "a directory is no picture", {"show", "."}, 1, "tesseragrapher: .: Is a directory"},
-        UsageCase{"render needs a file", {"render"}, 2, "usage: tesseragrapher render"},
+        UsageCase{"render needs a file", {"render"}, 2, "tesseragrapher render: no picture given"},
         UsageCase{"render takes one picture", {"render", "a.ans", "b.ans"}, 2, "one picture"},
         UsageCase{"render never writes its PNG over its input",
                   {"render", "a.ans", "-o", "a.ans"},
                   2,
-                  "usage"},
+                  "the PNG would be written over its picture"},
+        UsageCase{"the British spelling is the same option",
+                  {"show", "--colours", "8", "x.ans"},
+                  2,
+                  "--colors takes 24 or 16"},
+        UsageCase{"-h is --help", {"show", "-h"}, 0, ""},
+        UsageCase{"a picture that a reader knows but cannot read is not shown as text",
+                  {"show", "CUT.PNG"},
+                  1,
+                  "tesseragrapher: CUT.PNG: "},
         UsageCase{"help goes to standard output", {"render", "--help"}, 0, ""},
         UsageCase{"so does the version", {"show", "--version"}, 0, ""}));
 
@@ -76,26 +87,82 @@ TEST(ShowCommand, WritesEveryFileInTurnAndNoSauce) {
     EXPECT_EQ(r.output.find("\xe2\x86\x92"), std::string::npos) << "byte 26 shown as an arrow";
 }
 
+// Any picture the readers take is shown as the ANSI picture convert makes of it, whichever
+// way of laying out the cells is asked for.
+TEST(ShowCommand, APictureIsShownAsItsConversion) {
+    TempDir dir;
+    // Pillow writes a picture with colours across it, in each format.
+    const char* formats[] = {"png", "jpeg", "gif", "webp", "bmp", "tiff"};
+    std::string script = "from PIL import Image\n"
+                         "im = Image.new('RGB', (96, 60))\n"
+                         "im.putdata([(x * 2, y * 4, (x + y) * 3 % 256) for y in range(60)"
+                         " for x in range(96)])\n";
+    for (const char* format : formats)
+        script += std::string("im.save('picture.") + format + "', '" + format + "')\n";
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c", script}).status, 0);
+    for (const char* format : formats) {
+        std::string picture = std::string("picture.") + format, ansi = picture + ".ANS";
+        ProgramResult converted =
+            runProgramIn(dir.work, {program().string(), "convert", "-o", ansi, picture});
+        ASSERT_EQ(converted.status, 0) << format << ": " << converted.errors;
+        for (const char* layout : {"--half", "--no-half"}) {
+            ProgramResult fromPicture =
+                runProgramIn(dir.work, {program().string(), "show", layout, picture});
+            ProgramResult fromAnsi =
+                runProgramIn(dir.work, {program().string(), "show", layout, ansi});
+            EXPECT_EQ(fromPicture.status, 0) << format << ": " << fromPicture.errors;
+            EXPECT_GT(fromPicture.output.size(), 1000u) << format;
+            EXPECT_EQ(fromPicture.output, fromAnsi.output) << format << " " << layout;
+        }
+    }
+}
+
+TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
+    TempDir dir;
+    ProgramResult r = runProgramIn(dir.work, {program().string(), "show", "--half", "--colors",
+                                              "16", picture("wizard-80x50.ANS").string()});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output.find(";2;"), std::string::npos) << "no 24-bit colour code";
+    EXPECT_NE(r.output.find("\xe2\x96\x80"), std::string::npos) << "upper half blocks";
+    size_t rows = 0;
+    for (size_t at = 0; (at = r.output.find("\r\n", at)) != std::string::npos; at += 2)
+        ++rows;
+    EXPECT_EQ(rows, 25u) << "two lines a row";
+}
+
 TEST(RenderCommand, NamesThePngAfterThePictureAndKeepsExistingFiles) {
     TempDir dir;
     fs::copy_file(picture("wizard-80x25.ANS"), dir.work / "CAT.ANS");
     ProgramResult r = runProgramIn(dir.work, {program().string(), "render", "CAT.ANS"});
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.output, "");
-    std::vector<uint8_t> first = readBytes(dir.work / "CAT.png");
+    std::vector<uint8_t> first = readBytes(dir.work / "CAT.ANS.png");
     ASSERT_GT(first.size(), 8u);
     EXPECT_EQ(std::string(first.begin() + 1, first.begin() + 4), "PNG");
 
     // A second render leaves the first PNG alone, and says how to replace it.
-    writeFile(dir.work / "CAT.png", "kept");
+    writeFile(dir.work / "CAT.ANS.png", "kept");
     r = runProgramIn(dir.work, {program().string(), "render", "CAT.ANS"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, "tesseragrapher: CAT.png: File exists (--force writes over it)\n");
-    EXPECT_EQ(readText(dir.work / "CAT.png"), "kept");
+    EXPECT_EQ(r.errors, "tesseragrapher: CAT.ANS.png: File exists (--force writes over it)\n");
+    EXPECT_EQ(readText(dir.work / "CAT.ANS.png"), "kept");
     r = runProgramIn(dir.work, {program().string(), "render", "--force", "--aspect", "CAT.ANS",
-                                "-o", "CAT.png"});
+                                "-o", "CAT.ANS.png"});
     EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_NE(readText(dir.work / "CAT.png"), "kept");
+    EXPECT_NE(readText(dir.work / "CAT.ANS.png"), "kept");
+}
+
+TEST(RenderCommand, SavesOfOnePictureGiveAPngEach) {
+    // The interactive save's sequence: CAT.ANS, CAT.AN0, CAT.AN1 ... each its own PNG, as
+    // convert --png names them.
+    TempDir dir;
+    for (const char* name : {"CAT.ANS", "CAT.AN0", "CAT.AN1"})
+        fs::copy_file(picture("wizard-80x25.ANS"), dir.work / name);
+    for (const char* name : {"CAT.ANS", "CAT.AN0", "CAT.AN1"}) {
+        ProgramResult r = runProgramIn(dir.work, {program().string(), "render", name});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.errors;
+        EXPECT_TRUE(fs::exists(dir.work / (std::string(name) + ".png"))) << name;
+    }
 }
 
 // The bad files of tests/ansiview/bad and pictures made here: a PNG's size follows what the
@@ -119,7 +186,7 @@ TEST_P(RenderBounds, ThePngFollowsTheBytes) {
     else
         fs::copy_file(fs::path(TG_SOURCE_DIR) / "tests/ansiview/bad" / c.file,
                       dir.work / "art.ans");
-    std::vector<std::string> argv = {program().string(), "render", "art.ans"};
+    std::vector<std::string> argv = {program().string(), "render", "art.ans", "-o", "art.png"};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     ProgramResult r = runProgramIn(dir.work, argv);
     EXPECT_EQ(r.status, c.status) << c.why << "\n" << r.errors;

@@ -37,7 +37,8 @@ HeaderCheck readHeader(const Bytes& file) {
     pictureSpec = path.string();
     leaveEarlierPicture();
     openBinaryFile(pictureSpec, pictureChannel);
-    HeaderCheck check = checkPictureHeader(pictureFileReads);
+    PictureFileReads reads;
+    HeaderCheck check = checkPictureHeader(reads);
     closeFile(pictureChannel);
     if (check == HeaderCheck::Accepted) {
         leaveEarlierPicture();

@@ -65,11 +65,30 @@ TEST(GifScreen, DamagedAndHugeFilesAreRefused) {
     struct Case {
         const char* name;
         Fault fault;
+        const char* why;
     };
-    for (const Case& c : {Case{"trunc.gif", Fault::damaged}, Case{"badcode.gif", Fault::damaged},
-                          Case{"nodata.gif", Fault::damaged}, Case{"trunchdr.gif", Fault::damaged},
-                          Case{"empty.gif", Fault::notPicture}}) {
-        EXPECT_EQ(readFile(testdataPath(c.name)).fault, c.fault) << c.name;
+    // The tree's own fixtures, each named after its fault (tests/pictures/bad).
+    const fs::path bad = fs::path(TG_SOURCE_DIR) / "tests" / "pictures" / "bad";
+    for (const Case& c : {
+             Case{"empty-file.gif", Fault::notPicture, "no signature at all"},
+             Case{"cut-inside-the-screen-descriptor.gif", Fault::damaged,
+                  "a GIF signature, then the file ends"},
+             Case{"no-image-before-the-trailer.gif", Fault::damaged,
+                  "the tables, then the trailer"},
+             Case{"lzw-code-outside-the-table.gif", Fault::damaged,
+                  "the first code after the clear is beyond the table"},
+             Case{"image-data-cut-short.gif", Fault::damaged,
+                  "the file ends inside the image's first data block"},
+         }) {
+        EXPECT_EQ(readFile(bad / c.name).fault, c.fault) << c.name << ": " << c.why;
+    }
+    // The same faults in others' files of the shared corpus.
+    for (const Case& c : {Case{"trunc.gif", Fault::damaged, "a drawing cut short"},
+                          Case{"badcode.gif", Fault::damaged, "an impossible LZW code"},
+                          Case{"nodata.gif", Fault::damaged, "no image"},
+                          Case{"trunchdr.gif", Fault::damaged, "cut in the screen descriptor"},
+                          Case{"empty.gif", Fault::notPicture, "an empty file"}}) {
+        EXPECT_EQ(readFile(testdataPath(c.name)).fault, c.fault) << c.name << ": " << c.why;
     }
     // Screens no sane picture has, each with an image of one row, so that a reader that
     // believed them would fail on the data instead.

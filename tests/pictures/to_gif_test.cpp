@@ -274,4 +274,68 @@ TEST_F(MadeForGif, TheInteractiveProgramOpensThem) {
     }
 }
 
+// The interactive program shows the table's first colour around a picture of another shape
+// than its screen: a table made here starts with black where the picture's colours allow it,
+// and a picture's own table is kept even where its first colour is white. Each picture below
+// starts with a white pixel, which a table in the order colours appear puts first.
+TEST(InteractiveGif, ThePictureIsFramedInBlack) {
+    TempDir dir;
+    std::string script =
+        "from PIL import Image\n"
+        "def save(name, colours, mode='RGB'):\n"
+        "    im = Image.new('RGB', (160, 60))\n"
+        "    im.putdata([colours(x, y) for y in range(60) for x in range(160)])\n"
+        "    im.save(name)\n"
+        "first = lambda c: lambda x, y: (255, 255, 255) if x + y == 0 else c(x, y)\n"
+        "save('black-among-few.png', first(lambda x, y: ((x // 40) * 80, 0, 0)))\n"
+        "save('no-black.png', first(lambda x, y: (0, 200, 0) if x < 80 else (200, 0, 0)))\n"
+        "save('256-without-black.png', first(lambda x, y: ((x + 160 * y) % 255 + 1, 9, 9)))\n"
+        "save('many.png', first(lambda x, y: (x, y * 4, x + y)))\n"
+        "im = Image.new('P', (160, 60))\n"
+        "im.putpalette([255, 255, 255, 0, 0, 0, 0, 0, 255] + [0] * 759)\n"
+        "im.putdata([(x + y) % 3 for y in range(60) for x in range(160)])\n"
+        "im.save('own-table.png')\n";
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c", script}).status, 0);
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 3> first; // the table's first colour
+        bool sameColours;             // every pixel keeps its colour exactly
+        const char* why;
+    } cases[] = {
+        {"black-among-few.png", {0, 0, 0}, true, "the picture's own black goes first"},
+        {"no-black.png", {0, 0, 0}, true, "a black is added to three colours"},
+        {"256-without-black.png", {1, 9, 9}, true, "no room for black: the darkest goes first"},
+        {"many.png", {0, 0, 0}, false, "libimagequant's 256 colours hold black"},
+        {"own-table.png", {255, 255, 255}, true, "a picture's own table is kept"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reading source = readFile(dir.work / c.name);
+        ASSERT_EQ(source.fault, Fault::none);
+        std::vector<uint8_t> gif;
+        ASSERT_EQ(pictures::makeInteractiveGif((dir.work / c.name).c_str(), gif), Fault::none);
+        Written written = readBack(gif);
+        expectInteractiveForm(written);
+        ASSERT_FALSE(written.table.empty());
+        EXPECT_EQ(written.table[0].red, c.first[0]) << c.why;
+        EXPECT_EQ(written.table[0].green, c.first[1]) << c.why;
+        EXPECT_EQ(written.table[0].blue, c.first[2]) << c.why;
+        if (c.sameColours)
+            EXPECT_EQ(written.rgb, source.picture.rgb) << c.why;
+        else
+            EXPECT_LT(meanAreaError(source.picture, written), 6.0) << c.why;
+        // The program shows colour 0 below and beside the picture, in the register it loads
+        // from the table's first entry.
+        std::string name = "PIC" + std::to_string(n++);
+        writeFile(dir.work / (name + ".GIF"), gif);
+        ScreenDump dump = loadPicture(dir, name);
+        ASSERT_TRUE(dump.colourScreen());
+        EXPECT_EQ(dump.pixel(200, 100), 0) << "below and beside the picture";
+        EXPECT_EQ(dump.registers[0][0], c.first[0] >> 2) << c.why;
+        EXPECT_EQ(dump.registers[0][1], c.first[1] >> 2) << c.why;
+        EXPECT_EQ(dump.registers[0][2], c.first[2] >> 2) << c.why;
+    }
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-#include "ansi/savebox.h"
+#include "viewer/savebox.h"
 
 #include "driver/words.h"
 #include "platform/platform.h"
