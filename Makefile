@@ -6,7 +6,7 @@ DIR ?= $(CURDIR)
 # Extra settings for every configure step, such as CMAKE_ARGS=-DTG_WERROR=ON (what CI uses).
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run format clean
+.PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run install uninstall format clean
 
 all: build
 
@@ -35,8 +35,24 @@ test: build build-asan fuzz-smoke
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-run: build
+# Only the program and what it starts (the decoder, the window module), not the tests.
+run: bootstrap
+	cmake --preset release $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target tesseragrapher
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
+
+# Where `make install` puts the program (PREFIX/bin, PREFIX/libexec/tesseragrapher, the manual
+# pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
+# of its own, for packaging. `make uninstall` removes what the last install put there.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f build/install_manifest.txt || { echo "nothing was installed from build/"; exit 1; }
+	sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f --
+	sed -n 's|/[^/]*$$||p' build/install_manifest.txt | sort -u | grep '/tesseragrapher$$' | \
+	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 
 # Every C++ source git knows of, wherever it stands.
 format:

@@ -1,5 +1,6 @@
 #include "ansi/encoder.h"
 
+#include "ground/ansi_codes.h"
 #include "state/view.h"
 
 #include <string_view>
@@ -138,16 +139,5 @@ FileReport writeAnsiCells(const MatchedPicture& picture, PreviewWindow view, Ans
 }
 
 int16_t attributeToAnsi(int16_t attribute) {
-    switch (attribute) {
-    case 1:
-        return 4;
-    case 3:
-        return 6;
-    case 4:
-        return 1;
-    case 6:
-        return 3;
-    default:
-        return attribute;
-    }
+    return int16_t(ansiColourOrder(attribute));
 }

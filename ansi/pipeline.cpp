@@ -129,7 +129,7 @@ void captureLine(PictureContext& context, const PreviewWindow& view, int16_t row
 }
 
 bool captureColourScreen(PictureContext& context, const PictureColourScreen& screen,
-                         std::string& reason) {
+                         std::string& why) {
     const EveryColourMatch& candidateOfKey = everyColourMatch();
     for (int p = 0; p < pixels; ++p)
         context.candidateOfPixel[size_t(p)] =
@@ -142,7 +142,7 @@ bool captureColourScreen(PictureContext& context, const PictureColourScreen& scr
     std::copy(whole.indexAt.begin(), whole.indexAt.end(), indices.begin());
     captureScreen(context, indices, whole.colours(context));
     if (!whole.matchedBack(context.tables[0])) {
-        reason = contradiction;
+        why = contradiction;
         return false;
     }
     return true;

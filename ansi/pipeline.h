@@ -61,10 +61,10 @@ void captureLine(PictureContext& context, const PreviewWindow& view, int16_t row
 // line's cells show are given the indices of a table of their (at most 79) candidates, matched
 // for that line alone.
 //
-// False with a reason only when a colour does not match back to its candidate, which the
+// False, with why, only when a colour does not match back to its candidate, which the
 // matching rule rules out.
 bool captureColourScreen(PictureContext& context, const PictureColourScreen& screen,
-                         std::string& reason);
+                         std::string& why);
 
 // The preview's window for zoom level 0..3, layout80x50 or layout80x25, and a centre on the
 // 320 x 200 screen: the centre moved inside the picture as the preview's redraw moves it.
@@ -72,7 +72,7 @@ PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t
 
 // The ANSI picture of `view` through the encoder, handed to `out` as the interactive save
 // writes it; for a screen of colours whose lines need tables of their own, the view's lines
-// are captured first. Failed, with the reason, when a line's colour does not match back to its
+// are captured first. Failed, with its cause, when a line's colour does not match back to its
 // candidate, which the matching rule rules out.
 FileReport encodePicture(PictureContext& context, const PreviewWindow& view, AnsiSink& out);
 

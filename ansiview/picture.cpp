@@ -1,5 +1,7 @@
 #include "ansiview/picture.h"
 
+#include "ground/ansi_codes.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,9 +11,6 @@ constexpr uint8_t escape = 27;
 constexpr uint8_t endOfFile = 26;
 constexpr int maxParameters = 16;
 constexpr int tabWidth = 8;
-
-// ANSI colour order (red before blue) as text-attribute order.
-constexpr std::array<uint8_t, 8> attributeFromAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 enum class Reading { text, escape, sequence };
 
@@ -184,9 +183,9 @@ void Console::selectRendition() {
         } else if (code == 8) {
             hidden = true;
         } else if (code >= 30 && code <= 37) {
-            foreground = attributeFromAnsi[code - 30];
+            foreground = uint8_t(ansiColourOrder(code - 30));
         } else if (code >= 40 && code <= 47) {
-            background = attributeFromAnsi[code - 40];
+            background = uint8_t(ansiColourOrder(code - 40));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ansiview/terminal.h"
 
 #include "colour/candidates.h"
+#include "ground/ansi_codes.h"
 #include "ground/cp437.h"
 #include "ground/font.h"
 #include "ground/vga.h"
@@ -11,9 +12,6 @@
 #include <limits>
 
 namespace {
-
-// Text-attribute order to the ANSI colour numbers terminals take (red before blue).
-constexpr std::array<int, 8> ansiFromAttribute = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr uint8_t fullBlockCharacter = 219;
 constexpr char32_t upperHalfBlock = 0x2580;
@@ -30,31 +28,22 @@ void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
 
-void appendRgb(std::string& out, int selector, uint32_t rgb) {
-    out += ';';
-    appendNumber(out, selector);
-    out += ";2;";
-    appendNumber(out, int(rgb >> 16 & 255));
-    out += ';';
-    appendNumber(out, int(rgb >> 8 & 255));
-    out += ';';
-    appendNumber(out, int(rgb & 255));
-}
-
 // The whole attribute every time it changes, from a reset: a terminal's bold or blink from a
 // cell before never leaks into the next.
 void appendPaint(std::string& out, const Paint& paint, TerminalColours colours) {
     out += "\x1b[0";
     if (colours == TerminalColours::rgb) {
-        appendRgb(out, 38, paint.foreground);
-        appendRgb(out, 48, paint.background);
+        out += ';';
+        appendRgbCode(out, 38, paint.foreground);
+        out += ';';
+        appendRgbCode(out, 48, paint.background);
     } else {
         out += ';';
-        appendNumber(out,
-                     (paint.foreground >= 8 ? 90 : 30) + ansiFromAttribute[paint.foreground & 7]);
+        appendNumber(out, (paint.foreground >= 8 ? 90 : 30) +
+                              ansiColourOrder(int(paint.foreground & 7)));
         out += ';';
-        appendNumber(out,
-                     (paint.background >= 8 ? 100 : 40) + ansiFromAttribute[paint.background & 7]);
+        appendNumber(out, (paint.background >= 8 ? 100 : 40) +
+                              ansiColourOrder(int(paint.background & 7)));
     }
     if (paint.blink)
         out += ";5";

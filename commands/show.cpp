@@ -1,26 +1,36 @@
 // tesseragrapher show PICTURE...: pictures on this terminal. An ANSI picture is read as ANSI.SYS
 // reads it; any other picture is first made into the ANSI picture that convert would write.
 #include "ansiview/file.h"
+#include "ansiview/render.h"
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
 #include "ground/quote.h"
+#include "ground/safe_file.h"
+#include "ground/terminal_pixels.h"
 #include "pictures/pictures.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr const char* usage =
-    "usage: tesseragrapher show [--colors 24|16] [--half | --no-half] PICTURE...\n";
+    "usage: tesseragrapher show [--colors 24|16] [--half | --no-half] [--pixels] PICTURE...\n";
 constexpr const char* help =
     "Shows pictures in this terminal. An ANSI picture is shown as an ANSI.SYS screen shows it:\n"
     "code page 437 characters, the VGA's 16 colours, cursor codes, and the SAUCE record's width\n"
@@ -36,18 +46,82 @@ constexpr const char* help =
     "                record puts in that font) in 24-bit colour, where the terminal has a row\n"
     "                for each two lines and one more\n"
     "  --no-half     one terminal row for each line of the picture\n"
+    "  --pixels      the picture in pixels, as `tesseragrapher render` draws it, where the\n"
+    "                terminal shows pictures (sixel or kitty graphics); as text elsewhere\n"
     "  -h, --help    this text\n"
     "  --version     the version\n";
 
 struct TerminalSize {
-    int columns = 0, rows = 0; // 0 when standard output is no terminal
+    int columns = 0, rows = 0;           // 0 when standard output is no terminal
+    int pixelWidth = 0, pixelHeight = 0; // 0 when the terminal does not say
 };
 
 TerminalSize terminalSize() {
     winsize size{};
     if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
         return {};
-    return {size.ws_col, size.ws_row};
+    return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+}
+
+// How long the terminal may take to answer the questions about what it can show.
+constexpr int answerWaitMs = 500;
+
+struct PixelTerminal {
+    PixelProtocol protocol = PixelProtocol::None;
+    int cellWidth = 0, cellHeight = 0;
+};
+
+// Asks the terminal (through /dev/tty, so that standard input may be a picture) what it can
+// show. Its echo is off while it answers, and the signals that would end the program then wait
+// until the terminal is as it was.
+PixelTerminal askTerminal(TerminalSize size) {
+    AbilityQuestions questions =
+        abilityQuestions(std::getenv("TERM"), std::getenv("TMUX") != nullptr);
+    int tty = questions.ask ? ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    termios saved{};
+    if (tty < 0 || tcgetattr(tty, &saved) != 0) {
+        if (tty >= 0)
+            ::close(tty);
+        return {};
+    }
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP})
+        sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    termios quiet = saved;
+    quiet.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    TerminalAbilities abilities;
+    if (tcsetattr(tty, TCSANOW, &quiet) == 0) {
+        std::string queries = abilityQueries(questions.askKitty), answers;
+        bool asked = ::write(tty, queries.data(), queries.size()) == ssize_t(queries.size());
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
+        while (asked) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd in{tty, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&in, 1, int(left.count())) <= 0)
+                break;
+            char buffer[512];
+            ssize_t got = ::read(tty, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            answers.append(buffer, size_t(got));
+            abilities = {};
+            if (noteAnswers(answers, abilities))
+                break;
+        }
+        tcsetattr(tty, TCSANOW, &saved);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    ::close(tty);
+    if (abilities.cellWidth <= 0 && size.pixelWidth > 0 && size.pixelHeight > 0) {
+        abilities.cellWidth = size.pixelWidth / size.columns;
+        abilities.cellHeight = size.pixelHeight / size.rows;
+    }
+    return {choosePixels(abilities), abilities.cellWidth, abilities.cellHeight};
 }
 
 enum class Halves { asFits, always, never };
@@ -55,11 +129,8 @@ enum class Halves { asFits, always, never };
 struct ShowOptions {
     TerminalColours colours = TerminalColours::rgb;
     Halves halves = Halves::asFits;
+    bool pixels = false;
 };
-
-bool writeAll(std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-}
 
 // A file that a reader knows by its first bytes is a picture to convert; anything else is
 // taken for ANSI text, which has no signature.
@@ -94,7 +165,51 @@ bool useHalves(const AnsiPicture& picture, const ShowOptions& options, TerminalS
            terminal.rows > terminalRows(picture, true);
 }
 
-int showFile(const std::string& path, const ShowOptions& options) {
+// ESC 7 and ESC 8.
+constexpr const char* saveCursor = "\0337";
+constexpr const char* restoreCursor = "\0338";
+
+void appendNumber(std::string& out, int n) {
+    out += std::to_string(n);
+}
+
+// The render's picture in pixels, in bands of a few lines of cells, each drawn where room was
+// made for it first (the terminal scrolling as it would for text), so that every terminal
+// leaves the cursor in the same place whatever it does with it after a picture, and no more
+// than a band is held. The cursor ends at the start of the line below the picture.
+bool writePixels(const AnsiPicture& picture, const PixelTerminal& terminal, TerminalSize size) {
+    int width = renderWidth(picture), height = renderHeight(picture, false);
+    int linesPerBand = std::clamp(size.rows - 1, 1, 8);
+    int bandHeight = linesPerBand * terminal.cellHeight;
+    std::vector<uint32_t> pixels;
+    std::string out;
+    for (int top = 0; top < height; top += bandHeight) {
+        int rows = std::min(bandHeight, height - top);
+        pixels.resize(size_t(width) * size_t(rows));
+        for (int y = 0; y < rows; ++y)
+            drawPictureRow(picture, top + y, &pixels[size_t(y) * size_t(width)]);
+        int lines = (rows + terminal.cellHeight - 1) / terminal.cellHeight;
+        out.clear();
+        out += '\r';
+        out.append(size_t(lines), '\n');
+        out += "\x1b[";
+        appendNumber(out, lines);
+        out += 'A';
+        out += saveCursor;
+        out += terminal.protocol == PixelProtocol::Kitty ? kittyImage(pixels, width, rows, 0)
+                                                         : sixelImage(pixels, width, 0, rows);
+        out += restoreCursor;
+        out += "\x1b[";
+        appendNumber(out, lines);
+        out += 'B';
+        if (!writeAll(STDOUT_FILENO, out))
+            return false;
+    }
+    return true;
+}
+
+// `pixels` says how the terminal shows pictures in pixels, where they are asked for and it can.
+int showFile(const std::string& path, const ShowOptions& options, const PixelTerminal& pixels) {
     std::string bytes, why;
     if (!readPicture(path, bytes, why)) {
         std::fprintf(stderr, "%s\n", fileMessage(programName, path, why).c_str());
@@ -110,29 +225,43 @@ int showFile(const std::string& path, const ShowOptions& options) {
                      quoteName(path).c_str(), picture.usedColumns, terminal.columns);
         return 1;
     }
+    if (pixels.protocol != PixelProtocol::None) {
+        int across = terminal.columns * pixels.cellWidth;
+        if (renderWidth(picture) > across) {
+            std::fprintf(stderr,
+                         "tesseragrapher: %s: the picture is %d pixels wide and the terminal %d: "
+                         "widen the terminal to see it\n",
+                         quoteName(path).c_str(), renderWidth(picture), across);
+            return 1;
+        }
+        if (!writePixels(picture, pixels, terminal) || std::fflush(stdout) != 0) {
+            std::perror("tesseragrapher: standard output");
+            return 1;
+        }
+        return 0;
+    }
     TerminalStyle style{options.colours, useHalves(picture, options, terminal)};
     // A row at a time: what is held follows the width of the picture, not its length.
     std::string row;
     for (int r = 0; r < terminalRows(picture, style.halves); ++r) {
         row.clear();
         appendTerminalRow(picture, style, r, row);
-        if (!writeAll(row))
-            break;
-    }
-    if (std::ferror(stdout) || std::fflush(stdout) != 0) {
-        std::perror("tesseragrapher: standard output");
-        return 1;
+        if (!writeAll(STDOUT_FILENO, row)) {
+            std::perror("tesseragrapher: standard output");
+            return 1;
+        }
     }
     return 0;
 }
 
-enum LongOnly { colorsOption = 256, halfOption, noHalfOption, versionOption };
+enum LongOnly { colorsOption = 256, halfOption, noHalfOption, pixelsOption, versionOption };
 
 constexpr option longOptions[] = {
     {"colors", required_argument, nullptr, colorsOption},
     {"colours", required_argument, nullptr, colorsOption},
     {"half", no_argument, nullptr, halfOption},
     {"no-half", no_argument, nullptr, noHalfOption},
+    {"pixels", no_argument, nullptr, pixelsOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, versionOption},
     {nullptr, 0, nullptr, 0},
@@ -167,6 +296,9 @@ int runShow(int argc, char** argv) {
         case noHalfOption:
             options.halves = Halves::never;
             break;
+        case pixelsOption:
+            options.pixels = true;
+            break;
         case 'h':
             std::fputs(usage, stdout);
             std::fputs(help, stdout);
@@ -186,9 +318,20 @@ int runShow(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
+    PixelTerminal pixels;
+    if (options.pixels) {
+        TerminalSize terminal = terminalSize();
+        if (terminal.columns > 0)
+            pixels = askTerminal(terminal);
+        if (pixels.protocol == PixelProtocol::None)
+            std::fprintf(stderr, "tesseragrapher: show: %s: the pictures are shown as text\n",
+                         terminal.columns > 0
+                             ? "this terminal shows no pictures in pixels (sixel or kitty graphics)"
+                             : "standard output is no terminal");
+    }
     int status = 0;
     for (int i = optind; i < argc; ++i)
-        if (showFile(argv[i], options) != 0)
+        if (showFile(argv[i], options, pixels) != 0)
             status = 1;
     return status;
 }

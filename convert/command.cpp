@@ -4,6 +4,7 @@
 #include "convert/output.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
+#include "ground/safe_file.h"
 #include "ground/standard_input.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "convert/rows.h"
 #include "convert/sauce.h"
 #include "ground/quote.h"
+#include "ground/safe_file.h"
 #include "pictures/to_gif.h"
 
 #include <cctype>

@@ -16,18 +16,6 @@
 namespace convert {
 namespace {
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool hostNameInUse(const std::string& name) {
     return !nameInAnyCase(name).empty();
 }
@@ -81,24 +69,7 @@ Published publishDirectly(const std::string& name, const std::string& bytes, boo
 } // namespace
 
 std::string nameInAnyCase(const std::string& name) {
-    return entryInAnyCase(directoryOf(name), baseName(name));
-}
-
-std::string baseNameOf(const std::string& path) {
-    return baseName(path);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return entryInAnyCase(directoryOf(name), baseNameOf(name));
 }
 
 void removePartialOutputOnSignals() {
@@ -111,7 +82,7 @@ void removePartialOutputOnSignals() {
 
 Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
     taken = false;
-    std::string hidden = directoryOf(name) + "/." + baseName(name) + ".XXXXXX";
+    std::string hidden = directoryOf(name) + "/." + baseNameOf(name) + ".XXXXXX";
     if (hidden.size() >= sizeof partialPath)
         return failure("the name is too long");
     std::strcpy(partialPath, hidden.c_str());
@@ -176,13 +147,13 @@ Published publishToStandardOutput(const std::string& bytes) {
 }
 
 std::string outputStem(const std::string& picture, const std::string& directory) {
-    std::string base = baseName(picture);
+    std::string base = baseNameOf(picture);
     size_t dot = base.rfind('.');
     if (dot != std::string::npos && dot > 0)
         base.resize(dot);
     if (!directory.empty())
         return (directory.back() == '/' ? directory : directory + "/") + base;
-    std::string dir = picture.substr(0, picture.size() - baseName(picture).size());
+    std::string dir = picture.substr(0, picture.size() - baseNameOf(picture).size());
     return dir + base;
 }
 

@@ -25,9 +25,6 @@ Published publishBeside(const std::string& stem, const std::string& bytes);
 // counting as taken in any case of its letters.
 Published publishGifBeside(const std::string& stem, const std::string& bytes);
 
-// All of `bytes` to fd, a write interrupted by a signal tried again; false when a write fails.
-bool writeAll(int fd, const std::string& bytes);
-
 // All of `bytes` to standard output.
 Published publishToStandardOutput(const std::string& bytes);
 
@@ -38,8 +35,6 @@ std::string outputStem(const std::string& picture, const std::string& directory)
 // The name of the entry that `name` names in its directory in some case of its letters ("cat.ans"
 // for CAT.ANS), or empty when there is none.
 std::string nameInAnyCase(const std::string& name);
-// The last part of a path.
-std::string baseNameOf(const std::string& path);
 
 // A hidden file being written is removed if a signal ends the process.
 void removePartialOutputOnSignals();

@@ -50,3 +50,12 @@ void abandonFile(PendingFile& file);
 
 // The whole of `bytes` as the file `target`: 0, or the error with nothing of it left.
 int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement);
+
+// All of `bytes` to fd, a write interrupted by a signal tried again; false (errno set, EIO for a
+// write that took nothing) when a write fails.
+bool writeAll(int fd, std::string_view bytes);
+
+// The directory a path names its file in ("." for a bare name, "/" for one at the root), and
+// the file's own name, the part after the last slash.
+std::string directoryOf(const std::string& path);
+std::string baseNameOf(const std::string& path);

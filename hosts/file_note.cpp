@@ -4,6 +4,14 @@
 #include "ansiview/picture.h"
 #include "ground/quote.h"
 
+std::string refusedPictureNote(const std::string& hostPath) {
+    // The program resolves names from its current directory, which is the user's.
+    std::string path = hostPath.starts_with("./") ? hostPath.substr(2) : hostPath;
+    std::string name = quoteName(path);
+    return name + " is not a GIF the program opens; to make one: tesseragrapher convert --to-gif " +
+           name;
+}
+
 std::string writtenFileNote(const WrittenFile& file) {
     // Quoted: the name is what was typed at the prompt, and goes to a title bar, a terminal's
     // line and standard error.

@@ -49,6 +49,10 @@ void NoWindowHost::fileWritten(Machine&, const WrittenFile& file) {
     std::fprintf(stderr, "tesseragrapher: %s\n", writtenFileNote(file).c_str());
 }
 
+void NoWindowHost::pictureRefused(Machine&, const std::string& hostPath) {
+    std::fprintf(stderr, "tesseragrapher: %s\n", refusedPictureNote(hostPath).c_str());
+}
+
 void printTextScreen(const Machine& m) {
     std::fputs(textScreenLines(m.video).c_str(), stdout);
     std::fflush(stdout);

@@ -20,6 +20,7 @@ class NoWindowHost : public Host {
     void keyPollEmpty(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
     void fileWritten(Machine& machine, const WrittenFile& file) override;
+    void pictureRefused(Machine& machine, const std::string& hostPath) override;
 };
 
 // Prints the text screen to standard output, in UTF-8, without trailing blanks or blank rows

@@ -118,8 +118,10 @@ HeaderCheck checkPictureHeader(PictureReads& reads) {
 Stage readPictureHeader() {
     openBinaryFile(pictureSpec, pictureChannel);
     PictureFileReads reads;
-    if (checkPictureHeader(reads) != HeaderCheck::Accepted)
+    if (checkPictureHeader(reads) != HeaderCheck::Accepted) {
+        pictureRefused(pictureChannel);
         showPictureError();
+    }
     closeFile(pictureChannel);
     return Stage{decodeAndCapture};
 }

@@ -177,11 +177,19 @@ const char* faultText(Fault fault) {
     return "Damaged or cut picture file";
 }
 
+constexpr std::size_t readBlock = std::size_t{64} << 10;
+
 Fault readPicture(const char* path, RowSink& sink) {
     Input input;
     input.file = std::fopen(path, "rb");
     if (input.file == nullptr) {
         return Fault::cannotOpen;
+    }
+    // The readers ask for a few kilobytes at a time, which stdio's own 4 KB buffer made tens of
+    // thousands of system calls for a large picture. The buffer outlives the file's closing.
+    Buffer block;
+    if (block.allocate(readBlock)) {
+        std::setvbuf(input.file, reinterpret_cast<char*>(block.data()), _IOFBF, readBlock);
     }
     struct stat status {};
     Fault fault = Fault::cannotOpen;

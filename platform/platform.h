@@ -129,6 +129,10 @@ FileReport createTextFile(std::string_view name, int16_t channel);
 FileReport writeText(int16_t channel, std::string_view text, bool lineEnd);
 // Writes out what is buffered and closes; adds nothing to the file.
 FileReport closeFile(int16_t channel);
+// The program cannot read the picture open on this channel and is about to say so on its own
+// screen: the host may say in its own frame how to make a picture the program opens. Nothing
+// the program shows changes.
+void pictureRefused(int16_t channel);
 // Closes a file created by createTextFile and removes it, so that no partial output stays;
 // after a closeFile that answered Failed it removes what that close left.
 void discardFile(int16_t channel);

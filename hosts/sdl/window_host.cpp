@@ -268,6 +268,17 @@ void WindowHost::fileWritten(Machine& m, const WrittenFile& file) {
     titleBackAt = 0;
 }
 
+// The refusal stays in the title through the last screen, which shows the program's own
+// message.
+void WindowHost::pictureRefused(Machine& m, const std::string& hostPath) {
+    NoWindowHost::pictureRefused(m, hostPath);
+    refusal = refusedPictureNote(hostPath);
+    title = std::string(windowTitle) + " - " + refusal;
+    if (window)
+        SDL_SetWindowTitle(window, title.c_str());
+    titleBackAt = 0;
+}
+
 void WindowHost::toggleFullScreen() {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -285,7 +296,9 @@ void WindowHost::programEnding(Machine& m, int status) {
         return NoWindowHost::programEnding(m, status);
     if (closedByUser)
         return;
-    std::string ended = status == 0 ? "the program has ended" : "the program stopped on a failure";
+    std::string ended = !refusal.empty() ? refusal
+                        : status == 0    ? "the program has ended"
+                                         : "the program stopped on a failure";
     SDL_SetWindowTitle(
         window,
         (std::string(windowTitle) + " - " + ended + ": press a key or close the window").c_str());

@@ -23,6 +23,7 @@ class WindowHost : public NoWindowHost {
     void programRunning(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
     void fileWritten(Machine& machine, const WrittenFile& file) override;
+    void pictureRefused(Machine& machine, const std::string& hostPath) override;
 
   private:
     void showFrameWhenDue(Machine& machine);
@@ -39,7 +40,8 @@ class WindowHost : public NoWindowHost {
     std::unique_ptr<Presenter> presenter;
     uint64_t nextFrame = 0;
     uint64_t titleBackAt = 0;
-    std::string title; // the title between notes
+    std::string title;   // the title between notes
+    std::string refusal; // the refused picture's note, kept to the end
     int keysThisPump = 0;
     // Where this host last put the driver's position; a different one was set by the program.
     int mouseX = -1, mouseY = -1;

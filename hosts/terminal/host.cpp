@@ -21,10 +21,6 @@ constexpr int escapeWaitMs = 50;
 // How long the terminal may take to answer the questions about what it can show.
 constexpr int answerWaitMs = 500;
 
-bool startsWith(const char* text, std::string_view prefix) {
-    return text && std::string_view(text).substr(0, prefix.size()) == prefix;
-}
-
 bool sameDisplay(const DisplayState& a, const Machine& m) {
     const Video& v = m.video;
     const Video& w = a.video;
@@ -75,15 +71,13 @@ bool TerminalHost::open(Machine& m, std::string& failure) {
     return true;
 }
 
-// Asks what the terminal can show. The Linux console shows text only; inside tmux or screen
-// the graphics protocol's query would set the window's title, and its pictures would not pass.
+// Asks what the terminal can show (abilityQuestions says which terminals are not asked what).
 void TerminalHost::probe(Machine& m) {
-    const char* term = std::getenv("TERM");
-    if (startsWith(term, "linux"))
+    AbilityQuestions questions =
+        abilityQuestions(std::getenv("TERM"), std::getenv("TMUX") != nullptr);
+    if (!questions.ask)
         return;
-    bool multiplexer =
-        std::getenv("TMUX") || startsWith(term, "screen") || startsWith(term, "tmux");
-    writeTerminal(abilityQueries(!multiplexer));
+    writeTerminal(abilityQueries(questions.askKitty));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
     bool answered = false;
     while (!answered) {
@@ -247,8 +241,18 @@ void TerminalHost::fileWritten(Machine&, const WrittenFile& file) {
     redraw = true;
 }
 
+// On the spare line while the program's own message shows, and below its last screen once the
+// terminal is given back.
+void TerminalHost::pictureRefused(Machine&, const std::string& hostPath) {
+    note = refusedPictureNote(hostPath);
+    refused = true;
+    redraw = true;
+}
+
 void TerminalHost::programEnding(Machine& m, int) {
     endTerminalSession(textScreenLines(m.video));
+    if (refused)
+        std::fprintf(stderr, "tesseragrapher: %s\n", note.c_str());
 }
 
 int runTerminalHost() {

@@ -2,7 +2,6 @@
 // the machine, and the pace of a program that polls.
 #pragma once
 
-#include "hosts/terminal/abilities.h"
 #include "hosts/terminal/input.h"
 #include "hosts/terminal/pixels.h"
 #include "hosts/terminal/screen.h"
@@ -32,6 +31,7 @@ class TerminalHost : public Host {
     void keyPollEmpty(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
     void fileWritten(Machine& machine, const WrittenFile& file) override;
+    void pictureRefused(Machine& machine, const std::string& hostPath) override;
 
   private:
     void probe(Machine& machine);
@@ -54,4 +54,5 @@ class TerminalHost : public Host {
     std::string output;
     // What the line beside the display says ("saved CAT.ANS, 79 x 50"), or nothing.
     std::string note;
+    bool refused = false; // the note is a refused picture's, said again at the end
 };

@@ -1,4 +1,5 @@
 // Bringing the terminal from what it shows to what it should show.
+#include "ground/ansi_codes.h"
 #include "ground/cp437.h"
 #include "hosts/terminal/screen.h"
 
@@ -16,12 +17,7 @@ void colour(std::string& out, uint32_t c, bool foreground) {
         out += foreground ? "39" : "49";
         return;
     }
-    out += foreground ? "38;2;" : "48;2;";
-    number(out, int(c >> 16 & 255));
-    out += ';';
-    number(out, int(c >> 8 & 255));
-    out += ';';
-    number(out, int(c & 255));
+    appendRgbCode(out, foreground ? 38 : 48, c);
 }
 
 // The picture moved by (dx, dy) cells: the cells of `now` that equal the shown cell they came

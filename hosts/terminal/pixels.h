@@ -4,7 +4,7 @@
 // changed (kitty, compressed).
 #pragma once
 
-#include "hosts/terminal/abilities.h"
+#include "ground/terminal_pixels.h"
 #include "hosts/terminal/screen.h"
 #include "platform/machine/machine.h"
 
@@ -26,10 +26,6 @@ PixelBox placePixels(int columns, int rows, int cellWidth, int cellHeight);
 
 // The machine's graphics screen as the box's pixels, 0x00RRGGBB, with the driver's pointer.
 void pixelPicture(const Machine& machine, const PixelBox& box, std::vector<uint32_t>& pixels);
-
-// The encodings: rows [firstRow, endRow) of a picture `width` pixels wide.
-std::string sixelImage(const std::vector<uint32_t>& pixels, int width, int firstRow, int endRow);
-std::string kittyImage(const std::vector<uint32_t>& pixels, int width, int height);
 
 class PixelPainter {
   public:

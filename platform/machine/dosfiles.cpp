@@ -244,6 +244,10 @@ std::string DosFiles::findNext() {
     return matches[nextMatch++];
 }
 
+std::string DosFiles::hostPathOf(int16_t channel) const {
+    return isOpen(channel) ? channels[size_t(channel)].hostPath : std::string();
+}
+
 DosFiles::Channel& DosFiles::channelFor(int16_t channel) {
     if (channel < 1 || channel >= int16_t(channels.size())) {
         platformFailure("file channel " + std::to_string(channel) + " does not exist");

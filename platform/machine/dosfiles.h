@@ -55,6 +55,8 @@ class DosFiles {
     void discard(int16_t channel);
     void closeAll();
     bool isOpen(int16_t channel) const;
+    // Where the file open on a channel is, or empty when none is open there.
+    std::string hostPathOf(int16_t channel) const;
     // The output file that the last close finished, once; nothing when that close did not
     // finish one.
     std::optional<WrittenFile> takeWritten();

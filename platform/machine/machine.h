@@ -29,6 +29,9 @@ class Host {
     // The program finished writing a file. A host may say so in its own frame (a window's
     // title, a terminal line beside the screen), never on the emulated display.
     virtual void fileWritten(Machine&, const WrittenFile&) {}
+    // The program refused the picture at this host path (it cannot read it), and shows so on
+    // its own screen; a host may say in its own frame how to make one it opens.
+    virtual void pictureRefused(Machine&, const std::string& /*hostPath*/) {}
 };
 
 struct MachineCounters {

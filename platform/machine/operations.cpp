@@ -137,6 +137,11 @@ FileReport closeFile(int16_t channel) {
         m.host->fileWritten(m, *written);
     return report;
 }
+void pictureRefused(int16_t channel) {
+    Machine& m = machine();
+    if (std::string path = m.files.hostPathOf(channel); !path.empty() && m.host)
+        m.host->pictureRefused(m, path);
+}
 void discardFile(int16_t channel) {
     machine().files.discard(channel);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -18,10 +19,32 @@ std::string blocks(int n) {
     return std::string(size_t(n), '\xDB');
 }
 
-TEST(AttributeToAnsi, SwapsBlueWithRedAndCyanWithBrown) {
-    const int16_t ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    for (int16_t a = 0; a < 16; ++a)
-        EXPECT_EQ(attributeToAnsi(a), ansi[a]) << "attribute " << a;
+// Every foreground on every background, in a dark shade so that both show, read back by pyte
+// and rendered by ansilove (check_ansi.py): the colour codes are the ones those readers take
+// for the cell's colours, whatever order the writer keeps them in.
+TEST_F(AnsiWriter, EveryColourPairReadsBackAsItsColoursInPyteAndAnsilove) {
+    std::vector<Cell> cells;
+    for (int16_t b = 0; b < 8; ++b) {
+        for (int16_t f = 0; f < 16; ++f)
+            cells.push_back({f, b, 2});
+    }
+    placeCells(cells);
+    saveAnsiPicture();
+    std::ostringstream expected;
+    for (int row = 0; row < 50; ++row) {
+        for (int col = 0; col < 79; ++col) {
+            size_t at = size_t(row) * 79 + size_t(col);
+            Cell c = at < cells.size() ? cells[at] : blackCell;
+            expected << c.f << "," << c.b << "," << c.s << " ";
+        }
+        expected << "\n";
+    }
+    writeFile(dir.out / "CAT.cells", expected.str());
+    ProgramResult check =
+        runProgramIn(dir.out, {"/usr/bin/python3", TG_SOURCE_DIR "/tests/ansi/check_ansi.py",
+                               (dir.work / "CAT.ANS").string(), (dir.out / "CAT.cells").string(),
+                               "50", dir.out.string()});
+    EXPECT_EQ(check.status, 0) << check.output << check.errors;
 }
 
 // Cells placed in reading order from a starting column of row 0 (running on into row 1), the

@@ -10,6 +10,9 @@
         in its exact colour and any other character between its two colours.
     check_view.py narrow PROGRAM FILE.ANS WORKDIR
         runs it in a pane of 60 columns: a message and status 1, not a broken picture.
+    check_view.py no-pixels PROGRAM FILE.ANS WORKDIR
+        runs `PROGRAM show --pixels FILE.ANS` in a pane (tmux shows no pixels): the picture as
+        text, one note on standard error, and the terminal's modes as they were.
     check_view.py render PROGRAM FILE.ANS WORKDIR
         renders the file with PROGRAM and with ansilove (its 80 x 50 font for 50 lines) and
         compares each cell's average colour in the two PNGs.
@@ -245,6 +248,28 @@ def check_show(program, path, workdir, extra, complaints):
                           % pane.display[shown_rows])
 
 
+def check_no_pixels(program, path, workdir, complaints):
+    """show --pixels in a terminal without pictures in pixels (tmux): the picture as text and
+    one note, after asking the terminal; the terminal echoes and reads lines afterwards as
+    before."""
+    note = os.path.join(workdir, "no-pixels.err")
+    command = "%s show --pixels %s 2> %s; s=$?; stty -a | tr -s ' ;\\n' '\\n\\n\\n' " \
+              "| grep -x -e echo -e icanon | tr '\\n' ' '; echo; echo status $s" \
+              % (program, path, note)
+    text, _ = run_in_pane(command, 80, 60, workdir)
+    if "status 0" not in text:
+        complaints.append("no-pixels: show did not end with status 0: %r" % text[-300:])
+    if "icanon echo" not in text:
+        complaints.append("no-pixels: the terminal's echo and lines are not as before: %r"
+                          % text[-300:])
+    with open(note) as f:
+        said = f.read()
+    if "this terminal shows no pictures in pixels" not in said or said.count("\n") != 1:
+        complaints.append("no-pixels: the note is %r" % said)
+    if text.count("\u2591") < 100:
+        complaints.append("no-pixels: the picture is not shown as text: %r" % text[:300])
+
+
 def cell_averages(png, columns, rows, cell_height):
     image = Image.open(png).convert("RGB")
     if image.size != (8 * columns, cell_height * rows):
@@ -308,6 +333,8 @@ def main():
         check_show(program, path, workdir, sys.argv[5:], complaints)
     elif mode == "narrow":
         check_narrow(program, path, workdir, complaints)
+    elif mode == "no-pixels":
+        check_no_pixels(program, path, workdir, complaints)
     else:
         check_render(program, path, workdir, complaints)
     sys.exit(1 if print_complaints(complaints) else 0)

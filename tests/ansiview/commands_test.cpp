@@ -87,6 +87,36 @@ TEST(ShowCommand, WritesEveryFileInTurnAndNoSauce) {
     EXPECT_EQ(r.output.find("\xe2\x86\x92"), std::string::npos) << "byte 26 shown as an arrow";
 }
 
+// Every command reports one version, the one the interactive program's title screen shows.
+TEST(Commands, EveryCommandReportsTheVersionOfTheTitleScreen) {
+    std::string title = readText(fs::path(TG_GOLDEN_DIR) / "driver" / "title.txt");
+    size_t at = title.find("TESSERAGRAPHER version ");
+    ASSERT_NE(at, std::string::npos);
+    at += std::string("TESSERAGRAPHER version ").size();
+    std::string version = title.substr(at, title.find(' ', at) - at);
+    TempDir dir;
+    for (const char* command : {"convert", "show", "render"}) {
+        ProgramResult r = runProgramIn(dir.work, {program().string(), command, "--version"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.output, std::string("tesseragrapher ") + command + " " + version + "\n");
+    }
+}
+
+// Standard output that takes nothing (a full disk): the failure is said and the status is 1,
+// never a picture reported shown.
+TEST(ShowCommand, AnOutputThatTakesNothingFails) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this machine";
+    TempDir dir;
+    ProgramResult r =
+        runProgramIn(dir.work, {"/bin/sh", "-c", "exec \"$0\" show \"$1\" > /dev/full",
+                                program().string(), picture("wizard-80x50.ANS").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("tesseragrapher: standard output: No space left on device"),
+              std::string::npos)
+        << r.errors;
+}
+
 // Any picture the readers take is shown as the ANSI picture convert makes of it, whichever
 // way of laying out the cells is asked for.
 TEST(ShowCommand, APictureIsShownAsItsConversion) {
@@ -128,6 +158,22 @@ TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
     for (size_t at = 0; (at = r.output.find("\r\n", at)) != std::string::npos; at += 2)
         ++rows;
     EXPECT_EQ(rows, 25u) << "two lines a row";
+}
+
+// Pictures in pixels go only to a terminal that shows them; anywhere else the picture comes as
+// text, with a note of why.
+TEST(ShowCommand, PixelsWhereTheyCannotBeShownComeAsText) {
+    TempDir dir;
+    std::string file = picture("wizard-80x25.ANS").string();
+    ProgramResult asText = runProgramIn(dir.work, {program().string(), "show", file});
+    ProgramResult asked =
+        runProgramIn(dir.work, {program().string(), "show", "--pixels", file, file});
+    EXPECT_EQ(asked.status, 0);
+    EXPECT_EQ(asked.output, asText.output + asText.output);
+    EXPECT_EQ(asked.errors,
+              "tesseragrapher: show: standard output is no terminal: the pictures are shown as "
+              "text\n")
+        << "one note for all the pictures";
 }
 
 TEST(RenderCommand, NamesThePngAfterThePictureAndKeepsExistingFiles) {

@@ -1,33 +1,20 @@
 #include "colour_fixture.h"
+#include "ground/vga.h"
 
 #include <set>
 #include <vector>
 
 namespace {
 
+// The program's palette lines (blue, green, red) against the VGA's own text colours, the
+// colours every host shows (red, green, blue).
 TEST(BasePalette, HoldsTheSixteenTextColoursInAttributeOrder) {
     createTables();
     loadBasePalette();
-    const std::array<Colour, 16> expected = {{
-        {0, 0, 0},
-        {0, 0, 42},
-        {0, 42, 0},
-        {0, 42, 42},
-        {42, 0, 0},
-        {42, 0, 42},
-        {42, 21, 0},
-        {42, 42, 42},
-        {21, 21, 21},
-        {21, 21, 63},
-        {21, 63, 21},
-        {21, 63, 63},
-        {63, 21, 21},
-        {63, 21, 63},
-        {63, 63, 21},
-        {63, 63, 63},
-    }};
     for (int attribute = 0; attribute < 16; ++attribute) {
-        EXPECT_EQ(BasePalette[attribute], expected[attribute]) << "attribute " << attribute;
+        const std::array<uint8_t, 3>& vga = textColours[size_t(attribute)];
+        EXPECT_EQ(BasePalette[attribute], (Colour{vga[0], vga[1], vga[2]}))
+            << "attribute " << attribute;
     }
 }
 

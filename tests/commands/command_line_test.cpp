@@ -27,13 +27,6 @@ ProgramResult runWithInput(const fs::path& cwd, const fs::path& input,
     return runProgramIn(cwd, args);
 }
 
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 std::string usageLines(const std::string& command, const std::string& what) {
     std::string name = command.empty() ? "tesseragrapher" : "tesseragrapher " + command;
     return name + ": " + what + "\nTry '" + name + " --help' for more information.\n";

@@ -19,13 +19,6 @@ ProgramResult convertIn(const fs::path& cwd, std::vector<std::string> args) {
     return runProgramIn(cwd, args);
 }
 
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 class Command : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -1,6 +1,8 @@
 #include "tests/convert/pictures.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -42,6 +44,40 @@ std::size_t firstImageAt(const std::vector<std::uint8_t>& gif) {
 }
 
 } // namespace
+
+namespace {
+
+// The keys, without a mouse, from a fresh start to the view and its save: the overview opens
+// with the pointer at the screen's centre, (160, 100), and a key moves it a pixel; where the
+// program stops it near an edge, the keys beyond do nothing, so the script needs no knowledge
+// of where that is (nor of how the preview then moves its centre inside the picture). F1
+// opens the preview at the pointer, F1 steps the zoom, F2 takes the 80 x 25 layout, F4 saves.
+std::string scriptFor(const convert::View& v, const std::string& picture) {
+    std::ostringstream s;
+    s << "key Enter\ntext " << picture << "\nkey Enter\n";
+    auto keys = [&s](const char* key, int n) {
+        for (int i = 0; i < n; ++i)
+            s << "key " << key << "\n";
+    };
+    keys(v.centreX > 160 ? "Right" : "Left", std::abs(v.centreX - 160));
+    keys(v.centreY > 100 ? "Down" : "Up", std::abs(v.centreY - 100));
+    keys("F1", v.zoom);
+    keys("F2", v.lines == 25 ? 1 : 0);
+    s << "key F4\nkey Esc\nkey Esc\nkey Enter\n";
+    return s.str();
+}
+
+} // namespace
+
+std::string savedFor(const TempDir& dir, const std::string& stem, const convert::View& view) {
+    HeadlessRun run = runHeadless(dir, scriptFor(view, stem), {"--no-mouse"});
+    EXPECT_EQ(run.status, 0) << run.errors << run.endScreen;
+    fs::path saved = dir.work / (stem + ".ANS");
+    EXPECT_TRUE(fs::exists(saved)) << saved;
+    std::string bytes = fs::exists(saved) ? readText(saved) : std::string();
+    fs::remove(saved);
+    return bytes;
+}
 
 std::vector<Rgb> spreadColours(int n, std::uint32_t seed) {
     std::vector<Rgb> colours;

@@ -2,7 +2,9 @@
 // and the same pictures with what GIF89a files carry before and after their first image.
 #pragma once
 
+#include "convert/load.h"
 #include "tests/support/gif_maker.h"
+#include "tests/support/support.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +15,12 @@ struct PictureCase {
     const char* why;
     GifPicture gif;
 };
+
+// The file the interactive program saves, from a fresh start, for `view` of the picture
+// `stem`.GIF in dir.work (the keys that reach the view are worked out without knowledge of
+// where the program stops the pointer or moves the preview's centre); the file is taken away
+// again, so that the next save gets the same name.
+std::string savedFor(const TempDir& dir, const std::string& stem, const convert::View& view);
 
 // Pictures of every kind the interactive program accepts.
 std::vector<PictureCase> pictureCases();

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -19,47 +19,6 @@ const std::vector<View> views = {
     {4, 0, 0, 25},     {1, 0, 0, 50},     {1, 319, 199, 50}, {1, 319, 199, 25},
     {2, 300, 20, 50},  {3, 50, 180, 25},  {1, 100, 60, 25},  {2, 17, 190, 50},
 };
-
-// Where the preview's redraw moves a centre at zoom level z (0..3).
-int clampX(int x, int z) {
-    return std::clamp(x, 40 * z + 39, 279 - 40 * z);
-}
-int clampY(int y, int z) {
-    return std::clamp(y, 25 * z + 24, 174 - 25 * z);
-}
-
-// The keys, without a mouse, from the overview to each view and its save: the pointer box
-// moves a pixel a key (it stays 5 pixels inside the screen), F1 opens the preview there, F1
-// steps the zoom, F2 takes the 80 x 25 layout, F4 saves, and Esc goes back to the overview
-// with the pointer at the window's centre.
-std::string scriptFor(const std::vector<View>& wanted, const std::string& picture = "CAT") {
-    std::ostringstream s;
-    s << "key Enter\ntext " << picture << "\nkey Enter\n";
-    int px = 160, py = 100;
-    auto keys = [&s](const char* key, int n) {
-        for (int i = 0; i < n; ++i)
-            s << "key " << key << "\n";
-    };
-    for (const View& v : wanted) {
-        int tx = std::clamp<int>(v.centreX, 5, 314), ty = std::clamp<int>(v.centreY, 5, 194);
-        keys(tx > px ? "Right" : "Left", std::abs(tx - px));
-        keys(ty > py ? "Down" : "Up", std::abs(ty - py));
-        keys("F1", v.zoom);
-        keys("F2", v.lines == 25 ? 1 : 0);
-        keys("F4", 1);
-        keys("Esc", 1);
-        px = clampX(tx, v.zoom - 1);
-        py = clampY(ty, v.zoom - 1);
-    }
-    s << "key Esc\nkey Enter\n";
-    return s.str();
-}
-
-std::string namedSave(int n) {
-    static const char* first[] = {".ANS", ".AN0", ".AN1", ".AN2", ".AN3", ".AN4",
-                                  ".AN5", ".AN6", ".AN7", ".AN8", ".AN9"};
-    return std::string("CAT") + (n < 11 ? first[n] : ".A" + std::to_string(n - 1));
-}
 
 std::string converted(const fs::path& picture, const View& view) {
     std::string bytes, reason;
@@ -77,13 +36,9 @@ TEST(SameBytes, AsTheInteractiveSaveForEachPictureAndView) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         TempDir dir;
         writeFile(dir.work / "CAT.GIF", makeGif(c.gif));
-        HeadlessRun run = runHeadless(dir, scriptFor(views), {"--no-mouse"});
-        ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
-        for (size_t i = 0; i < views.size(); ++i) {
-            SCOPED_TRACE(describe(views[i]));
-            fs::path saved = dir.work / namedSave(int(i));
-            ASSERT_TRUE(fs::exists(saved));
-            EXPECT_EQ(converted(dir.work / "CAT.GIF", views[i]), readText(saved));
+        for (const View& v : views) {
+            SCOPED_TRACE(describe(v));
+            EXPECT_EQ(converted(dir.work / "CAT.GIF", v), savedFor(dir, "CAT", v));
         }
     }
 }
@@ -129,12 +84,9 @@ TEST(SameBytes, ToGifWritesWhatTheInteractiveProgramOpens) {
             dir.work, {buildPath("tesseragrapher").string(), "convert", "--to-gif", "pic.gif"});
         ASSERT_EQ(made.status, 0) << made.errors;
         ASSERT_TRUE(fs::exists(dir.work / "pic-1.GIF")) << "pic.gif holds the first name";
-        HeadlessRun run = runHeadless(dir, scriptFor(someViews, "pic-1"), {"--no-mouse"});
-        ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
-        for (size_t v = 0; v < someViews.size(); ++v) {
-            SCOPED_TRACE(describe(someViews[v]));
-            std::string saved = "pic-1" + namedSave(int(v)).substr(3);
-            EXPECT_EQ(readText(dir.work / saved), converted(dir.work / "pic.gif", someViews[v]));
+        for (const View& v : someViews) {
+            SCOPED_TRACE(describe(v));
+            EXPECT_EQ(savedFor(dir, "pic-1", v), converted(dir.work / "pic.gif", v));
         }
     }
     TempDir dir;
@@ -149,9 +101,7 @@ TEST(SameBytes, ToGifWritesWhatTheInteractiveProgramOpens) {
     EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF87a");
     EXPECT_EQ(gif[6] | gif[7] << 8, 640) << "fitted into 640 x 480";
     EXPECT_EQ(gif[13 + 768], ',') << "the image straight after its 256-colour table";
-    HeadlessRun run = runHeadless(dir, scriptFor({views[3]}, "photo"), {"--no-mouse"});
-    ASSERT_EQ(run.status, 0) << run.errors << run.endScreen;
-    EXPECT_EQ(readText(dir.work / "photo.ANS"), converted(dir.work / "photo.GIF", views[3]));
+    EXPECT_EQ(savedFor(dir, "photo", views[3]), converted(dir.work / "photo.GIF", views[3]));
 }
 
 } // namespace

@@ -20,13 +20,6 @@ fs::path program() {
     return buildPath("tesseragrapher");
 }
 
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 bool isPng(const fs::path& path) {
     std::string text = readText(path);
     return text.size() > 8 && text.compare(1, 3, "PNG") == 0;

@@ -388,14 +388,22 @@ TEST_P(EndTest, TheLastScreenStaysUntilAKey) {
     EXPECT_EQ(waitForExit(program, 0), -1) << "the program ended without a key";
     act({"key", "x"});
     EXPECT_EQ(waitForExit(program, settleMs), c.status) << readText(dir.out / "window.err");
+    if (std::string_view(c.ended).find("--to-gif") != std::string_view::npos) {
+        EXPECT_NE(readText(dir.out / "window.err").find("tesseragrapher: " + std::string(c.ended)),
+                  std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, EndTest,
     ::testing::Values(
+        // The title, and standard error, say how to make a picture the program opens.
         EndCase{"RefusedPicture",
                 {{"key", "Return"}, {"type", "NOTGIF"}, {"key", "Return"}},
-                "key Enter\ntext NOTGIF\nkey Enter\n"},
+                "key Enter\ntext NOTGIF\nkey Enter\n",
+                0,
+                "NOTGIF.GIF is not a GIF the program opens; to make one: tesseragrapher convert "
+                "--to-gif NOTGIF.GIF"},
         EndCase{"ClosingScreen", {{"key", "Return"}, {"key", "Return"}}, "key Enter\nkey Enter\n"},
         EndCase{"Failure",
                 {{"key", "Return"}, {"type", "LOCKED"}, {"key", "Return"}},

@@ -190,6 +190,13 @@ std::vector<uint8_t> readBytes(const fs::path& path) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;

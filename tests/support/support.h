@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -85,6 +86,8 @@ ProgramResult runProgramWithin(const fs::path& cwd, const std::vector<std::strin
 std::string readText(const fs::path& path);
 std::vector<uint8_t> readBytes(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& content);
+// The names of the entries of a directory.
+std::set<std::string> namesIn(const fs::path& dir);
 void writeFile(const fs::path& path, const std::vector<uint8_t>& content);
 
 // A built program's path, such as buildPath("readgif").

@@ -1,6 +1,6 @@
 // Pictures in pixels: what the terminal's answers say it can show, where the picture goes,
 // and the sixel and kitty encodings read back to the very pixels.
-#include "hosts/terminal/abilities.h"
+#include "ground/terminal_pixels.h"
 #include "hosts/terminal/pixels.h"
 #include "tests/support/display_png.h"
 
@@ -57,6 +57,43 @@ TEST(TerminalAbilities, PixelsOnlyWhereTheTerminalSaysSo) {
     // Every query ends with the device attributes; the graphics query only when asked for.
     EXPECT_EQ(abilityQueries(true).substr(abilityQueries(true).size() - 3), "\x1b[c");
     EXPECT_EQ(abilityQueries(false).find("\x1b_G"), std::string::npos);
+}
+
+// The answers as one read gives them: run together, a key typed among them, the last perhaps
+// still to come.
+TEST(TerminalAbilities, AnswersReadTogetherAreTakenApart) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        PixelProtocol protocol;
+        bool last;
+    } cases[] = {
+        {"sixel, all at once", "\x1b[6;16;8t\x1b[?1;0;1024S\x1b[?62;4;22c", PixelProtocol::Sixel,
+         true},
+        {"kitty, a key typed between", "\x1b_Gi=31;OK\x1b\\q\x1b[6;18;9t\x1b[?62;c",
+         PixelProtocol::Kitty, true},
+        {"the device attributes not yet come", "\x1b[6;16;8t\x1b[?62;4", PixelProtocol::None,
+         false},
+        {"a graphics answer cut short", "\x1b[6;16;8t\x1b_Gi=31;OK", PixelProtocol::None, false},
+    };
+    for (const Case& c : cases) {
+        TerminalAbilities a;
+        EXPECT_EQ(noteAnswers(c.bytes, a), c.last) << c.what;
+        EXPECT_EQ(choosePixels(a), c.protocol) << c.what;
+    }
+    struct Asked {
+        const char* term;
+        bool multiplexed, ask, askKitty;
+    } asked[] = {
+        {"xterm-256color", false, true, true}, {"xterm-256color", true, true, false},
+        {"screen.xterm", false, true, false},  {"tmux-256color", false, true, false},
+        {"linux", false, false, false},        {nullptr, false, true, true},
+    };
+    for (const Asked& c : asked) {
+        AbilityQuestions q = abilityQuestions(c.term, c.multiplexed);
+        EXPECT_EQ(q.ask, c.ask) << (c.term ? c.term : "no TERM") << " " << c.multiplexed;
+        EXPECT_EQ(q.askKitty, c.askKitty) << (c.term ? c.term : "no TERM") << " " << c.multiplexed;
+    }
 }
 
 TEST(TerminalPixels, ThePictureIsAWholeMultipleOfItsSizeWithTheLastLineFree) {
@@ -205,6 +242,9 @@ TEST(TerminalPixels, AKittyPictureCarriesItsPixelsCompressedInChunks) {
         at = end + 2;
     }
     EXPECT_TRUE(ended);
+    // Without a number the picture replaces none shown before it.
+    std::string unnumbered = "\x1b_Ga=T,f=24,o=z,q=2,C=1,s=64,v=40,";
+    EXPECT_EQ(kittyImage(pixels, 64, 40, 0).substr(0, unnumbered.size()), unnumbered);
     std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::vector<uint8_t> packed;
     uint32_t acc = 0;

@@ -240,9 +240,14 @@ TEST(TerminalHost, EveryEndLeavesItsLastScreen) {
         const char* what;
         std::vector<std::string> typed;
         std::string lastLine;
+        std::string hostSays; // below the last screen, on the host's own line (it may wrap)
     } ends[] = {
-        {"a refused picture", {"NOTGIF", "Enter"}, "SYSTEM ERROR.....ERROR READING GIF"},
-        {"Ctrl+C at the prompt", {"C-c"}, "*Break*"},
+        {"a refused picture",
+         {"NOTGIF", "Enter"},
+         "SYSTEM ERROR.....ERROR READING GIF",
+         "tesseragrapher: NOTGIF.GIF is not a GIF the program opens; to make one: "
+         "tesseragrapher convert --to-gif NOTGIF.GIF\n"},
+        {"Ctrl+C at the prompt", {"C-c"}, "*Break*", ""},
     };
     for (const auto& end : ends) {
         SCOPED_TRACE(end.what);
@@ -262,6 +267,13 @@ TEST(TerminalHost, EveryEndLeavesItsLastScreen) {
         EXPECT_EQ(exitStatus(dir), 0);
         expectTerminalGivenBack(dir, tmux);
         EXPECT_TRUE(showsText(tmux, end.lastLine)) << tmux.text();
+        std::string shown = tmux.text(), unwrapped;
+        for (const std::string& row : lines(shown))
+            unwrapped += row + (row.size() < size_t(paneColumns) ? "\n" : "");
+        if (end.hostSays.empty())
+            EXPECT_EQ(shown.find("--to-gif"), std::string::npos) << shown;
+        else
+            EXPECT_NE(unwrapped.find(end.hostSays), std::string::npos) << shown;
     }
 }
 

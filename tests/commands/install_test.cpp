@@ -1,0 +1,187 @@
+// What `cmake --install` (and so `make install`) puts in place, installed below a temporary
+// folder as a packager does (DESTDIR), and what the installed files say.
+#include "tests/convert/pictures.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// The build's install, with prefix /usr below a fresh DESTDIR; the build folder's manifest of
+// an earlier install is kept as it was.
+class Installed : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        stage = new TempDir;
+        fs::path manifest = fs::path(TG_BUILD_DIR) / "install_manifest.txt";
+        std::optional<std::string> earlier;
+        if (fs::exists(manifest))
+            earlier = readText(manifest);
+        result = new ProgramResult(
+            runProgramWithin(stage->work, {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", "/usr"},
+                             {{"DESTDIR", (stage->root / "dest").string()}}, 60000));
+        if (fs::exists(manifest))
+            *listed = readText(manifest);
+        if (earlier)
+            writeFile(manifest, *earlier);
+        else
+            fs::remove(manifest);
+    }
+    static void TearDownTestSuite() {
+        delete stage;
+        delete result;
+    }
+    static fs::path dest() { return stage->root / "dest"; }
+    static fs::path bin() { return dest() / "usr/bin/tesseragrapher"; }
+
+    static inline TempDir* stage = nullptr;
+    static inline ProgramResult* result = nullptr;
+    static inline std::string* listed = new std::string;
+};
+
+TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
+    ASSERT_EQ(result->status, 0) << result->output << result->errors;
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dest()))
+        if (!entry.is_directory() || entry.is_symlink())
+            found.insert("/" + entry.path().lexically_relative(dest()).string());
+    const std::set<std::string> wanted = {
+        "/usr/bin/tesseragrapher",
+        "/usr/bin/readgif",
+        "/usr/libexec/tesseragrapher/tesseragrapher",
+        "/usr/libexec/tesseragrapher/readgif",
+        "/usr/libexec/tesseragrapher/tesseragrapher-window.so",
+        "/usr/share/man/man1/tesseragrapher.1",
+        "/usr/share/man/man1/tesseragrapher-convert.1",
+        "/usr/share/man/man1/tesseragrapher-show.1",
+        "/usr/share/man/man1/tesseragrapher-render.1",
+        "/usr/share/bash-completion/completions/tesseragrapher",
+    };
+    EXPECT_EQ(found, wanted);
+    // What the manifest lists is what uninstalling removes: every file, and only those.
+    std::set<std::string> inManifest;
+    std::istringstream lines(*listed);
+    for (std::string line; std::getline(lines, line);)
+        inManifest.insert(line);
+    EXPECT_EQ(inManifest, wanted);
+    // The programs in bin/ are relative links, good wherever DESTDIR puts them.
+    for (const char* program : {"tesseragrapher", "readgif"}) {
+        fs::path link = dest() / "usr/bin" / program;
+        ASSERT_TRUE(fs::is_symlink(link)) << program;
+        EXPECT_EQ(fs::read_symlink(link), fs::path("../libexec/tesseragrapher") / program);
+    }
+}
+
+TEST_F(Installed, TheInstalledProgramRunsFromItsLink) {
+    ASSERT_EQ(result->status, 0) << result->errors;
+    TempDir dir;
+    ProgramResult version = runProgramIn(dir.work, {bin().string(), "--version"});
+    EXPECT_EQ(version.status, 0) << version.errors;
+    EXPECT_EQ(version.output.rfind("tesseragrapher ", 0), 0u);
+    // A command through the link gives the built program's bytes.
+    writeFile(dir.work / "cat.gif", makeGif(pictureCases()[0].gif));
+    ProgramResult installed =
+        runProgramIn(dir.work, {bin().string(), "convert", "-o", "-", "cat.gif"});
+    ProgramResult built = runProgramIn(
+        dir.work, {buildPath("tesseragrapher").string(), "convert", "-o", "-", "cat.gif"});
+    EXPECT_EQ(installed.status, 0) << installed.errors;
+    EXPECT_EQ(installed.output, built.output);
+}
+
+// The options a text names: every --long-name, and each -x that starts an entry of a list.
+std::set<std::string> optionsIn(const std::string& text, const std::regex& shortEntry) {
+    std::set<std::string> options;
+    std::regex longOption("--[a-zA-Z][-a-zA-Z]*");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), longOption);
+         it != std::sregex_iterator(); ++it)
+        options.insert(it->str());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), shortEntry);
+         it != std::sregex_iterator(); ++it)
+        options.insert((*it)[1].str());
+    return options;
+}
+
+TEST_F(Installed, ManualPagesNameTheOptionsTheHelpNames) {
+    ASSERT_EQ(result->status, 0) << result->errors;
+    TempDir dir;
+    for (std::string command : {"", "convert", "show", "render"}) {
+        SCOPED_TRACE(command.empty() ? "the program" : command);
+        std::vector<std::string> argv = {bin().string()};
+        if (!command.empty())
+            argv.push_back(command);
+        argv.push_back("--help");
+        ProgramResult help = runProgramIn(dir.work, argv);
+        ASSERT_EQ(help.status, 0);
+        std::string page =
+            command.empty() ? "tesseragrapher.1" : "tesseragrapher-" + command + ".1";
+        std::string roff = readText(dest() / "usr/share/man/man1" / page);
+        // Roff writes a minus as \-. The OPTIONS section is the page's list; the rest may
+        // name other commands' options.
+        roff = std::regex_replace(roff, std::regex(R"(\\-)"), "-");
+        size_t options = roff.find("\n.SH OPTIONS\n");
+        ASSERT_NE(options, std::string::npos) << page;
+        roff = roff.substr(options, roff.find("\n.SH ", options + 1) - options);
+        std::set<std::string> inHelp =
+            optionsIn(help.output, std::regex(R"((?:^|\n) +(-[a-zA-Z]),)"));
+        std::set<std::string> inPage =
+            optionsIn(roff, std::regex(R"((?:^|\n)\.BR (-[a-zA-Z]) ", ")"));
+        for (const std::string& option : inHelp)
+            EXPECT_TRUE(inPage.count(option)) << "man/" << page << " lacks " << option;
+        for (const std::string& option : inPage)
+            EXPECT_TRUE(inHelp.count(option)) << "--help lacks " << option << " of man/" << page;
+        // The page is good roff: man formats it without a warning.
+        ProgramResult formatted =
+            runProgramWithin(dir.work,
+                             {"/usr/bin/groff", "-man", "-ww", "-z",
+                              (dest() / "usr/share/man/man1" / page).string()},
+                             {}, 30000);
+        EXPECT_EQ(formatted.status, 0);
+        EXPECT_EQ(formatted.errors, "");
+    }
+}
+
+// The installed completion, sourced into bash, completing as a user's Tab would.
+std::string completions(const fs::path& script, const fs::path& program,
+                        const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words)
+        line += " '" + word + "'";
+    std::string run = "source '" + script.string() + "'; PATH='" + program.parent_path().string() +
+                      "':$PATH; COMP_WORDS=(" + line +
+                      "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+                      "; _tesseragrapher; printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort";
+    TempDir dir;
+    ProgramResult r = runProgramIn(dir.work, {"/bin/bash", "--norc", "-c", run});
+    EXPECT_EQ(r.errors, "");
+    return r.output;
+}
+
+TEST_F(Installed, BashCompletesCommandsAndTheirOptions) {
+    ASSERT_EQ(result->status, 0) << result->errors;
+    fs::path script = dest() / "usr/share/bash-completion/completions/tesseragrapher";
+    const struct {
+        const char* why;
+        std::vector<std::string> words; // the last one is being completed
+        std::string offered;            // one a line, sorted
+    } cases[] = {
+        {"the commands", {"tesseragrapher", ""}, "convert\nhelp\nrender\nshow\n"},
+        {"a command from its start", {"tesseragrapher", "re"}, "render\n"},
+        {"the program's own options", {"tesseragrapher", "--h"}, "--help\n--host\n"},
+        {"a command's options, both spellings",
+         {"tesseragrapher", "convert", "--ce"},
+         "--center\n--centre\n"},
+        {"the SAUCE fields", {"tesseragrapher", "convert", "-v", "--t"}, "--title\n--to-gif\n"},
+        {"render's letters",
+         {"tesseragrapher", "render", "-"},
+         "--aspect\n--force\n--help\n--output\n--version\n-a\n-f\n-h\n-o\n"},
+        {"the commands after help", {"tesseragrapher", "help", "s"}, "show\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(completions(script, bin(), c.words), c.offered) << c.why;
+}
+
+} // namespace
