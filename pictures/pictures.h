@@ -59,14 +59,25 @@ const char* faultText(Fault fault);
 // (interlaced PNG, progressive JPEG, WebP, BMP, TIFF, an interlaced GIF's screen) may make up
 // wholePixelLimit pixels.
 constexpr int maxSide = 65535;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 28; // 16384 x 16384
 constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 25;    // 32 MiB pixels
+#else
+// The fuzzing build looks for faults in how a file is read, which small pictures show as well
+// as large ones: its limits are smaller, so that no input costs more than a few milliseconds.
+constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 20;
+constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 18;
+#endif
 // What a reading may hold at once (a picture held whole, a TIFF's strips, a JPEG's
 // coefficients, the libraries' own buffers) follows the file's size: memoryFloor for any file,
 // memoryPerFileByte times its size for a larger one, never more than memoryCeiling. A file
 // that asks for more claims far more pixels than its bytes can describe (a decompression bomb)
 // and is refused as too large.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr std::int64_t memoryFloor = std::int64_t{40} << 20;
+#else
+constexpr std::int64_t memoryFloor = std::int64_t{4} << 20;
+#endif
 constexpr std::int64_t memoryPerFileByte = 40;
 constexpr std::int64_t memoryCeiling = std::int64_t{256} << 20;
 

@@ -15,8 +15,16 @@ constexpr std::size_t chunkCacheLimit = std::size_t{8} << 20;
 
 constexpr std::uint8_t paletteType = 3;
 
+// The fuzzing build reads past wrong checksums, so that mutated files reach the chunks
+// behind them instead of all stopping at the first checksum a mutation broke.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int contextFlags = SPNG_CTX_IGNORE_ADLER32;
+#else
+constexpr int contextFlags = 0;
+#endif
+
 struct Context {
-    spng_ctx* ctx = spng_ctx_new(0);
+    spng_ctx* ctx = spng_ctx_new(contextFlags);
     ~Context() { spng_ctx_free(ctx); }
 };
 
@@ -219,6 +227,9 @@ Fault readPng(Input& input, RowSink& rowSink) {
     if (ctx == nullptr) {
         return Fault::noMemory;
     }
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    spng_set_crc_action(ctx, SPNG_CRC_USE, SPNG_CRC_USE);
+#endif
     spng_set_image_limits(ctx, maxSide, maxSide);
     spng_set_chunk_limits(ctx, chunkLimit, chunkCacheLimit);
     if (int error = spng_set_png_stream(ctx, readInput, &input)) {

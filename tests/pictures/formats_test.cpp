@@ -270,9 +270,17 @@ TEST(MemoryBudget, SmallFilesClaimingLargePicturesAreRefused) {
     }
 }
 
+// Every size check comes before the first row: a reading stopped there says whether the
+// picture is refused for its size, without decoding it.
+class SizeOnly final : public pictures::RowSink {
+  public:
+    bool begin(const pictures::PictureInfo&) override { return false; }
+    bool row(int, const uint8_t*) override { return false; }
+};
+
 // The budget refuses no picture of the shared test data: the files refused as too large are
-// those the pixel limits refused before it (refused_as_too_large.txt), and the rest are read
-// as they were, or refused for another reason.
+// those the pixel limits refused before it (refused_as_too_large.txt), and the rest pass on
+// to their rows (the memory benchmark converts them all, before and after).
 TEST(MemoryBudget, RefusesNoTestPictureThePixelLimitsTake) {
     std::set<std::string> expected;
     std::ifstream list(fs::path(TG_SOURCE_DIR) / "tests/pictures/refused_as_too_large.txt");
@@ -286,7 +294,8 @@ TEST(MemoryBudget, RefusesNoTestPictureThePixelLimitsTake) {
     for (const char* folder : {"png", "other", "gif"}) {
         for (const auto& entry : fs::directory_iterator(fs::path(TG_TESTDATA_ROOT) / folder)) {
             ++files;
-            Fault fault = readFile(entry.path()).fault;
+            SizeOnly sizeOnly;
+            Fault fault = pictures::readPicture(entry.path().c_str(), sizeOnly);
             if (fault == Fault::tooLarge)
                 refused.insert(std::string(folder) + "/" + entry.path().filename().string());
             read += fault == Fault::none;
