@@ -6,7 +6,8 @@ DIR ?= $(CURDIR)
 # Extra settings for every configure step, such as CMAKE_ARGS=-DTG_WERROR=ON (what CI uses).
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run install uninstall format clean
+.PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run install uninstall format clean \
+        web serve web-packages test-web
 
 all: build
 
@@ -31,7 +32,32 @@ build-fuzz: bootstrap
 fuzz-smoke: build-fuzz
 	ctest --preset fuzz -j $(JOBS)
 
-test: build build-asan fuzz-smoke
+# The web page (hosts/web) with Debian's emscripten: the font data and the colour table come
+# from the native build's tools, the C libraries from Debian's source packages
+# (scripts/web_libraries).
+# Emscripten's cache is the package's own, complete and read-only: EM_CACHE must not move it.
+WEB_ENV = env -u EM_CACHE NODE_PATH=/usr/share/nodejs
+# Where `make serve` listens (on 127.0.0.1 only).
+PORT ?= 8022
+
+web: bootstrap
+	cmake --preset release $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target tg_ground tg_colour_table
+	scripts/web_libraries build/web/libraries
+	$(WEB_ENV) cmake --preset web $(CMAKE_ARGS) >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+serve: web
+	node tests/web/serve.mjs build/web/page $(PORT)
+
+web-packages: bootstrap
+	scripts/web_packages
+
+# The page in Debian's chromium against the native build (tests/web).
+test-web: build web web-packages
+	node --test tests/web/
+
+test: build build-asan fuzz-smoke test-web
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 

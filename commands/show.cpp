@@ -5,8 +5,10 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
+#include "ground/command_line.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
+#include "ground/standard_input.h"
 #include "ground/terminal_pixels.h"
 #include "pictures/pictures.h"
 
@@ -29,27 +31,32 @@
 
 namespace {
 
-constexpr const char* usage =
-    "usage: tesseragrapher show [--colors 24|16] [--half | --no-half] [--pixels] PICTURE...\n";
 constexpr const char* help =
-    "Shows pictures in this terminal. An ANSI picture is shown as an ANSI.SYS screen shows it:\n"
+    "Usage: tesseragrapher show [OPTION]... PICTURE...\n"
+    "Show pictures in this terminal. An ANSI picture is shown as an ANSI.SYS screen shows it:\n"
     "code page 437 characters, the VGA's 16 colours, cursor codes, and the SAUCE record's width\n"
     "and flags (the record itself is not shown). Any other picture the readers take (GIF, PNG,\n"
     "JPEG, WebP, BMP, TIFF) is converted in memory as `tesseragrapher convert` converts it, and\n"
-    "that ANSI picture is shown.\n"
+    "that ANSI picture is shown. A PICTURE of - is standard input.\n"
     "\n"
-    "  --colors 24   24-bit colour with the VGA's own levels (the default; --colours too)\n"
-    "  --colors 16   the terminal's 16 colours, for terminals without 24-bit colour\n"
-    "  --half        two lines of the picture in each terminal row, each cell in the colour its\n"
-    "                shade shows, so that the 8 x 8 cells of a 50-line picture stay square; the\n"
-    "                default for a picture in the 8 x 8 font (a 50-line one, or one its SAUCE\n"
-    "                record puts in that font) in 24-bit colour, where the terminal has a row\n"
-    "                for each two lines and one more\n"
-    "  --no-half     one terminal row for each line of the picture\n"
-    "  --pixels      the picture in pixels, as `tesseragrapher render` draws it, where the\n"
-    "                terminal shows pictures (sixel or kitty graphics); as text elsewhere\n"
-    "  -h, --help    this text\n"
-    "  --version     the version\n";
+    "      --colors=24   24-bit colour with the VGA's own levels (the default; --colours too)\n"
+    "      --colors=16   the terminal's 16 colours, for terminals without 24-bit colour\n"
+    "      --half        two lines of the picture in each terminal row, each cell in the colour\n"
+    "                    its shade shows, so that the 8 x 8 cells of a 50-line picture stay\n"
+    "                    square; the default for a picture in the 8 x 8 font (a 50-line one, or\n"
+    "                    one its SAUCE record puts in that font) in 24-bit colour, where the\n"
+    "                    terminal has a row for each two lines and one more\n"
+    "      --no-half     one terminal row for each line of the picture\n"
+    "      --pixels      the picture in pixels, as `tesseragrapher render` draws it, where the\n"
+    "                    terminal shows pictures (sixel or kitty graphics); as text elsewhere\n"
+    "  -h, --help        display this help and exit\n"
+    "      --version     output version information and exit\n"
+    "\n"
+    "Exit status: 0 if every picture was shown, 1 if any could not be, 2 for a bad command\n"
+    "line.\n";
+
+// A picture from standard input is held whole, as convert holds one.
+constexpr std::size_t largestPipedPicture = std::size_t{128} << 20;
 
 struct TerminalSize {
     int columns = 0, rows = 0;           // 0 when standard output is no terminal
@@ -209,11 +216,14 @@ bool writePixels(const AnsiPicture& picture, const PixelTerminal& terminal, Term
 }
 
 // `pixels` says how the terminal shows pictures in pixels, where they are asked for and it can.
-int showFile(const std::string& path, const ShowOptions& options, const PixelTerminal& pixels) {
+// `name` is the picture as the command line gives it, `path` where it is read from.
+int showFile(const std::string& name, const std::string& path, const ShowOptions& options,
+             const PixelTerminal& pixels) {
     std::string bytes, why;
     if (!readPicture(path, bytes, why)) {
-        std::fprintf(stderr, "%s\n", fileMessage(programName, path, why).c_str());
-        return 1;
+        std::fprintf(stderr, "%s: %s: %s\n", programName, quotePictureName(name).c_str(),
+                     why.c_str());
+        return exitFailed;
     }
     AnsiPicture picture = readAnsiPicture(bytes);
     bytes = std::string();
@@ -222,7 +232,7 @@ int showFile(const std::string& path, const ShowOptions& options, const PixelTer
         std::fprintf(stderr,
                      "tesseragrapher: %s: the picture is %d columns wide and the terminal %d: "
                      "widen the terminal to see it\n",
-                     quoteName(path).c_str(), picture.usedColumns, terminal.columns);
+                     quotePictureName(name).c_str(), picture.usedColumns, terminal.columns);
         return 1;
     }
     if (pixels.protocol != PixelProtocol::None) {
@@ -231,7 +241,7 @@ int showFile(const std::string& path, const ShowOptions& options, const PixelTer
             std::fprintf(stderr,
                          "tesseragrapher: %s: the picture is %d pixels wide and the terminal %d: "
                          "widen the terminal to see it\n",
-                         quoteName(path).c_str(), renderWidth(picture), across);
+                         quotePictureName(name).c_str(), renderWidth(picture), across);
             return 1;
         }
         if (!writePixels(picture, pixels, terminal) || std::fflush(stdout) != 0) {
@@ -254,7 +264,7 @@ int showFile(const std::string& path, const ShowOptions& options, const PixelTer
     return 0;
 }
 
-enum LongOnly { colorsOption = 256, halfOption, noHalfOption, pixelsOption, versionOption };
+enum LongOnly { colorsOption = 256, halfOption, noHalfOption, pixelsOption };
 
 constexpr option longOptions[] = {
     {"colors", required_argument, nullptr, colorsOption},
@@ -262,31 +272,31 @@ constexpr option longOptions[] = {
     {"half", no_argument, nullptr, halfOption},
     {"no-half", no_argument, nullptr, noHalfOption},
     {"pixels", no_argument, nullptr, pixelsOption},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, versionOption},
     {nullptr, 0, nullptr, 0},
 };
-
-int usageError(const std::string& what) {
-    std::fprintf(stderr, "tesseragrapher: show: %s\n%s", what.c_str(), usage);
-    return 2;
-}
+constexpr CommandOptions showOptions{"show", "", longOptions};
 
 } // namespace
 
 int runShow(int argc, char** argv) {
     ShowOptions options;
-    opterr = 0;
-    optind = 0; // a full start: getopt keeps its place between calls
-    for (;;) {
-        int c = getopt_long(argc, argv, ":h", longOptions, nullptr);
-        if (c == -1)
+    OptionReader reader(showOptions, argc, argv);
+    for (OptionReader::Step step; (step = reader.next()) != OptionReader::Step::operands;) {
+        switch (step) {
+        case OptionReader::Step::help:
+            return printHelp(help);
+        case OptionReader::Step::version:
+            return printVersion("show");
+        case OptionReader::Step::usageError:
+            return usageError("show", reader.error());
+        default:
             break;
-        switch (c) {
+        }
+        switch (reader.id()) {
         case colorsOption: {
-            std::string_view depth = optarg;
+            std::string_view depth = reader.value();
             if (depth != "24" && depth != "16")
-                return usageError("--colors takes 24 or 16");
+                return usageError("show", invalidArgument("--colors", depth, "24 or 16"));
             options.colours = depth == "16" ? TerminalColours::sixteen : TerminalColours::rgb;
             break;
         }
@@ -299,24 +309,21 @@ int runShow(int argc, char** argv) {
         case pixelsOption:
             options.pixels = true;
             break;
-        case 'h':
-            std::fputs(usage, stdout);
-            std::fputs(help, stdout);
-            return 0;
-        case versionOption:
-            std::printf("tesseragrapher show %s\n", programVersion);
-            return 0;
-        case ':':
-            return usageError(std::string("option '") + argv[optind - 1] + "' needs an argument");
-        default:
-            if (optopt != 0 && optopt < 256)
-                return usageError(std::string("unknown option -") + char(optopt));
-            return usageError(std::string("unknown option ") + argv[optind - 1]);
         }
     }
-    if (optind >= argc) {
-        std::fputs(usage, stderr);
-        return 2;
+    std::vector<std::string> pictures = reader.operands();
+    if (pictures.empty())
+        return usageError("show", "no picture given");
+    // Standard input is read once, whole, and shown wherever - is named.
+    std::string standardInput;
+    if (std::find(pictures.begin(), pictures.end(), standardInputName) != pictures.end()) {
+        std::string why;
+        standardInput = standardInputAsFile(largestPipedPicture, why);
+        if (standardInput.empty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", programName,
+                         quotePictureName(standardInputName).c_str(), why.c_str());
+            return exitFailed;
+        }
     }
     PixelTerminal pixels;
     if (options.pixels) {
@@ -329,9 +336,10 @@ int runShow(int argc, char** argv) {
                              ? "this terminal shows no pictures in pixels (sixel or kitty graphics)"
                              : "standard output is no terminal");
     }
-    int status = 0;
-    for (int i = optind; i < argc; ++i)
-        if (showFile(argv[i], options, pixels) != 0)
-            status = 1;
+    int status = exitDone;
+    for (const std::string& picture : pictures)
+        if (showFile(picture, picture == standardInputName ? standardInput : picture, options,
+                     pixels) != 0)
+            status = exitFailed;
     return status;
 }

@@ -1,5 +1,5 @@
 // tesseragrapher convert [OPTION]... PICTURE...: pictures in, ANSI pictures out, on the
-// interactive program's own code and state.
+// interactive program's own code, through the picture pipeline's face.
 #pragma once
 
 namespace convert {

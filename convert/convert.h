@@ -13,7 +13,7 @@ struct Outcome {
     std::string reason;  // why nothing was written
 };
 
-// Loads the picture into a fresh program state, sets up the view and writes the output.
+// Loads the picture into a fresh conversion, sets up the view and writes the output.
 Outcome convertPicture(const std::string& picture, const Options& options);
 
 // The bytes of the ANSI picture of `picture` for `view`; false with a reason when it cannot

@@ -5,6 +5,7 @@
 #include "ground/cp437.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -28,7 +29,8 @@ const char* const helpText =
     "Output:\n"
     "  -o, --output=FILE     write the one PICTURE's output to FILE, which must not exist;\n"
     "                        - is standard output\n"
-    "  -d, --directory=DIR   put the outputs in DIR instead of beside their pictures\n"
+    "  -d, --directory=DIR   put the outputs in DIR (made if missing) instead of beside their\n"
+    "                        pictures\n"
     "      --to-gif          write a GIF87a picture the interactive program opens (NAME.GIF,\n"
     "                        or NAME-1.GIF ... when that is taken) instead of an ANSI picture\n"
     "      --png             also write beside each ANSI picture its rendering as a VGA text\n"
@@ -39,7 +41,10 @@ const char* const helpText =
     "      --author=TEXT     the record's author, 20 characters\n"
     "      --group=TEXT      the record's group, 20 characters\n"
     "  -j, --jobs=N          convert N pictures at once (default: one per processor)\n"
-    "  -v, --verbose         print the name of each file written\n"
+    "      --memory=SIZE     the most memory a batch may take in all, shared by its jobs, such\n"
+    "                        as 512M or 4G (default: half the machine's memory); a picture\n"
+    "                        that needs more than its job's share is refused as too large\n"
+    "  -v, --verbose         print each file written after its picture: rose.jpg -> rose.ANS\n"
     "  -q, --quiet           no progress display for a batch\n"
     "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -49,17 +54,26 @@ const char* const helpText =
 
 namespace {
 
-enum LongOnly { sauce = 256, toGif, png, title, author, group };
+enum LongOnly { sauce = 256, toGif, png, title, author, group, memory };
 
 constexpr option longOptions[] = {
-    {"zoom", required_argument, nullptr, 'z'},      {"centre", required_argument, nullptr, 'c'},
-    {"center", required_argument, nullptr, 'c'},    {"lines", required_argument, nullptr, 'l'},
-    {"output", required_argument, nullptr, 'o'},    {"directory", required_argument, nullptr, 'd'},
-    {"sauce", no_argument, nullptr, sauce},         {"title", required_argument, nullptr, title},
-    {"author", required_argument, nullptr, author}, {"group", required_argument, nullptr, group},
-    {"to-gif", no_argument, nullptr, toGif},        {"png", no_argument, nullptr, png},
-    {"jobs", required_argument, nullptr, 'j'},      {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},           {nullptr, 0, nullptr, 0},
+    {"zoom", required_argument, nullptr, 'z'},
+    {"centre", required_argument, nullptr, 'c'},
+    {"center", required_argument, nullptr, 'c'},
+    {"lines", required_argument, nullptr, 'l'},
+    {"output", required_argument, nullptr, 'o'},
+    {"directory", required_argument, nullptr, 'd'},
+    {"sauce", no_argument, nullptr, sauce},
+    {"title", required_argument, nullptr, title},
+    {"author", required_argument, nullptr, author},
+    {"group", required_argument, nullptr, group},
+    {"to-gif", no_argument, nullptr, toGif},
+    {"png", no_argument, nullptr, png},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"memory", required_argument, nullptr, memory},
+    {nullptr, 0, nullptr, 0},
 };
 constexpr CommandOptions convertOptions{"convert", "z:c:l:o:d:j:vq", longOptions};
 
@@ -76,6 +90,24 @@ bool readCentre(std::string_view text, View& view) {
         return false;
     view.centreX = int16_t(x);
     view.centreY = int16_t(y);
+    return true;
+}
+
+// A size of bytes, in binary multiples: 512M, 4G, 65536.
+bool readSize(std::string_view text, std::uint64_t& bytes) {
+    constexpr std::string_view units = "KMGT";
+    size_t unit = text.empty()
+                      ? std::string_view::npos
+                      : units.find(char(std::toupper(static_cast<unsigned char>(text.back()))));
+    int shift = unit == std::string_view::npos ? 0 : 10 * int(unit + 1);
+    if (shift != 0)
+        text.remove_suffix(1);
+    std::uint64_t n = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty() ||
+        n > (std::uint64_t(1) << (62 - shift)))
+        return false;
+    bytes = n << shift;
     return true;
 }
 
@@ -197,6 +229,11 @@ Parsed parseOptions(int argc, char** argv) {
             break;
         case 'v':
             o.verbose = true;
+            break;
+        case memory:
+            if (!readSize(value, o.memory) || o.memory < minimumMemory)
+                return usage(
+                    invalidArgument("--memory", value, "a size of at least 16M, such as 4G"));
             break;
         case 'q':
             o.progress = false;

@@ -3,6 +3,7 @@
 
 #include "convert/load.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@ struct Options {
     // The record's fields; the title is the picture's name when none is given.
     std::string title, author, group;
     bool titleGiven = false;
-    bool png = false;      // also the ANSI picture's rendering, as OUTPUT.png
-    bool toGif = false;    // a GIF for the interactive program instead of an ANSI picture
-    int jobs = 0;          // 0: one per core
-    bool verbose = false;  // name each file written on standard output
-    bool progress = true;  // on a terminal, for a batch of more than a few pictures
+    bool png = false;     // also the ANSI picture's rendering, as OUTPUT.png
+    bool toGif = false;   // a GIF for the interactive program instead of an ANSI picture
+    int jobs = 0;         // 0: one per core
+    bool verbose = false; // name each file written on standard output
+    bool progress = true; // on a terminal, for a batch of more than a few pictures
+    // --memory: the bytes the whole batch may take; 0 for the default
+    std::uint64_t memory = 0;
     std::vector<std::string> pictures; // "-" is standard input
     // Where standard input's bytes are held to be read by name, once read.
     std::string standardInputFile;
@@ -29,6 +32,9 @@ struct Options {
         return picture == "-" && !standardInputFile.empty() ? standardInputFile : picture;
     }
 };
+
+// Below this a conversion cannot run at all.
+inline constexpr std::uint64_t minimumMemory = std::uint64_t(16) << 20;
 
 enum class ParseOutcome { run, help, version, usageError };
 

@@ -5,6 +5,7 @@
 #include "ground/safe_file.h"
 #include "platform/machine/dosfiles.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -20,50 +21,31 @@ bool hostNameInUse(const std::string& name) {
     return !nameInAnyCase(name).empty();
 }
 
-// The hidden file being written, for the signal handler; a fixed buffer, since the handler
-// may use nothing else.
-char partialPath[4096];
-volatile std::sig_atomic_t partialPresent = 0;
-
-void removePartialAndDie(int signal) {
-    if (partialPresent != 0)
-        ::unlink(partialPath);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-mode_t currentUmask() {
-    static const mode_t mask = [] {
-        mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
-}
-
 Published failure(const std::string& reason) {
     return {false, {}, reason};
 }
 
-// Where hard links are not to be had, the file is created exclusively under its name and
-// removed again if it cannot be written in full.
-Published publishDirectly(const std::string& name, const std::string& bytes, bool& taken) {
-    int fd = createExclusive(name);
-    if (fd < 0) {
-        taken = errno == EEXIST;
-        return failure(quoteName(name) + ": " + std::strerror(errno));
+// With holdingAfterPublishing, the ending signals stay held from the moment a file takes its
+// name until releaseSignalsAfterPublishing.
+bool holdingAfterPublishing = false;
+bool heldOver = false;
+sigset_t beforeHeldOver;
+
+void holdForPublishing(sigset_t& before) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&ending, s);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
+}
+
+void endPublishing(const sigset_t& before, bool published) {
+    if (published && holdingAfterPublishing && !heldOver) {
+        beforeHeldOver = before;
+        heldOver = true;
+        return;
     }
-    bool written = writeAll(fd, bytes);
-    int writeErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        writeErrno = errno;
-    }
-    if (!written) {
-        ::unlink(name.c_str());
-        return failure(quoteName(name) + ": " + std::strerror(writeErrno));
-    }
-    return {true, name, {}};
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 } // namespace
@@ -72,48 +54,39 @@ std::string nameInAnyCase(const std::string& name) {
     return entryInAnyCase(directoryOf(name), baseNameOf(name));
 }
 
-void removePartialOutputOnSignals() {
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        std::signal(s, removePartialAndDie);
-    // Over the limit on file sizes a write then fails with EFBIG, which is reported and cleaned
-    // up like a full disk, instead of the signal ending the process with the hidden file left.
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
 Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
     taken = false;
-    std::string hidden = directoryOf(name) + "/." + baseNameOf(name) + ".XXXXXX";
-    if (hidden.size() >= sizeof partialPath)
-        return failure("the name is too long");
-    std::strcpy(partialPath, hidden.c_str());
-    int fd = ::mkostemp(partialPath, O_CLOEXEC);
+    PendingFile file;
+    int error = 0;
+    int fd = beginFile(name, Placement::newName, file, error);
     if (fd < 0)
-        return failure(quoteName(name) + ": " + std::strerror(errno));
-    partialPresent = 1;
-    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~currentUmask()) == 0;
-    int writeErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        writeErrno = errno;
+        return failure(quoteName(name) + ": " + fileErrorText(error));
+    error = writeAll(fd, bytes) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        abandonFile(file);
+        return failure(quoteName(name) + ": " + fileErrorText(error));
     }
-    Published result{true, name, {}};
-    if (!written) {
-        result = failure(quoteName(name) + ": " + std::strerror(writeErrno));
-    } else if (::link(partialPath, name.c_str()) != 0) {
-        int linkErrno = errno;
-        if (linkErrno == EEXIST) {
-            taken = true;
-            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
-        } else if (linkErrno == EPERM || linkErrno == EOPNOTSUPP || linkErrno == EXDEV ||
-                   linkErrno == EMLINK) {
-            result = publishDirectly(name, bytes, taken);
-        } else {
-            result = failure(quoteName(name) + ": " + std::strerror(linkErrno));
-        }
+    sigset_t before;
+    holdForPublishing(before);
+    error = finishFile(file);
+    endPublishing(before, error == 0);
+    if (error == 0)
+        return {true, name, {}};
+    taken = error == EEXIST;
+    return failure(quoteName(name) + ": " + fileErrorText(error));
+}
+
+void holdSignalsAfterPublishing() {
+    holdingAfterPublishing = true;
+}
+
+void releaseSignalsAfterPublishing() {
+    if (heldOver) {
+        heldOver = false;
+        ::sigprocmask(SIG_SETMASK, &beforeHeldOver, nullptr);
     }
-    ::unlink(partialPath);
-    partialPresent = 0;
-    return result;
 }
 
 Published publishBeside(const std::string& stem, const std::string& bytes) {
@@ -144,6 +117,49 @@ Published publishToStandardOutput(const std::string& bytes) {
     if (!writeAll(STDOUT_FILENO, bytes))
         return failure(std::string("standard output: ") + std::strerror(errno));
     return {true, "-", {}};
+}
+
+std::string nameFamily(const std::string& stem, bool gif) {
+    std::string base = baseNameOf(stem);
+    if (gif) {
+        // stem-12.GIF is among the names of stem, and the first name of the stem "stem-12".
+        size_t dash = base.rfind('-');
+        if (dash != std::string::npos && dash + 1 < base.size() && base.size() - dash <= 3 &&
+            base.find_first_not_of("0123456789", dash + 1) == std::string::npos &&
+            base[dash + 1] != '0')
+            base.resize(dash);
+    }
+    for (char& c : base)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    struct stat dir;
+    std::string where = directoryOf(stem);
+    if (::stat(where.c_str(), &dir) == 0)
+        where = std::to_string(dir.st_dev) + ":" + std::to_string(dir.st_ino);
+    return where + "/" + base;
+}
+
+bool makeDirectories(const std::string& path, std::string& reason) {
+    // Each parent in turn from the top, as a part that exists may be a link to a directory.
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        std::string part = path.substr(0, end);
+        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0 &&
+            errno != EEXIST) {
+            reason = quoteName(part) + ": " + std::strerror(errno);
+            return false;
+        }
+        if (end == std::string::npos)
+            break;
+    }
+    struct stat made;
+    if (::stat(path.c_str(), &made) != 0) {
+        reason = quoteName(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(made.st_mode)) {
+        reason = quoteName(path) + ": " + std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
 }
 
 std::string outputStem(const std::string& picture, const std::string& directory) {

@@ -13,8 +13,8 @@ struct Published {
 };
 
 // Creates `name` with `bytes` as its whole content, only if no file has that name: the bytes go
-// to a hidden file beside it that is then linked under the name, so that the name shows the
-// complete file or nothing. `taken` is set when the name was in use.
+// to a hidden file beside it that then takes the name (ground/safe_file.h), so that the name
+// shows the complete file or nothing. `taken` is set when the name was in use.
 Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken);
 
 // Under stem + the first free ending of the interactive save's sequence (.ANS, .AN0 ... .A99),
@@ -36,7 +36,21 @@ std::string outputStem(const std::string& picture, const std::string& directory)
 // for CAT.ANS), or empty when there is none.
 std::string nameInAnyCase(const std::string& name);
 
-// A hidden file being written is removed if a signal ends the process.
-void removePartialOutputOnSignals();
+// The names that outputs of `stem` may take (publishBeside's, or publishGifBeside's when
+// `gif`) can be taken by another stem's outputs only if the two give the same key: pictures of
+// one key must be published in turn for their names to follow their order. The key is the
+// stem's directory as the file system knows it and its last part in capitals, for a GIF
+// without an ending -1 to -99.
+std::string nameFamily(const std::string& stem, bool gif);
+
+// Creates the directory and any parents it lacks, as mkdir -p; false with the reason when
+// `path` cannot be made a directory.
+bool makeDirectories(const std::string& path, std::string& reason);
+
+// From now on, the signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE) are held
+// from the moment an output takes its name until releaseSignalsAfterPublishing: a process that
+// tells another of each file it writes then tells of every one before a signal ends it.
+void holdSignalsAfterPublishing();
+void releaseSignalsAfterPublishing();
 
 } // namespace convert

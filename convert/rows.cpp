@@ -12,7 +12,8 @@ namespace {
 
 // Rows into the scaler: RGB rows straight in; rows of indices into the GIF scaler with their
 // table, whose screen of indices becomes colours afterwards. Either way a picture no larger
-// than the screen stands at the top left, and the rest of the screen is black.
+// than the screen stands at the top left. The rest of the screen is black around RGB rows, and
+// the table's colour 0 around rows of indices, as the interactive program shows a GIF.
 class ScalerSink : public pictures::RowSink {
   public:
     explicit ScalerSink(readgif::Drawing& onto) : drawing(&onto) {}
@@ -64,11 +65,16 @@ class ScalerSink : public pictures::RowSink {
         return true;
     }
 
-    // The screen of indices as colours: the table's inside the drawn area, black outside it.
+    // The screen of indices as colours: the table's inside the drawn area, its colour 0
+    // outside it.
     void finish() {
         if (!indexed)
             return;
-        colourScreen.fill(0);
+        for (size_t p = 0; p < colourScreen.size(); p += 3) {
+            colourScreen[p] = table[0].Red;
+            colourScreen[p + 1] = table[0].Green;
+            colourScreen[p + 2] = table[0].Blue;
+        }
         for (int y = 0; y < drawnHeight; ++y) {
             for (int x = 0; x < drawnWidth; ++x) {
                 int p = y * readgif::screenWidth + x;

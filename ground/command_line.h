@@ -44,7 +44,7 @@ class OptionReader {
     std::vector<std::string> operands() const;
 
   private:
-    const CommandOptions& spec;
+    [[maybe_unused]] const CommandOptions& spec;
     int argc;
     char** argv;
     std::string letters;

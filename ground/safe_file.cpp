@@ -100,7 +100,7 @@ std::string hiddenNameIn(const std::string& directory) {
     static constexpr char letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[6] = {};
-    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+    if (::getentropy(random, sizeof random) != 0) {
         static unsigned counter = 0;
         unsigned seed = unsigned(::getpid()) * 2654435761u + ++counter;
         for (unsigned char& r : random)
@@ -158,11 +158,13 @@ int copyIntoNewFile(const PendingFile& file) {
 }
 
 int placeUnderNewName(const PendingFile& file) {
+#ifdef RENAME_NOREPLACE // a C library without renameat2 (the web page's) goes on to link
     if (::renameat2(AT_FDCWD, file.hidden.c_str(), AT_FDCWD, file.target.c_str(),
                     RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
+#endif
     if (::link(file.hidden.c_str(), file.target.c_str()) == 0) {
         ::unlink(file.hidden.c_str());
         return 0;
@@ -277,6 +279,15 @@ void abandonFile(PendingFile& file) {
     ::unlink(file.hidden.c_str());
     freeSlotOf(file.hidden);
     file.hidden.clear();
+}
+
+void abandonAllFiles() {
+    SignalsHeld held;
+    for (int i = 0; i < slotCount; ++i) {
+        if (pendingUsed[i] != 0)
+            ::unlink(pendingPaths[i]);
+        pendingUsed[i] = 0;
+    }
 }
 
 int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement) {

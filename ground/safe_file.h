@@ -47,6 +47,9 @@ int beginFile(const std::string& target, Placement placement, PendingFile& file,
 int finishFile(PendingFile& file);
 // Removes the file of a write that failed.
 void abandonFile(PendingFile& file);
+// Removes every file being written now, as a signal would: for a process that must end at
+// once (an allocation failed) without a signal. It allocates nothing.
+void abandonAllFiles();
 
 // The whole of `bytes` as the file `target`: 0, or the error with nothing of it left.
 int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement);

@@ -82,6 +82,8 @@ int runHelp(int argc, char** argv) {
         return printProgramHelp();
     if (argc > 2)
         return usageError("", "help takes one command at a time");
+    if (std::string_view(argv[1]) == "help")
+        return printProgramHelp();
     const Command* command = findCommand(argv[1]);
     if (command == nullptr)
         return usageError("", "help: no command is called " + quoteName(argv[1]));

@@ -1,8 +1,9 @@
-// The program's lasting state: every table and shared variable of the interactive program, and
-// of every front end that drives the same code. All of it is made zeroed by createTables, first
-// thing at start-up, and never freed (ScratchBuffer is emptied: see there); a test or a front
-// end that wants a fresh program calls the same createTables. Every element is a 16-bit signed
-// integer; bounds are inclusive.
+// The interactive program's lasting state: every table and shared variable of its stages, which
+// hand what they need of it to the picture pipeline (ansi/pipeline.h), as other front ends
+// hand it values of their own. All of it is made zeroed by createTables, first thing at
+// start-up, and never freed (ScratchBuffer is emptied: see there); a test that wants a fresh
+// program calls the same createTables. Every element is a 16-bit signed integer; bounds are
+// inclusive.
 #pragma once
 
 #include "platform/platform.h"

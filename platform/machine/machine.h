@@ -6,6 +6,7 @@
 #include "platform/machine/dosfiles.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse.h"
+#include "platform/machine/runner.h"
 #include "platform/machine/video.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ class Machine {
     // Where the runner finds the system's own programs; by default the directory of the
     // running binary.
     std::string programDirectory;
+    // Set by a host that cannot start processes: the system programs then run in process.
+    LinkedPrograms linkedPrograms;
     // False: the adapter has no 256-colour mode. The reason is for the stop report.
     bool hasVga = true;
     std::string noVgaReason = "the adapter has no 320 x 200 256-colour mode";

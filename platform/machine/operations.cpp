@@ -148,15 +148,22 @@ void discardFile(int16_t channel) {
 
 void runCommand(std::string_view program, std::string_view argument) {
     Machine& m = machine();
-    if (m.programDirectory.empty())
-        m.programDirectory = ownDirectory();
-    std::string path = systemProgramPath(m.programDirectory, std::string(program));
     ProgramRun run;
-    if (!path.empty())
-        run = runSystemProgram(path, hostArgument(argument), frameWidth * frameHeight, [&m] {
-            if (m.host)
-                m.host->programRunning(m);
-        });
+    if (m.linkedPrograms.run) {
+        std::string name = systemProgramName(std::string(program));
+        if (!name.empty())
+            run = m.linkedPrograms.run(m.linkedPrograms.context, name, hostArgument(argument),
+                                       frameWidth * frameHeight);
+    } else {
+        if (m.programDirectory.empty())
+            m.programDirectory = ownDirectory();
+        std::string path = systemProgramPath(m.programDirectory, std::string(program));
+        if (!path.empty())
+            run = runSystemProgram(path, hostArgument(argument), frameWidth * frameHeight, [&m] {
+                if (m.host)
+                    m.host->programRunning(m);
+            });
+    }
     if (!run.started) {
         m.video.print("Bad command or file name", true);
         return;

@@ -52,7 +52,9 @@ void closeBoth(int fds[2]) {
         }
     }
     ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
+#ifndef __EMSCRIPTEN__ // a web page starts no processes: its vfork fails before this
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     if (::getppid() != parent)
         ::_exit(127);
     int input = ::open("/dev/null", O_RDONLY);
@@ -92,7 +94,7 @@ struct Child {
 
 } // namespace
 
-std::string systemProgramPath(const std::string& directory, const std::string& dosName) {
+std::string systemProgramName(const std::string& dosName) {
     std::string name;
     for (char c : dosName)
         name += char(std::tolower(static_cast<unsigned char>(c)));
@@ -107,6 +109,13 @@ std::string systemProgramPath(const std::string& directory, const std::string& d
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
             return {};
     }
+    return name;
+}
+
+std::string systemProgramPath(const std::string& directory, const std::string& dosName) {
+    std::string name = systemProgramName(dosName);
+    if (name.empty())
+        return {};
     std::string path = directory + "/" + name;
     return ::access(path.c_str(), X_OK) == 0 ? path : std::string{};
 }

@@ -30,9 +30,23 @@ struct ProgramRun {
     std::string errors;   // the start of what it wrote to standard error
 };
 
+// A system program's own name for the name DOS gives it ("READGIF.EXE" is "readgif"); empty
+// when the name is not one of a plain program.
+std::string systemProgramName(const std::string& dosName);
+
 // The host path of a system program named as DOS names it ("readgif.exe"), in `directory`;
 // empty when the name is not one of a plain program.
 std::string systemProgramPath(const std::string& directory, const std::string& dosName);
+
+// The system programs of a host that cannot start processes (a web page), built into this
+// binary and run in this process: for a program of that name, a run that gives what its
+// executable would give (the screen on the output, the message on the errors, the exit
+// status); for any other name, a run not started.
+struct LinkedPrograms {
+    ProgramRun (*run)(void* context, const std::string& name, const std::string& argument,
+                      size_t outputLimit) = nullptr;
+    void* context = nullptr;
+};
 
 // Runs the program to its end. While it runs, `waiting` is called every few milliseconds: a
 // host shows its display and answers a request to close there, which may end this program

@@ -41,13 +41,13 @@ TEST_P(CommandLine, ExitsAndSays) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
     ::testing::Values(
-        UsageCase{"show needs a file", {"show"}, 2, "usage: tesseragrapher show"},
+        UsageCase{"show needs a file", {"show"}, 2, "tesseragrapher show: no picture given\nTry"},
         UsageCase{"show knows 24 and 16 colours only",
                   {"show", "--colors", "8", "x.ans"},
                   2,
-                  "--colors takes 24 or 16"},
+                  "tesseragrapher show: invalid argument '8' for '--colors': 24 or 16\n"},
         UsageCase{
-            "an unknown option is a usage error", {"show", "-x", "a"}, 2, "unknown option -x"},
+            "an unknown option is a usage error", {"show", "-x", "a"}, 2, "invalid option -- 'x'"},
         UsageCase{"a missing file is named with its reason",
                   {"show", "MISSING.ANS"},
                   1,
@@ -61,9 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "the PNG would be written over its picture"},
         UsageCase{"the British spelling is the same option",
-                  {"show", "--colours", "8", "x.ans"},
+                  {"show", "--colours=8", "x.ans"},
                   2,
-                  "--colors takes 24 or 16"},
+                  "invalid argument '8' for '--colors'"},
+        UsageCase{"nothing on standard input is no picture",
+                  {"show", "-"},
+                  1,
+                  "tesseragrapher: standard input: "},
         UsageCase{"-h is --help", {"show", "-h"}, 0, ""},
         UsageCase{"a picture that a reader knows but cannot read is not shown as text",
                   {"show", "CUT.PNG"},
@@ -158,6 +162,28 @@ TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
     for (size_t at = 0; (at = r.output.find("\r\n", at)) != std::string::npos; at += 2)
         ++rows;
     EXPECT_EQ(rows, 25u) << "two lines a row";
+}
+
+// - is standard input, an ANSI picture or any other, read once and shown wherever it is named.
+TEST(ShowCommand, StandardInputIsAPictureLikeAFile) {
+    TempDir dir;
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c",
+                                      "from PIL import Image\n"
+                                      "Image.radial_gradient('L').convert('RGB').save('g.png')\n"})
+                  .status,
+              0);
+    for (std::string file : {picture("cursor-art.ans").string(), (dir.work / "g.png").string()}) {
+        ProgramResult named =
+            runProgramIn(dir.work, {program().string(), "show", "--no-half", file, file});
+        ProgramResult piped = runProgramIn(
+            dir.work, {"/bin/sh", "-c", "exec \"$0\" show --no-half - \"$1\" - < \"$1\"",
+                       program().string(), file});
+        ASSERT_EQ(named.status, 0) << named.errors;
+        EXPECT_EQ(piped.status, 0) << piped.errors;
+        EXPECT_EQ(piped.errors, "");
+        size_t half = named.output.size() / 2;
+        EXPECT_EQ(piped.output, named.output + named.output.substr(0, half)) << file;
+    }
 }
 
 // Pictures in pixels go only to a terminal that shows them; anywhere else the picture comes as

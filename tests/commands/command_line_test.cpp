@@ -162,8 +162,9 @@ TEST_F(CommandLine, EveryCommandHasHelpAndVersion) {
     ProgramResult top = run(dir.work, {"--help"});
     EXPECT_EQ(top.status, 0);
     EXPECT_EQ(top.errors, "");
-    for (const std::vector<std::string>& same : {std::vector<std::string>{"-h"}, {"help"}})
-        EXPECT_EQ(run(dir.work, same).output, top.output) << same[0];
+    for (const std::vector<std::string>& same :
+         {std::vector<std::string>{"-h"}, {"help"}, {"help", "help"}})
+        EXPECT_EQ(run(dir.work, same).output, top.output) << same.back();
     for (const char* command : {"convert", "show", "render"}) {
         SCOPED_TRACE(command);
         EXPECT_NE(top.output.find(std::string("\n  ") + command + " "), std::string::npos)
@@ -176,12 +177,25 @@ TEST_F(CommandLine, EveryCommandHasHelpAndVersion) {
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.output.rfind(std::string("tesseragrapher ") + command + " ", 0), 0u);
     }
-    for (const char* command : {"convert", "render"})
+    for (const char* command : {"convert", "show", "render"})
         EXPECT_EQ(run(dir.work, {command, "-h"}).output, run(dir.work, {command, "--help"}).output)
             << command;
     ProgramResult version = run(dir.work, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output.rfind("tesseragrapher ", 0), 0u);
+}
+
+TEST_F(CommandLine, OptionsAndNamesComeInAnyOrderAndDoubleDashEndsTheOptions) {
+    fs::copy_file(dir.work / "cat.ans", dir.work / "-a.ans");
+    ProgramResult r = run(dir.work, {"render", "-o", "dash.png", "--", "-a.ans"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    r = run(dir.work, {"render", "cat.ans", "--out=after.png", "--asp"});
+    EXPECT_EQ(r.status, 0) << r.errors << "options after the name, shortened";
+    ASSERT_EQ(run(dir.work, {"render", "--aspect", "-o", "before.png", "cat.ans"}).status, 0);
+    EXPECT_EQ(readBytes(dir.work / "after.png"), readBytes(dir.work / "before.png"));
+    ASSERT_EQ(run(dir.work, {"render", "-o", "plain.png", "cat.ans"}).status, 0);
+    EXPECT_EQ(readBytes(dir.work / "dash.png"), readBytes(dir.work / "plain.png"))
+        << "-a.ans is a name after --, not --aspect";
 }
 
 TEST_F(CommandLine, APictureGivenToTheProgramIsAnsweredWithWhatToRun) {
@@ -241,9 +255,10 @@ TEST_F(CommandLine, HostileNamesNeverReachTheTerminalRaw) {
                     << text;
         EXPECT_EQ(r.errors + r.output != "", says) << args[0] << " " << args[1];
     }
-    // -v names each file it wrote on a line of its own, as the shell would need it typed.
+    // -v names each file it wrote on a line of its own, after its picture, as the shell would
+    // need them typed.
     ProgramResult r = run(dir.work, {"convert", "-v", newline});
-    EXPECT_EQ(r.output, "'a'$'\\n''b.AN1'\n") << r.errors;
+    EXPECT_EQ(r.output, "'a'$'\\n''b.gif' -> 'a'$'\\n''b.AN1'\n") << r.errors;
 }
 
 TEST_F(CommandLine, StandardInputIsAPicture) {

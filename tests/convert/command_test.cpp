@@ -75,7 +75,7 @@ TEST_F(Command, OutputFileStandardOutputAndDirectory) {
 
     ProgramResult toFile = convertIn(dir.work, {"-o", "picture.txt", "cat.gif", "-v"});
     EXPECT_EQ(toFile.status, 0) << toFile.errors;
-    EXPECT_EQ(toFile.output, "picture.txt\n");
+    EXPECT_EQ(toFile.output, "cat.gif -> picture.txt\n");
     EXPECT_EQ(readText(dir.work / "picture.txt"), expected);
 
     ProgramResult again = convertIn(dir.work, {"--output=picture.txt", "cat.gif"});
@@ -91,12 +91,12 @@ TEST_F(Command, OutputFileStandardOutputAndDirectory) {
     EXPECT_EQ(elsewhere.status, 0) << elsewhere.errors;
     EXPECT_EQ(readText(dir.work / "out" / "my.holiday.ANS"), expected);
     ProgramResult noDirectory = convertIn(dir.work, {"-d", "nowhere", "cat.gif"});
-    EXPECT_EQ(noDirectory.status, 1);
-    EXPECT_EQ(noDirectory.errors, "tesseragrapher: nowhere: No such file or directory\n");
-    ProgramResult noPlace = convertIn(dir.work, {"-o", "nowhere/cat.ans", "cat.gif"});
+    EXPECT_EQ(noDirectory.status, 0) << noDirectory.errors;
+    EXPECT_EQ(readText(dir.work / "nowhere" / "cat.ANS"), expected) << "a missing one is made";
+    ProgramResult noPlace = convertIn(dir.work, {"-o", "absent/cat.ans", "cat.gif"});
     EXPECT_EQ(noPlace.status, 1);
     EXPECT_EQ(noPlace.errors,
-              "tesseragrapher: cat.gif: nowhere/cat.ans: No such file or directory\n");
+              "tesseragrapher: cat.gif: absent/cat.ans: No such file or directory\n");
     ProgramResult beside = convertIn(dir.work, {"sub/my.holiday.gif"});
     EXPECT_EQ(beside.status, 0) << beside.errors;
     EXPECT_EQ(readText(dir.work / "sub" / "my.holiday.ANS"), expected);

@@ -37,34 +37,49 @@ const View someViews[] = {{1, 160, 100, 50}, {4, 160, 100, 50}, {4, 0, 0, 25}, {
 TEST(OtherFormats, SamePixelsAsAGifGiveTheSameFile) {
     for (PictureCase c : pictureCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
-        // Outside a small picture a GIF shows colour 0 and another picture black.
-        for (auto* table : {&c.gif.globalTable, &c.gif.localTable})
+        TempDir dir;
+        // Outside a small picture a GIF and a palette PNG show their colour 0, an RGB picture
+        // black: the RGB one is held to the same GIF with black for its colour 0.
+        GifPicture blackFirst = c.gif;
+        for (auto* table : {&blackFirst.globalTable, &blackFirst.localTable})
             if (!table->empty())
                 (*table)[0] = {0, 0, 0};
-        TempDir dir;
-        writeFile(dir.work / "same.gif", makeGif(c.gif));
         std::vector<std::uint8_t> indices = screenIndices(c.gif);
-        std::vector<Rgb> table = imageTable(c.gif);
-        table.resize(std::max<size_t>(table.size(), 256), Rgb{0, 0, 0});
-        writePalettePng((dir.work / "palette.png").string(), c.gif.screenWidth, c.gif.screenHeight,
-                        table, indices);
-        std::vector<fs::path> same = {dir.work / "palette.png"};
-        // A picture brought down averages RGB pixels to colours of their own, and a GIF's to
-        // the nearest colour of its table; the same holds only for pictures at their size.
-        bool scaled = c.gif.screenWidth > 320 || c.gif.screenHeight > 200;
-        if (!scaled) {
-            std::vector<std::uint8_t> rgb;
-            for (std::uint8_t i : indices)
-                rgb.insert(rgb.end(), {table[i].red, table[i].green, table[i].blue});
-            writeRgbPng((dir.work / "rgb.png").string(), c.gif.screenWidth, c.gif.screenHeight,
-                        rgb);
-            same.push_back(dir.work / "rgb.png");
+        struct Same {
+            fs::path gif;
+            std::vector<fs::path> others;
+        };
+        std::vector<Same> sames;
+        for (const GifPicture* gif : {&c.gif, &blackFirst}) {
+            Same same{dir.work / (gif == &c.gif ? "same.gif" : "black.gif"), {}};
+            writeFile(same.gif, makeGif(*gif));
+            std::vector<Rgb> table = imageTable(*gif);
+            table.resize(std::max<size_t>(table.size(), 256), Rgb{0, 0, 0});
+            fs::path palette = same.gif;
+            palette.replace_extension(".png");
+            writePalettePng(palette.string(), gif->screenWidth, gif->screenHeight, table, indices);
+            same.others.push_back(palette);
+            // A picture brought down averages RGB pixels to colours of their own, and a GIF's
+            // to the nearest colour of its table; the same holds only for pictures at their
+            // size.
+            bool scaled = gif->screenWidth > 320 || gif->screenHeight > 200;
+            if (!scaled && gif == &blackFirst) {
+                std::vector<std::uint8_t> rgb;
+                for (std::uint8_t i : indices)
+                    rgb.insert(rgb.end(), {table[i].red, table[i].green, table[i].blue});
+                writeRgbPng((dir.work / "rgb.png").string(), gif->screenWidth, gif->screenHeight,
+                            rgb);
+                same.others.push_back(dir.work / "rgb.png");
+            }
+            sames.push_back(same);
         }
         for (const View& v : someViews) {
             SCOPED_TRACE(describe(v));
-            std::string gif = converted(dir.work / "same.gif", v);
-            for (const fs::path& p : same)
-                EXPECT_EQ(converted(p, v), gif) << p.filename();
+            for (const Same& same : sames) {
+                std::string gif = converted(same.gif, v);
+                for (const fs::path& p : same.others)
+                    EXPECT_EQ(converted(p, v), gif) << p.filename();
+            }
         }
     }
 }
@@ -78,15 +93,16 @@ int16_t candidateOf(const Colour& c) {
 }
 
 // The expected cells of a picture at zoom 1 with the view at the top left: cell (col, row)
-// shows pixel (col, row), black beyond the picture.
-std::string expectedCells(int width, int height, const std::vector<std::uint8_t>& rgb, int rows) {
+// shows pixel (col, row), `beyond` (8-bit levels) beyond the picture.
+std::string expectedCells(int width, int height, const std::vector<std::uint8_t>& rgb, int rows,
+                          std::array<std::uint8_t, 3> beyond = {0, 0, 0}) {
     createTables();
     loadBasePalette();
     buildCandidates();
     std::ostringstream cells;
     for (int row = 0; row < 50; row += 50 / rows) {
         for (int col = 0; col < 79; ++col) {
-            Colour c{0, 0, 0};
+            Colour c{int16_t(beyond[0] >> 2), int16_t(beyond[1] >> 2), int16_t(beyond[2] >> 2)};
             if (col < width && row < height) {
                 const std::uint8_t* p = &rgb[size_t(3 * (row * width + col))];
                 c = {int16_t(p[0] >> 2), int16_t(p[1] >> 2), int16_t(p[2] >> 2)};
@@ -193,9 +209,17 @@ TEST(OtherFormats, PngSuiteGivesTheCellsOfItsPixelsAsPillowReadsThem) {
         int height = int(read[4] | read[5] << 8 | read[6] << 16 | read[7] << 24);
         std::vector<std::uint8_t> rgb(read.begin() + 8, read.end());
         ASSERT_EQ(rgb.size(), size_t(3 * width * height)) << p.filename();
+        // A palette picture stands on its colour 0, as a GIF does.
+        std::array<std::uint8_t, 3> beyond{};
+        fs::path zero = dir.out / (p.filename().string() + ".zero");
+        if (fs::exists(zero)) {
+            std::vector<std::uint8_t> colour = readBytes(zero);
+            ASSERT_EQ(colour.size(), 3u) << zero;
+            std::copy(colour.begin(), colour.end(), beyond.begin());
+        }
         fs::path out = dir.work / (p.stem().string() + ".ans");
         writeFile(out, converted(p, {1, 0, 0, 50}));
-        files.emplace_back(out, expectedCells(width, height, rgb, 50));
+        files.emplace_back(out, expectedCells(width, height, rgb, 50, beyond));
     }
     expectCells(dir, files, 50);
 }

@@ -6,7 +6,8 @@ For each FILE that Pillow reads, writes OUTDIR/NAME (NAME the file's name): the 
 green and blue bytes, row by row, under the readers' rules: 16-bit samples cut to their top
 8 bits, every transparent or partly transparent pixel composited onto black. For a picture
 Pillow reads as palette indices it also writes OUT.idx (the indices, a byte each) and NAME.pal
-(the palette, three bytes an entry, as stored in the file).
+(the palette, three bytes an entry, as stored in the file), and NAME.zero (the colour index 0
+shows, three bytes, under the same rules).
 
 A file Pillow cannot read leaves no NAME.
 """
@@ -63,6 +64,10 @@ def read(path, out):
                     f.write(im.tobytes())
                 with open(out + ".pal", "wb") as f:
                     f.write(bytes(im.palette.palette))
+                zero = im.crop((0, 0, 1, 1))
+                zero.putpixel((0, 0), 0)
+                with open(out + ".zero", "wb") as f:
+                    f.write(pixels(path, zero))
     except Exception:
         pass
 

@@ -1,0 +1,320 @@
+// The web page in Debian's chromium, against the native build: the program's screens and saves
+// against the headless host's dumps and files, Convert's files against the native `convert`'s.
+// node --test tests/web/   (after `make build web`; the Makefile's test-web does both)
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import {serve} from './serve.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = process.env.TG_BUILD ?? path.join(root, 'build');
+const pageDir = process.env.TG_WEB_PAGE ?? path.join(build, 'web/page');
+const testdata = process.env.TG_TESTDATA ?? path.join(root, '../shared/testdata');
+const picture = name => path.join(testdata, name);
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tg-web-'));
+const downloads = path.join(work, 'downloads');
+let server, browser, page, address;
+
+const sleep = ms => new Promise(done => setTimeout(done, ms));
+
+// Waits for the page to make `check` true, as the program gets its turns; fails after a while
+// with what was waited for (no timing is measured: the limit only stops a hung run).
+async function until(what, check, ...args) {
+  for (let i = 0; i < 600; ++i) {
+    // A page still loading has not defined what the check reads yet.
+    if (await page.evaluate(check, ...args).catch(() => false)) return;
+    await sleep(25);
+  }
+  throw new Error(`the page never came to: ${what}`);
+}
+
+async function openPage() {
+  await page.goto(address);
+  await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+}
+
+const polls = () => page.evaluate(() => window.tgProgram._tgEmptyPolls());
+
+// The program has taken what it was given and polls again: where the headless host carries
+// out the lines that follow an input line.
+async function settled(after, more = 1, what = 'its input') {
+  await until(`the program taking ${what}`, (n, more) =>
+    window.tgProgram._tgKeysWaiting() === 0 && window.tgProgram._tgEmptyPolls() >= n + more,
+  after, more);
+}
+
+async function dumpOfPage() {
+  const bytes = await page.evaluate(() => {
+    const path = '/tmp/dump';
+    const size = window.tgProgram.lengthBytesUTF8(path) + 1;
+    const at = window.tgProgram._malloc(size);
+    window.tgProgram.stringToUTF8(path, at, size);
+    window.tgProgram._tgDump(at);
+    window.tgProgram._free(at);
+    return Array.from(window.tgProgram.FS.readFile(path));
+  });
+  return Buffer.from(bytes);
+}
+
+// The canvas's point that shows the mouse driver's position (x 0..639, y 0..199).
+async function canvasPoint(x, y) {
+  const box = await page.$eval('#screen', c => {
+    const b = c.getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  return {x: box.left + (x + 0.5) * box.width / 640, y: box.top + (2 * y + 1) * box.height / 400};
+}
+
+// How many pixels of the canvas differ from the PNG's (-2: the sizes differ).
+function pixelsDifferingFrom(png) {
+  return page.evaluate(async png => {
+    const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
+                                           {colorSpaceConversion: 'none'});
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const screen = document.getElementById('screen');
+    if (screen.width !== bitmap.width || screen.height !== bitmap.height) return -2;
+    const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let n = 0;
+    for (let p = 0; p < want.length; p += 4) {
+      if (want[p] !== got[p] || want[p + 1] !== got[p + 1] || want[p + 2] !== got[p + 2]) ++n;
+    }
+    return n;
+  }, fs.readFileSync(png).toString('base64'));
+}
+
+// Fails unless two dumps are equal, naming where they part (a dump is 64,769 bytes).
+function sameDump(actual, expected, what) {
+  if (actual.equals(expected)) return;
+  let first = 0;
+  while (first < Math.min(actual.length, expected.length) && actual[first] === expected[first]) {
+    ++first;
+  }
+  let count = 0;
+  for (let i = 0; i < Math.min(actual.length, expected.length); ++i) {
+    if (actual[i] !== expected[i]) ++count;
+  }
+  assert.fail(`${what}: the page's dump (${actual.length} bytes, mode ${actual[0]}) differs ` +
+              `from the headless one (${expected.length} bytes, mode ${expected[0]}) in ` +
+              `${count} bytes, the first at ${first}`);
+}
+
+function runHeadless(dir, lines, options = []) {
+  fs.writeFileSync(path.join(dir, 'script'), lines.join('\n') + '\n');
+  const run = spawnSync(path.join(build, 'tesseragrapher-headless'), [...options, 'script'],
+                        {cwd: dir});
+  assert.ok(run.status === 0 || run.status === 255, `headless: ${run.stderr}`);
+}
+
+async function downloaded(name) {
+  const file = path.join(downloads, name);
+  for (let i = 0; i < 400 && !fs.existsSync(file); ++i) await sleep(25);
+  assert.ok(fs.existsSync(file), `no download named ${name} (${fs.readdirSync(downloads)})`);
+  return fs.readFileSync(file);
+}
+
+before(async () => {
+  fs.mkdirSync(downloads);
+  server = await serve(pageDir);
+  address = `http://127.0.0.1:${server.address().port}/`;
+  browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+                                    args: ['--no-sandbox', '--disable-gpu']});
+  page = await browser.newPage();
+  await page.setViewport({width: 800, height: 900});
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  page.on('pageerror', error => console.error(`page: ${error.message}`));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(work, {recursive: true, force: true});
+});
+
+describe('the program in the page', () => {
+  test('draws the title screen as the headless host shows it, pixel for pixel', async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'title-'));
+    runHeadless(dir, ['shot title.png']);
+    await openPage();
+    // The cursor blinks on the canvas: the shot shows it on, which the canvas does every other
+    // blink, so the comparison is taken while it is.
+    let differing = -1;
+    for (let i = 0; i < 40 && differing !== 0; ++i) {
+      differing = await pixelsDifferingFrom(path.join(dir, 'title.png'));
+      if (differing !== 0) await sleep(30);
+    }
+    assert.equal(differing, 0, 'pixels of the canvas differ from the headless shot');
+  });
+
+  // Each step is one input and the screen after it, as the headless host dumps it.
+  const sessions = [
+    {picture: 'gif/porsche.gif', name: 'PORSCHE', save: 'porsche.ANS',
+     why: 'a picture that fills the screen: zoom 2 at a point the mouse chose, the colours F5 set',
+     steps: [['key', 'Enter'], ['text', 'porsche'], ['key', 'Enter'], ['mouse', 420, 60],
+             ['key', 'F1'], ['key', 'F1'], ['key', 'F5'], ['mouse', 200, 150], ['key', 'F4'],
+             ['key', 'Esc']]},
+    {picture: 'gif/colors.gif', name: 'COLORS', save: 'COLORS.ANS',
+     why: 'a picture larger than the screen, brought down; the 80 x 25 layout by keys',
+     steps: [['key', 'Enter'], ['text', 'COLORS'], ['key', 'Enter'], ['key', 'Right'],
+             ['key', 'F1'], ['key', 'F2'], ['key', 'F4'], ['key', 'Esc']]},
+  ];
+  for (const session of sessions) {
+    test(`a session on ${session.name} gives the headless dumps and its save (${session.why})`,
+         async () => {
+      const dir = fs.mkdtempSync(path.join(work, 'session-'));
+      fs.copyFileSync(picture(session.picture), path.join(dir, `${session.name}.GIF`));
+      const script = ['dump 0'];
+      session.steps.forEach((step, i) => {
+        if (step[0] === 'mouse') script.push(`mouse ${step[1]} ${step[2]}`, 'idle 1');
+        else script.push(`${step[0]} ${step[1]}`);
+        script.push(`dump ${i + 1}`);
+      });
+      runHeadless(dir, script);
+
+      await openPage();
+      await page.$('#program-pick').then(input =>
+        input.uploadFile(path.join(dir, `${session.name}.GIF`)));
+      await until('the picture listed', name =>
+        [...document.querySelectorAll('#files .name')].some(e => e.textContent === name),
+      `${session.name}.GIF`);
+      await page.focus('#screen');
+      sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, '0')), 'at the start');
+      for (const [i, [kind, a, b]] of session.steps.entries()) {
+        const before = await polls();
+        if (kind === 'key') await page.keyboard.press(a === 'Esc' ? 'Escape' :
+                                                     a === 'Right' ? 'ArrowRight' : a);
+        if (kind === 'text') await page.keyboard.type(a);
+        if (kind === 'mouse') {
+          const at = await canvasPoint(a, b);
+          await page.mouse.move(at.x, at.y);
+        }
+        if (kind === 'mouse') {
+          // Idle polls go on meanwhile: the count starts when the poll took the motion.
+          await until('the motion taken', () => window.tgPointerWaiting() === 0);
+          await settled(await polls(), 1, 'the motion');
+        } else {
+          await settled(before, 1, `${kind} ${a}`);
+        }
+        sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, String(i + 1))),
+                 `step ${i + 1}, ${kind} ${a}${b === undefined ? '' : ` ${b}`}`);
+      }
+      assert.deepEqual(await downloaded(session.save), fs.readFileSync(path.join(dir, session.save)),
+                       'the download is the native save');
+    });
+  }
+
+  test('a picture the program refuses keeps its last screen as natively, and changes nothing',
+       async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'refused-'));
+    // A GIF89a whose first block is an extension: the program stops on it.
+    fs.copyFileSync(picture('gif/congrats.gif'), path.join(dir, 'CONGRATS.GIF'));
+    runHeadless(dir, ['key Enter', 'text CONGRATS', 'key Enter'], ['--end-shot', 'end.png']);
+    await openPage();
+    await page.$('#program-pick').then(i => i.uploadFile(path.join(dir, 'CONGRATS.GIF')));
+    await until('the picture listed', () =>
+      [...document.querySelectorAll('#files .name')].some(e => e.textContent === 'CONGRATS.GIF'));
+    const files = () => page.evaluate(() => window.tgProgram.FS.readdir('/dos').sort().join(' '));
+    const before = await files();
+    await page.focus('#screen');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('CONGRATS');
+    await page.keyboard.press('Enter');
+    await until('the program ended', () => !document.getElementById('ended').hidden);
+    assert.equal(await pixelsDifferingFrom(path.join(dir, 'end.png')), 0,
+                 'the canvas is not the native last screen');
+    // Keys after the end change nothing.
+    await page.keyboard.press('Enter');
+    assert.equal(await pixelsDifferingFrom(path.join(dir, 'end.png')), 0);
+    assert.equal(await files(), before, 'the folder is as it was');
+  });
+
+  test('a saved file is still in the folder after a reload', async () => {
+    // The sessions above saved porsche.ANS; the page kept it in IndexedDB.
+    await until('the files kept', () => window.tgSaving === 0);
+    await openPage();
+    const kept = await page.evaluate(() => Array.from(window.tgProgram.FS.readFile('/dos/porsche.ANS')));
+    assert.deepEqual(Buffer.from(kept), await downloaded('porsche.ANS'));
+    const listed = await page.$$eval('#files .name', names => names.map(n => n.textContent));
+    assert.ok(listed.includes('porsche.ANS'), `listed: ${listed}`);
+  });
+});
+
+describe('Convert in the page', () => {
+  // Each case: the picture, the view chosen in the page, and why it is here. The centre is
+  // chosen by a click on the picture.
+  const cases = [
+    {file: 'gif/porsche.gif', zoom: 2, lines: 25, sauce: true, centre: [100, 60],
+     why: 'a GIF through giflib and the decoder, with a SAUCE record'},
+    {file: 'gif/codeshot.gif', zoom: 4, lines: 50, sauce: false,
+     why: 'a GIF larger than the screen, brought down by the decoder'},
+    {file: 'png/basn2c08.png', zoom: 1, lines: 50, sauce: false, centre: [16, 16],
+     why: 'a truecolour PNG through the native reader'},
+    {file: 'png/basn3p08.png', zoom: 4, lines: 25, sauce: false,
+     why: 'a palette PNG: its own table and indices'},
+  ];
+  for (const c of cases) {
+    test(`gives the native convert's .ANS and PNG for ${c.file} (${c.why})`, async () => {
+      const dir = fs.mkdtempSync(path.join(work, 'convert-'));
+      const name = `P${cases.indexOf(c)}${path.extname(c.file)}`;
+      fs.copyFileSync(picture(c.file), path.join(dir, name));
+      await openPage();
+      await page.click('#tab-convert');
+      await page.select('#zoom', String(c.zoom));
+      await page.click(`input[name="lines"][value="${c.lines}"]`);
+      if (c.sauce) await page.click('#sauce');
+      await page.$('#convert-pick').then(i => i.uploadFile(path.join(dir, name)));
+      await until('the picture converted', () => !document.getElementById('convert-view').hidden);
+      let centre = [160, 100];
+      if (c.centre) {
+        const box = await page.$eval('#convert-screen', e => {
+          const b = e.getBoundingClientRect();
+          return [b.left, b.top, b.width, b.height];
+        });
+        const before = await page.$eval('#convert-result', img => img.src);
+        await page.mouse.click(box[0] + (c.centre[0] + 0.5) * box[2] / 320,
+                               box[1] + (c.centre[1] + 0.5) * box[3] / 200);
+        await until('the view centred again', old =>
+          document.getElementById('convert-result').src !== old, before);
+        centre = c.centre;
+      }
+      const stem = path.basename(name, path.extname(name));
+      fs.rmSync(path.join(downloads, `${stem}.ANS`), {force: true});
+      fs.rmSync(path.join(downloads, `${stem}.ANS.png`), {force: true});
+      const buttons = await page.$$('#pictures li button');
+      await buttons[1].click();
+      await buttons[2].click();
+      const args = ['convert', '--zoom', String(c.zoom), '--centre', centre.join(','),
+                    '--lines', String(c.lines), '--png', '-o', path.join(dir, `${stem}.ANS`)];
+      if (c.sauce) args.push('--sauce');
+      const run = spawnSync(path.join(build, 'tesseragrapher'), [...args, path.join(dir, name)]);
+      assert.equal(run.status, 0, `convert: ${run.stderr}`);
+      assert.deepEqual(await downloaded(`${stem}.ANS`), fs.readFileSync(path.join(dir, `${stem}.ANS`)));
+      assert.deepEqual(await downloaded(`${stem}.ANS.png`),
+                       fs.readFileSync(path.join(dir, `${stem}.ANS.png`)));
+    });
+  }
+
+  test('says clearly that a file is no picture, and converts nothing', async () => {
+    const file = path.join(work, 'notes.txt');
+    fs.writeFileSync(file, 'these are notes, not a picture\n');
+    await openPage();
+    await page.click('#tab-convert');
+    await page.$('#convert-pick').then(i => i.uploadFile(file));
+    await until('a message', () => document.getElementById('convert-message').textContent !== '');
+    assert.match(await page.$eval('#convert-message', e => e.textContent),
+                 /notes\.txt: not a picture the page can read/);
+    assert.equal(await page.$$eval('#pictures li', items => items.length), 0);
+  });
+});
