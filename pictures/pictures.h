@@ -72,13 +72,14 @@ constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 18;
 // coefficients, the libraries' own buffers) follows the file's size: memoryFloor for any file,
 // memoryPerFileByte times its size for a larger one, never more than memoryCeiling. A file
 // that asks for more claims far more pixels than its bytes can describe (a decompression bomb)
-// and is refused as too large.
+// and is refused as too large. The floor leaves a process reading a file of under 1 MB within
+// 64 MB, with the 8 MB the program and the conversion hold beside the reading.
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr std::int64_t memoryFloor = std::int64_t{40} << 20;
+constexpr std::int64_t memoryFloor = std::int64_t{56} << 20;
 #else
 constexpr std::int64_t memoryFloor = std::int64_t{4} << 20;
 #endif
-constexpr std::int64_t memoryPerFileByte = 40;
+constexpr std::int64_t memoryPerFileByte = 56;
 constexpr std::int64_t memoryCeiling = std::int64_t{256} << 20;
 
 // The memory a file of fileSize bytes may take to read.

@@ -12,7 +12,9 @@ Each is a file a picture reader might spend far more memory on than its bytes ju
   5792 x 5792 (under 1 KB);
 - bmp-rle8-5792.bmp: an 8-bit run-length BMP of 5792 x 5792 that ends at once;
 - webp-lossless-5792.webp: a lossless WebP of one colour, 5792 x 5792 (38 bytes);
-- gif-65535.gif: a GIF of 65,535 x 65,535 whose image data is one colour (some 2.9 MB).
+- gif-65535.gif: a GIF of 65,535 x 65,535 whose image data is one colour (1.6 MB);
+- png-interlaced-rgb-4000.png: an interlaced 8-bit RGB PNG of 4000 x 4000 of one colour, 48 MB
+  held whole from some 50 KB: the largest picture a small file may still give.
 """
 
 import io
@@ -154,6 +156,21 @@ def main():
         b = io.BytesIO()
         Image.new("RGB", (SIDE, SIDE), (200, 30, 30)).save(b, "WEBP", lossless=True, method=0)
         made["webp-lossless-5792.webp"] = b.getvalue()
+    if not os.path.exists(path("png-interlaced-rgb-4000.png")):
+        side = 4000
+        header = struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 1)
+        # Adam7's seven passes: each row of a pass a filter byte and its pixels, all zero.
+        passes = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
+                  (1, 0, 2, 2), (0, 1, 1, 2)]
+        z = zlib.compressobj(9)
+        data = []
+        for x0, y0, dx, dy in passes:
+            width, height = (side - x0 + dx - 1) // dx, (side - y0 + dy - 1) // dy
+            data.append(z.compress(bytes(width * 3 + 1) * height))
+        data.append(z.flush())
+        made["png-interlaced-rgb-4000.png"] = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                                               + chunk(b"IDAT", b"".join(data))
+                                               + chunk(b"IEND", b""))
     if not os.path.exists(path("gif-65535.gif")):
         made["gif-65535.gif"] = gif(65535)
     for name, data in made.items():
