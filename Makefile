@@ -32,9 +32,9 @@ build-fuzz: bootstrap
 fuzz-smoke: build-fuzz
 	ctest --preset fuzz -j $(JOBS)
 
-# The web page (hosts/web) with Debian's emscripten: the font data and the colour table come
-# from the native build's tools, the C libraries from Debian's source packages
-# (scripts/web_libraries).
+# The web page (hosts/web) with Debian's emscripten: the font data comes from the native
+# build's font tool, the C libraries from Debian's source packages (scripts/web_libraries);
+# the colour table is made at the first picture, which keeps 500 KB out of the download.
 # Emscripten's cache is the package's own, complete and read-only: EM_CACHE must not move it.
 WEB_ENV = env -u EM_CACHE NODE_PATH=/usr/share/nodejs
 # Where `make serve` listens (on 127.0.0.1 only).
@@ -42,7 +42,7 @@ PORT ?= 8022
 
 web: bootstrap
 	cmake --preset release $(CMAKE_ARGS) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target tg_ground tg_colour_table
+	cmake --build --preset release -j $(JOBS) --target tg_ground
 	scripts/web_libraries build/web/libraries
 	$(WEB_ENV) cmake --preset web $(CMAKE_ARGS) >/dev/null
 	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
@@ -71,13 +71,17 @@ run: bootstrap
 # pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
 # of its own, for packaging. `make uninstall` removes what the last install put there.
 PREFIX ?= /usr/local
-install: build
+install: bootstrap
+	cmake --preset release $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window
 	cmake --install build --prefix "$(PREFIX)"
 
+# BUILD: the build folder whose install_manifest.txt lists the files.
+BUILD ?= build
 uninstall:
-	@test -f build/install_manifest.txt || { echo "nothing was installed from build/"; exit 1; }
-	sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f --
-	sed -n 's|/[^/]*$$||p' build/install_manifest.txt | sort -u | grep '/tesseragrapher$$' | \
+	@test -f "$(BUILD)/install_manifest.txt" || { echo "nothing was installed from $(BUILD)/"; exit 1; }
+	sed 's|^|$(DESTDIR)|' "$(BUILD)/install_manifest.txt" | xargs -d '\n' rm -f --
+	sed -n 's|/[^/]*$$||p' "$(BUILD)/install_manifest.txt" | sort -u | grep '/tesseragrapher$$' | \
 	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 
 # Every C++ source git knows of, wherever it stands.

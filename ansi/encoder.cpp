@@ -28,7 +28,7 @@ class LineWriter {
     FileReport writeRow(const MatchedPicture& picture, const PreviewWindow& view, int16_t row,
                         AnsiSink& out) {
         length = 0;
-        const PictureIndices& pixels = *picture.pixels;
+        const uint8_t* pixels = picture.pixels;
         const MatchTable& table = picture.tables[picture.tablePerLine ? row : 0];
         for (int16_t col = 0; col < cellsPerLine; ++col) {
             PicturePoint p = cellPoint(view, col, row);

@@ -29,7 +29,7 @@ using MatchTable = std::array<int16_t, 256>;
 // their candidates, one table for the whole picture or one a line (tables[row] for the line
 // of preview row `row`, 0..49).
 struct MatchedPicture {
-    const PictureIndices* pixels;
+    const uint8_t* pixels; // 320 x 200 indices, row by row
     const MatchTable* tables;
     bool tablePerLine;
     const std::array<ShadeCandidate, candidateSlots>* candidates;

@@ -164,7 +164,7 @@ FileReport encodePicture(PictureContext& context, const PreviewWindow& view, Ans
         if (lines.outcome != FileOutcome::Done)
             return lines;
     }
-    MatchedPicture picture{&context.captured, context.tables.data(), context.tablePerLine,
+    MatchedPicture picture{context.captured.data(), context.tables.data(), context.tablePerLine,
                            &context.candidates};
     return writeAnsiCells(picture, view, out);
 }

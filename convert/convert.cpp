@@ -43,25 +43,26 @@ Format formatOf(const std::string& picture, std::string& reason) {
     return looksLikeGif(start, got) ? Format::gif : Format::other;
 }
 
-LoadReport loadPicture(const std::string& picture, Conversion& conversion) {
+LoadReport loadPicture(const std::string& picture, Conversion& conversion,
+                       const Placement& placement) {
     std::string reason;
     switch (formatOf(picture, reason)) {
     case Format::unreadable:
         return {false, reason};
     case Format::gif:
-        return loadGif(picture, conversion);
+        return loadGif(picture, conversion, placement);
     case Format::other:
         break;
     }
-    return loadRows(picture, conversion);
+    return loadRows(picture, conversion, placement);
 }
 
 } // namespace
 
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
-                   std::string& reason) {
+                   std::string& reason, const Placement& placement) {
     std::unique_ptr<Conversion> conversion = Conversion::make();
-    LoadReport load = loadPicture(picture, *conversion);
+    LoadReport load = loadPicture(picture, *conversion, placement);
     if (!load.ok) {
         reason = load.reason;
         return false;
@@ -86,7 +87,7 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
         bytes.assign(gif.begin(), gif.end());
         return true;
     }
-    if (!ansiPictureOf(options.pathOf(picture), options.view, bytes, reason))
+    if (!ansiPictureOf(options.pathOf(picture), options.view, bytes, reason, options.placement))
         return false;
     if (options.sauce) {
         std::string title = options.title;

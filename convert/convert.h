@@ -16,9 +16,9 @@ struct Outcome {
 // Loads the picture into a fresh conversion, sets up the view and writes the output.
 Outcome convertPicture(const std::string& picture, const Options& options);
 
-// The bytes of the ANSI picture of `picture` for `view`; false with a reason when it cannot
-// be read.
+// The bytes of the ANSI picture of `picture` for `view`, placed on the screen as `placement`
+// asks; false with a reason when it cannot be read.
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
-                   std::string& reason);
+                   std::string& reason, const Placement& placement = {});
 
 } // namespace convert

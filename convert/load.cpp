@@ -4,6 +4,7 @@
 #include "loader/header.h"
 #include "pictures/pictures.h"
 #include "readgif/decode.h"
+#include "readgif/draw.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,7 +66,7 @@ std::unique_ptr<Conversion> Conversion::make() {
     return conversion;
 }
 
-LoadReport loadGif(const std::string& path, Conversion& conversion) {
+LoadReport loadGif(const std::string& path, Conversion& conversion, const Placement& placement) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return {false, std::strerror(errno)};
@@ -85,6 +86,17 @@ LoadReport loadGif(const std::string& path, Conversion& conversion) {
     readgif::Fault fault = readgif::decodeFile(path.c_str(), conversion.decoded);
     if (fault != readgif::Fault::none)
         return {false, asReason(readgif::faultText(fault))};
+    if (placement.fit || placement.middle) {
+        // The logical screen is the picture: at the top left as it is, or brought down.
+        int width = header[6] | header[7] << 8, height = header[8] | header[9] << 8;
+        int aspectByte = header[12];
+        int drawnWidth = width, drawnHeight = height;
+        if (width > readgif::screenWidth || height > readgif::screenHeight)
+            readgif::fitScreen(width, height, aspectByte, drawnWidth, drawnHeight);
+        const std::uint8_t colourZero = 0;
+        placePicture(conversion.decoded.data(), 1, drawnWidth, drawnHeight, width, height,
+                     aspectByte, placement, &colourZero);
+    }
     // The screen the decoder drew is what the interactive program captures.
     captureScreen(conversion.picture, conversion.decoded, colours);
     return {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ansi/pipeline.h"
+#include "convert/placement.h"
 #include "readgif/decode.h"
 
 #include <array>
@@ -33,8 +34,10 @@ struct Conversion {
 std::string asReason(const char* message);
 
 // A GIF through the header check (on its GIF87a form), the decoder, the capture and the
-// matching of its colours. A file the decoder finds damaged is refused.
-LoadReport loadGif(const std::string& path, Conversion& conversion);
+// matching of its colours. A file the decoder finds damaged is refused. The decoder's screen
+// is placed as `placement` asks before it is captured.
+LoadReport loadGif(const std::string& path, Conversion& conversion,
+                   const Placement& placement = {});
 
 // What the command line calls a view: zoom 1..4 (picture pixels a cell side), the centre on
 // the 320 x 200 screen, 50 or 25 lines.

@@ -26,6 +26,11 @@ const char* const helpText =
     "                        moved inside the picture as the preview moves it (--center too)\n"
     "  -l, --lines=50|25     the 80 x 50 or the 80 x 25 layout (default 50)\n"
     "\n"
+    "Placement (beyond the interactive program's, which puts a small picture at the top left):\n"
+    "      --fit             enlarge a picture smaller than the screen to fill it, each pixel\n"
+    "                        repeated, keeping its proportions as a 4:3 monitor shows them\n"
+    "      --middle          put a picture narrower than the screen in the middle of its width\n"
+    "\n"
     "Output:\n"
     "  -o, --output=FILE     write the one PICTURE's output to FILE, which must not exist;\n"
     "                        - is standard output\n"
@@ -54,7 +59,7 @@ const char* const helpText =
 
 namespace {
 
-enum LongOnly { sauce = 256, toGif, png, title, author, group, memory };
+enum LongOnly { sauce = 256, toGif, png, title, author, group, memory, fit, middle };
 
 constexpr option longOptions[] = {
     {"zoom", required_argument, nullptr, 'z'},
@@ -68,6 +73,8 @@ constexpr option longOptions[] = {
     {"author", required_argument, nullptr, author},
     {"group", required_argument, nullptr, group},
     {"to-gif", no_argument, nullptr, toGif},
+    {"fit", no_argument, nullptr, fit},
+    {"middle", no_argument, nullptr, middle},
     {"png", no_argument, nullptr, png},
     {"jobs", required_argument, nullptr, 'j'},
     {"verbose", no_argument, nullptr, 'v'},
@@ -156,6 +163,8 @@ constexpr Conflict conflicts[] = {
     {'z', toGif, "a GIF keeps the whole picture"},
     {'c', toGif, "a GIF keeps the whole picture"},
     {'l', toGif, "a GIF keeps the whole picture"},
+    {fit, toGif, "a GIF keeps the picture's own size"},
+    {middle, toGif, "a GIF keeps the picture's own size"},
     {'o', 'd', "one names the output file, the other where outputs go"},
 };
 // Options that mean something only beside another.
@@ -256,6 +265,12 @@ Parsed parseOptions(int argc, char** argv) {
             break;
         case png:
             o.png = true;
+            break;
+        case fit:
+            o.placement.fit = true;
+            break;
+        case middle:
+            o.placement.middle = true;
             break;
         }
     }

@@ -11,6 +11,7 @@ namespace convert {
 
 struct Options {
     View view;
+    Placement placement;   // --fit, --middle
     std::string output;    // -o: a file, "-" for standard output, or empty
     std::string directory; // --directory
     bool sauce = false;    // a SAUCE record at the end of each ANSI picture

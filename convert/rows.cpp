@@ -34,6 +34,8 @@ class ScalerSink : public pictures::RowSink {
         picture.screenWidth = picture.width = info.width;
         picture.screenHeight = picture.height = info.height;
         indexed = info.colourCount > 0;
+        sourceWidth = info.width;
+        sourceHeight = info.height;
         scaled = info.width > readgif::screenWidth || info.height > readgif::screenHeight;
         if (scaled) {
             readgif::fitScreen(info.width, info.height, 0, drawnWidth, drawnHeight);
@@ -86,18 +88,27 @@ class ScalerSink : public pictures::RowSink {
         }
     }
 
+    void place(const Placement& placement) {
+        std::array<std::uint8_t, 3> background{};
+        if (indexed)
+            background = {table[0].Red, table[0].Green, table[0].Blue};
+        placePicture(colourScreen.data(), 3, drawnWidth, drawnHeight, sourceWidth, sourceHeight, 0,
+                     placement, background.data());
+    }
+
   private:
     readgif::Drawing* drawing;
     bool indexed = false;
     bool scaled = false;
     int rows = 0;
     int drawnWidth = 0, drawnHeight = 0;
+    int sourceWidth = 0, sourceHeight = 0;
     std::array<GifColorType, 256> table{};
 };
 
 } // namespace
 
-LoadReport loadRows(const std::string& path, Conversion& conversion) {
+LoadReport loadRows(const std::string& path, Conversion& conversion, const Placement& placement) {
     readgif::DrawingPointer drawing = readgif::Drawing::make();
     if (drawing == nullptr)
         return {false, asReason(pictures::faultText(pictures::Fault::noMemory))};
@@ -106,6 +117,7 @@ LoadReport loadRows(const std::string& path, Conversion& conversion) {
     if (fault != pictures::Fault::none)
         return {false, asReason(pictures::faultText(fault))};
     sink->finish();
+    sink->place(placement);
     std::string reason;
     if (!captureColourScreen(conversion.picture, sink->colourScreen, reason))
         return {false, reason};

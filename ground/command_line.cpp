@@ -19,7 +19,7 @@ std::string quotedArgument(std::string_view typed) {
 } // namespace
 
 OptionReader::OptionReader(const CommandOptions& options, int argc, char** argv)
-    : spec(options), argc(argc), argv(argv) {
+    : argc(argc), argv(argv) {
     // ':' first: a missing argument is told apart from an unknown option. Options and operands
     // may come in any order, as GNU tools read them, and -- ends the options.
     letters = std::string(":") + options.shortOptions + "h";

@@ -44,7 +44,6 @@ class OptionReader {
     std::vector<std::string> operands() const;
 
   private:
-    [[maybe_unused]] const CommandOptions& spec;
     int argc;
     char** argv;
     std::string letters;

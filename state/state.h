@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -94,6 +95,13 @@ void createTables();
 inline uint8_t bufferByte(const ScreenBuffer& buffer, int32_t offset) {
     auto word = static_cast<uint16_t>(buffer[offset / 2]);
     return static_cast<uint8_t>(offset % 2 == 0 ? word & 0xFF : word >> 8);
+}
+
+// The buffer's bytes in saveRect's layout, read in place: the host keeps its words in the same
+// order of bytes.
+inline const uint8_t* bufferBytes(const ScreenBuffer& buffer) {
+    static_assert(std::endian::native == std::endian::little);
+    return reinterpret_cast<const uint8_t*>(buffer.data());
 }
 
 // The colour index 0..255 of picture pixel (x, y), x 0..319 and y 0..199.

@@ -34,24 +34,15 @@ FileReport createOutputFile() {
     return {FileOutcome::Failed, allNamesTaken};
 }
 
-// The captured picture as the encoder reads it.
-PictureIndices capturedIndices() {
-    PictureIndices pixels;
-    for (int16_t y = 0; y < 200; ++y) {
-        for (int16_t x = 0; x < 320; ++x)
-            pixels[size_t(320 * y + x)] = uint8_t(capturedPixel(x, y));
-    }
-    return pixels;
-}
-
 // The whole file, or nothing: output that could not be written out in full is removed.
 FileReport writePictureFile() {
     FileReport report = createOutputFile();
     if (!done(report))
         return report;
-    PictureIndices pixels = capturedIndices();
     OutputChannel channel;
-    report = writeAnsiCells({&pixels, &ColourMatch, false, &CandidateTable}, ViewState, channel);
+    // The captured picture's indices follow the buffer's two size words.
+    MatchedPicture captured{bufferBytes(PictureCapture) + 4, &ColourMatch, false, &CandidateTable};
+    report = writeAnsiCells(captured, ViewState, channel);
     if (done(report))
         report = closeFile(outputChannel);
     if (!done(report))

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """tesseragrapher convert against its peers on the same pictures, in one interleaved run.
 
-    peers_bench.py BUILD PICTURES [--runs N] [--cpus 2,3] [--only NAME...]
+    peers_bench.py BUILD PICTURES [--runs N] [--cpus 2,3] [--only NAME...] [--before PROGRAM]
+    peers_bench.py BUILD PICTURES --instructions [--only NAME...] [--before PROGRAM]
 
 BUILD is the build folder (its tesseragrapher, and its peak_memory, which starts each run),
 PICTURES the folder make_pictures.sh fills. Each round
@@ -26,6 +27,7 @@ import argparse
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -76,6 +78,32 @@ def run_once(launcher, argv):
     return wall / 1000, processor / 1000, kb, os.waitstatus_to_exitcode(status)
 
 
+def instructions(argv):
+    """Instructions callgrind counts for one run of argv."""
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
+        sys.exit("peers_bench: --instructions needs valgrind (package valgrind)")
+    result = subprocess.run([valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in result.stderr.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1])
+    sys.exit(f"peers_bench: callgrind counted nothing for {argv}")
+
+
+def count_instructions(program, before, folder, pictures):
+    print("| picture | ours | before | ours / before |" if before else "| picture | ours |")
+    print("|---|---|---|---|" if before else "|---|---|")
+    for p in pictures:
+        path = os.path.join(folder, p)
+        ours = instructions([program, "convert", "-o", "-", path])
+        if before:
+            then = instructions([before, "convert", "-o", "-", path])
+            print(f"| {p} | {ours / 1e6:,.1f} M | {then / 1e6:,.1f} M | {ours / then:.2f}x |")
+        else:
+            print(f"| {p} | {ours / 1e6:,.1f} M |")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
@@ -85,6 +113,10 @@ def main():
     parser.add_argument("--only", nargs="*", help="pictures to run (default: all)")
     parser.add_argument("--before", help="another tesseragrapher binary, run by turns beside ours"
                         " (a change's before and after)")
+    parser.add_argument("--instructions", action="store_true",
+                        help="count our instructions (and --before's) with valgrind's callgrind"
+                        " instead of timing every program: the figures to compare from one change"
+                        " to the next when wall times are noisy")
     args = parser.parse_args()
 
     missing = [f"{name} (package {package})" for name, package in PEERS.items()
@@ -104,6 +136,9 @@ def main():
     if args.cpus:
         os.sched_setaffinity(0, {int(c) for c in args.cpus.split(",")})
 
+    if args.instructions:
+        count_instructions(program, args.before, args.pictures, pictures)
+        return
     names = ["ours", *(["before"] if args.before else []), *PEERS]
     samples = {(p, n): [] for p in pictures for n in names}
     load_before = os.getloadavg()

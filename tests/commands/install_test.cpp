@@ -5,31 +5,41 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 
 namespace {
 
-// The build's install, with prefix /usr below a fresh DESTDIR; the build folder's manifest of
-// an earlier install is kept as it was.
+// The build's install with prefix /usr below `dest` (DESTDIR), and `whileInstalled` run while
+// the build folder's manifest is this install's; an earlier install's manifest is put back.
+ProgramResult installInto(const fs::path& dest, std::string& listed,
+                          const std::function<void()>& whileInstalled = nullptr) {
+    fs::path manifest = fs::path(TG_BUILD_DIR) / "install_manifest.txt";
+    std::optional<std::string> earlier;
+    if (fs::exists(manifest))
+        earlier = readText(manifest);
+    ProgramResult r = runProgramWithin(dest.parent_path(),
+                                       {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", "/usr"},
+                                       {{"DESTDIR", dest.string()}}, 60000);
+    if (fs::exists(manifest))
+        listed = readText(manifest);
+    if (whileInstalled)
+        whileInstalled();
+    if (earlier)
+        writeFile(manifest, *earlier);
+    else
+        fs::remove(manifest);
+    return r;
+}
+
 class Installed : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         stage = new TempDir;
-        fs::path manifest = fs::path(TG_BUILD_DIR) / "install_manifest.txt";
-        std::optional<std::string> earlier;
-        if (fs::exists(manifest))
-            earlier = readText(manifest);
-        result = new ProgramResult(
-            runProgramWithin(stage->work, {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", "/usr"},
-                             {{"DESTDIR", (stage->root / "dest").string()}}, 60000));
-        if (fs::exists(manifest))
-            *listed = readText(manifest);
-        if (earlier)
-            writeFile(manifest, *earlier);
-        else
-            fs::remove(manifest);
+        result = new ProgramResult(installInto(stage->root / "dest", *listed));
     }
     static void TearDownTestSuite() {
         delete stage;
@@ -90,6 +100,29 @@ TEST_F(Installed, TheInstalledProgramRunsFromItsLink) {
         dir.work, {buildPath("tesseragrapher").string(), "convert", "-o", "-", "cat.gif"});
     EXPECT_EQ(installed.status, 0) << installed.errors;
     EXPECT_EQ(installed.output, built.output);
+}
+
+// make uninstall removes every file the install put in place, and the program's own folder.
+TEST(Uninstall, LeavesNothingOfTheInstallBehind) {
+    TempDir stage;
+    fs::path dest = stage.root / "dest";
+    std::string listed;
+    ProgramResult make;
+    ProgramResult install = installInto(dest, listed, [&] {
+        make = runProgramWithin(TG_SOURCE_DIR,
+                                {"/usr/bin/make", "--no-print-directory", "uninstall",
+                                 std::string("BUILD=") + TG_BUILD_DIR},
+                                {{"DESTDIR", dest.string()}}, 60000);
+    });
+    ASSERT_EQ(install.status, 0) << install.errors;
+    ASSERT_NE(listed, "");
+    EXPECT_EQ(make.status, 0) << make.output << make.errors;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(dest))
+        if (!entry.is_directory() || entry.is_symlink() ||
+            entry.path().filename() == "tesseragrapher")
+            left.push_back(entry.path().lexically_relative(dest).string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 // The options a text names: every --long-name, and each -x that starts an entry of a list.

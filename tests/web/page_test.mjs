@@ -249,6 +249,21 @@ describe('the program in the page', () => {
     const listed = await page.$$eval('#files .name', names => names.map(n => n.textContent));
     assert.ok(listed.includes('porsche.ANS'), `listed: ${listed}`);
   });
+
+  test('refuses a file too large for the page with a message, and adds nothing', async () => {
+    const file = path.join(work, 'HUGE.GIF');
+    fs.writeFileSync(file, 'GIF87a');
+    fs.truncateSync(file, 65 << 20);
+    await openPage();
+    const before = await page.evaluate(() => window.tgProgram.FS.readdir('/dos').join(' '));
+    await page.$('#program-pick').then(i => i.uploadFile(file));
+    await until('a message', () =>
+      document.getElementById('program-message').textContent.includes('HUGE.GIF'));
+    assert.match(await page.$eval('#program-message', e => e.textContent),
+                 /HUGE\.GIF is too large \(65\.0 MB; the page takes files up to 64 MB\)/);
+    assert.equal(await page.evaluate(() => window.tgProgram.FS.readdir('/dos').join(' ')), before);
+    fs.rmSync(file);
+  });
 });
 
 describe('Convert in the page', () => {
@@ -305,6 +320,19 @@ describe('Convert in the page', () => {
                        fs.readFileSync(path.join(dir, `${stem}.ANS.png`)));
     });
   }
+
+  test('converts with the network gone once the page is loaded', async () => {
+    await openPage();
+    await page.setOfflineMode(true);
+    try {
+      await page.click('#tab-convert');
+      await page.$('#convert-pick').then(i => i.uploadFile(picture('gif/porsche.gif')));
+      await until('the picture converted', () => !document.getElementById('convert-view').hidden);
+      assert.match(await page.$eval('#pictures li', e => e.textContent), /porsche\.ANS/);
+    } finally {
+      await page.setOfflineMode(false);
+    }
+  });
 
   test('says clearly that a file is no picture, and converts nothing', async () => {
     const file = path.join(work, 'notes.txt');
