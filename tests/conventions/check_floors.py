@@ -9,9 +9,11 @@ stands on one of them, so a new folder must be given its floor here before the c
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # no compiled module left in the source tree
+import tree as tree_files  # noqa: E402
 
 # Top floor first. Tests, benchmarks and fuzz harnesses stand above the house and may include
 # anything in it; they are not checked.
@@ -40,29 +42,16 @@ def floor_name(folder):
     return next(name for name, folders in FLOORS if folder in folders)
 
 
-def tracked_sources(tree):
-    """The tree's source files, as git lists them (or every file, outside a checkout)."""
-    try:
-        listed = subprocess.run(["git", "-C", tree, "ls-files", "--cached", "--others",
-                                 "--exclude-standard"], check=True, capture_output=True,
-                                text=True).stdout.split("\n")
-    except (OSError, subprocess.CalledProcessError):
-        listed = [os.path.relpath(os.path.join(d, f), tree)
-                  for d, _, files in os.walk(tree) for f in files]
-    return sorted(p for p in listed if p.endswith(SOURCE_ENDINGS) and "/" in p
-                  and os.path.isfile(os.path.join(tree, p)))
-
-
 def faults(tree):
     """Every include that runs upward or leaves the house's floors, as lines of text."""
     found = []
-    for path in tracked_sources(tree):
+    for path in tree_files.source_files(tree, SOURCE_ENDINGS):
         folder = path.split("/", 1)[0]
         if folder in ABOVE_THE_HOUSE:
             continue
         own = floor_of(folder)
         if own is None:
-            found.append(f"{path}: the folder {folder}/ has no floor in tests/floors/check_floors.py")
+            found.append(f"{path}: the folder {folder}/ has no floor in tests/conventions/check_floors.py")
             continue
         with open(os.path.join(tree, path), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
@@ -117,10 +106,7 @@ def self_test():
     failed = 0
     for files, expected, why in cases:
         with tempfile.TemporaryDirectory() as tree:
-            for path, text in files.items():
-                os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
-                with open(os.path.join(tree, path), "w") as out:
-                    out.write(text)
+            tree_files.write_tree(tree, files)
             got = faults(tree)
             if len(got) != expected:
                 failed += 1
@@ -130,19 +116,8 @@ def self_test():
 
 
 def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return self_test()
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    found = faults(sys.argv[1])
-    for line in found:
-        print(line)
-    if found:
-        print(f"{len(found)} include(s) against the floors")
-        return 1
-    print("every include stays on its floor or goes down")
-    return 0
+    return tree_files.run(__doc__, faults, self_test, "include(s) against the floors",
+                          "every include stays on its floor or goes down")
 
 
 if __name__ == "__main__":
