@@ -77,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    // Both layouts, a row at a time: each row one line of text, ended by a reset.
+    // Both layouts, a row at a time: each row one line of text, ended by a reset. The first
+    // rows are enough: every row is written alike, and all of a tall picture's would make each
+    // input cost thousands of rows.
     for (bool halves : {false, true}) {
         std::string text;
-        for (int r = 0; r < terminalRows(p, halves); ++r) {
+        for (int r = 0; r < terminalRows(p, halves) && r < 32; ++r) {
             text.clear();
             appendTerminalRow(p, {TerminalColours::rgb, halves}, r, text);
             check(text.ends_with("\x1b[0m\r\n") && text.find('\n') == text.size() - 1);

@@ -2,12 +2,15 @@
 """A batch of 1,000 busy 640 x 480 JPEGs converted at -j 1, 2, 4 and all processors, against
 another build of the program and against chafa on as many processes, in one interleaved run.
 
-    batch_bench.py BUILD PICTURES [--before PROGRAM] [--runs N] [--jobs 1,2,4,0] [--count N]
+    batch_bench.py BUILD PICTURES [--before PROGRAM] [--also NAME=PROGRAM]... [--runs N]
+                   [--jobs 1,2,4,0] [--count N]
 
 BUILD is the build folder (its tesseragrapher, and its peak_memory, which starts each run);
 PICTURES the folder of the pictures, which make_pictures.py (beside this script) fills the
 first time, the same files on every machine's run. --before is another tesseragrapher binary
-(a change's before); it is given an existing output folder, as older builds need one. Each
+(a change's before); it is given an existing output folder, as older builds need one. --also
+runs another program (a script that runs one, such as one that sets its environment) by turns
+beside them under its own name. Each
 round runs every program at every count of jobs, the programs' order turned by one each
 round, so that the machine's load falls on all of them alike; the figures are medians over
 the rounds. The commands, each writing every picture's ANSI picture:
@@ -31,27 +34,9 @@ import subprocess
 import sys
 import tempfile
 
-
-def run_once(launcher, argv, stdin_path=None):
-    """Wall and processor milliseconds, peak kilobytes and exit status of one run."""
-    null = os.open(os.devnull, os.O_WRONLY)
-    report, into = os.pipe()
-    try:
-        actions = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, into, 3)]
-        if stdin_path:
-            actions.append((os.POSIX_SPAWN_OPEN, 0, stdin_path, os.O_RDONLY, 0))
-        pid = os.posix_spawn(launcher, [launcher, *argv], os.environ, file_actions=actions)
-        os.close(into)
-        into = -1
-        _, status, _ = os.wait4(pid, 0)
-        words = os.read(report, 200).split()
-    finally:
-        os.close(null)
-        os.close(report)
-        if into >= 0:
-            os.close(into)
-    kb, wall, processor = (int(w) for w in words) if len(words) == 3 else (0, 0, 0)
-    return wall / 1000, processor / 1000, kb, os.waitstatus_to_exitcode(status)
+sys.dont_write_bytecode = True  # no compiled module left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from runs import run_once  # noqa: E402
 
 
 def main():
@@ -59,6 +44,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("pictures")
     parser.add_argument("--before", help="another tesseragrapher binary, run by turns beside ours")
+    parser.add_argument("--also", action="append", default=[], metavar="NAME=PROGRAM",
+                        help="another program taking convert's command line, run by turns too")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--jobs", default="1,2,4,0", help="counts of jobs; 0 is every processor")
     parser.add_argument("--count", type=int, default=1000, help="pictures in the batch")
@@ -69,7 +56,11 @@ def main():
         sys.exit("batch_bench: no chafa: apt-get install chafa")
     program = os.path.join(os.path.abspath(args.build), "tesseragrapher")
     launcher = os.path.join(os.path.abspath(args.build), "peak_memory")
-    for f in (program, launcher, *([args.before] if args.before else [])):
+    others = {"ours": program, **({"before": args.before} if args.before else {})}
+    for also in args.also:
+        name, _, path = also.partition("=")
+        others[name] = path
+    for f in (launcher, *others.values()):
         if not os.access(f, os.X_OK):
             sys.exit(f"batch_bench: no {f} (build the program and the benchmarks first)")
     here = os.path.dirname(os.path.abspath(__file__))
@@ -80,7 +71,7 @@ def main():
     processors = len(os.sched_getaffinity(0))
     jobs = [int(j) or processors for j in args.jobs.split(",")]
 
-    names = ["ours", *(["before"] if args.before else []), "chafa"]
+    names = [*others, "chafa"]
     samples = {(j, n): [] for j in jobs for n in names}
     load_before = os.getloadavg()
     with tempfile.TemporaryDirectory() as scratch:
@@ -101,8 +92,7 @@ def main():
                         stdin = listing
                     else:
                         os.mkdir(out)
-                        binary = program if name == "ours" else args.before
-                        argv = [binary, "convert", "-q", "-j", str(j), "-d", out, *pictures]
+                        argv = [others[name], "convert", "-q", "-j", str(j), "-d", out, *pictures]
                     ms, cpu, kb, status = run_once(launcher, argv, stdin)
                     if status != 0:
                         sys.exit(f"batch_bench: {name} failed at -j {j} (status {status})")

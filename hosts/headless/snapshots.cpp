@@ -4,16 +4,22 @@
 #include "platform/failure.h"
 #include "platform/machine/render.h"
 
-#include <fstream>
+#include <cinttypes>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
+// Through stdio rather than iostreams, whose locale machinery would be most of the web page's
+// download (the page dumps its screen with these for its tests).
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out)
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    bool written =
+        out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out != nullptr && std::fclose(out) != 0)
+        written = false;
+    if (!written)
         platformFailure("cannot write " + path);
 }
 
@@ -70,10 +76,13 @@ void writeShot(const std::string& path, const Machine& m) {
 
 void writeReport(const std::string& path, const Machine& m) {
     const MachineCounters& c = m.counters;
-    std::ofstream out(path);
-    out << "key-polls " << c.keyPolls << "\n"
-        << "mouse-interrupts " << c.mouseInterrupts << "\n"
-        << "vector-reads " << c.vectorReads << "\n"
-        << "stack-spread " << (c.highestStack >= c.lowestStack ? c.highestStack - c.lowestStack : 0)
-        << "\n";
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return;
+    std::fprintf(out,
+                 "key-polls %" PRId64 "\nmouse-interrupts %" PRId64 "\nvector-reads %" PRId64
+                 "\nstack-spread %" PRIuPTR "\n",
+                 c.keyPolls, c.mouseInterrupts, c.vectorReads,
+                 c.highestStack >= c.lowestStack ? c.highestStack - c.lowestStack : 0);
+    std::fclose(out);
 }

@@ -237,4 +237,80 @@ TEST(RenderCommand, SavesOfOnePictureGiveAPngEach) {
     }
 }
 
+// The bad files of tests/ansiview/bad and pictures made here: a PNG's size follows what the
+// file holds, and one past the pixel budget is refused before anything is written.
+struct BoundCase {
+    const char* why;
+    std::string file; // a file of tests/ansiview/bad, or the bytes of one when it starts "="
+    std::vector<std::string> options;
+    int status;
+    std::string errorPart;
+    int width, height; // the PNG's, when one is written
+};
+
+class RenderBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(RenderBounds, ThePngFollowsTheBytes) {
+    const BoundCase& c = GetParam();
+    TempDir dir;
+    if (c.file.starts_with("="))
+        writeFile(dir.work / "art.ans", c.file.substr(1));
+    else
+        fs::copy_file(fs::path(TG_SOURCE_DIR) / "tests/ansiview/bad" / c.file,
+                      dir.work / "art.ans");
+    std::vector<std::string> argv = {program().string(), "render", "art.ans", "-o", "art.png"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    ProgramResult r = runProgramIn(dir.work, argv);
+    EXPECT_EQ(r.status, c.status) << c.why << "\n" << r.errors;
+    if (c.errorPart.empty()) {
+        EXPECT_EQ(r.errors, "") << c.why;
+    } else {
+        EXPECT_NE(r.errors.find(c.errorPart), std::string::npos) << c.why << ": " << r.errors;
+    }
+    if (c.status != 0) {
+        EXPECT_FALSE(fs::exists(dir.work / "art.png")) << c.why;
+        return;
+    }
+    std::vector<uint8_t> png = readBytes(dir.work / "art.png");
+    ASSERT_GE(png.size(), 24u) << c.why;
+    auto number = [&png](size_t at) {
+        return int(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+    };
+    EXPECT_EQ(number(16), c.width) << c.why;
+    EXPECT_EQ(number(20), c.height) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, RenderBounds,
+    ::testing::Values(
+        BoundCase{"33 bytes of far moves: two screens of lines, not 5,000",
+                  "far-moves.ans",
+                  {},
+                  0,
+                  "",
+                  640,
+                  100 * 16},
+        BoundCase{"a SAUCE width of 1,000 is clipped to 160 columns, and said so",
+                  "sauce-width-1000-far-position.ans",
+                  {},
+                  0,
+                  "art.ans: warning: the SAUCE record's width of 1000 columns is wider than ANSI "
+                  "art; only the first 160 are drawn",
+                  1280,
+                  16},
+        BoundCase{"3,276 lines of 80 columns are within the budget",
+                  "=" + std::string(3275, '\n') + "x",
+                  {},
+                  0,
+                  "",
+                  640,
+                  3276 * 16},
+        BoundCase{"the stretch of --aspect counts against the budget",
+                  "=" + std::string(3275, '\n') + "x",
+                  {"--aspect"},
+                  1,
+                  "art.png: too large for a PNG: 640 x 62899 pixels, more than 33554432",
+                  0,
+                  0}));
+
 } // namespace

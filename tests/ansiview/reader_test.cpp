@@ -184,11 +184,66 @@ TEST(Reading, ADamagedFileStaysWithinItsScreen) {
     std::string bytes = e + "99999;99999Hx" + e + "99999Bz" + e + std::string(200, '9') + "A" + e +
                         "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;31mq" + e + "12";
     AnsiPicture p = readAnsiPicture(bytes);
-    EXPECT_EQ(p.rows, tallestPicture);
+    EXPECT_EQ(p.rows, 2 * furthestMoveDown) << "each far move goes a screen further, no more";
     EXPECT_EQ(p.cells.size(), size_t(p.rows) * p.columns);
-    EXPECT_EQ(p.at(tallestPicture - 1, 79).character, 'z') << "down stops at the last row";
+    EXPECT_EQ(p.at(furthestMoveDown - 1, 79).character, 'x')
+        << "a far position stops a screen down";
+    EXPECT_EQ(p.at(2 * furthestMoveDown - 1, 79).character, 'z') << "so does a far move down";
     EXPECT_EQ(p.at(0, 79).character, 'q') << "up stops at the first";
     EXPECT_EQ(int(p.at(0, 79).foreground), 7) << "codes past the 16th are dropped";
+}
+
+// What a picture costs follows its bytes: lines nothing is written on come from line feeds,
+// one a byte, and a cursor move's numbers reach no further than a screen below what is written.
+struct BoundCase {
+    const char* why;
+    std::string bytes;
+    int rows, columns;
+    int row, column; // where the last character written is kept, or -1 for nowhere
+};
+
+class Bounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(Bounds, FollowTheBytes) {
+    const BoundCase& c = GetParam();
+    AnsiPicture p = readAnsiPicture(c.bytes);
+    EXPECT_EQ(p.rows, c.rows) << c.why;
+    EXPECT_EQ(p.columns, c.columns) << c.why;
+    EXPECT_EQ(p.cells.size(), size_t(p.rows) * size_t(p.columns)) << c.why;
+    if (c.row >= 0 && c.row < p.rows && c.column < p.columns) {
+        EXPECT_EQ(p.at(c.row, c.column).character, 'z') << c.why;
+    }
+}
+
+const std::string wide = '\x1a' + sauceRecord(1000, 0, "");
+
+INSTANTIATE_TEST_SUITE_P(
+    AnsiSysRules, Bounds,
+    ::testing::Values(
+        BoundCase{"line feeds make lines, one a byte", std::string(500, '\n') + "z", 501, 80, 500,
+                  0},
+        BoundCase{"a move down within a screen is taken as it is", "a\r\n" + e + "40;1Hz", 40, 80,
+                  39, 0},
+        BoundCase{"a far position goes a screen below what is written", e + "99999;99999Hz", 50, 80,
+                  49, 79},
+        BoundCase{"far positions and far moves go a screen further each, and no more",
+                  "x" + e + "99999;99999H" + e + "99999Bx" + e + "9999Bz", 101, 80, 100, 79},
+        BoundCase{"a move down never goes up, however far the line feeds went",
+                  std::string(300, '\n') + e + "9999Bz", 301, 80, 300, 0},
+        BoundCase{"no more than 5,000 lines are kept", std::string(6000, '\n') + "z",
+                  tallestPicture, 80, tallestPicture - 1, 0},
+        BoundCase{"a SAUCE width past any art's keeps 160 columns and wraps at its own",
+                  std::string(170, 'x') + "\r\n" + std::string(1005, 'y') + "z" + wide, 3, 160, 2,
+                  5},
+        BoundCase{"a far position in a clipped picture keeps nothing past the kept columns",
+                  e + "1;999Hz" + wide, 0, 160, -1, 0},
+        BoundCase{"160 columns are believed whole",
+                  std::string(159, 'x') + "z" + '\x1a' + sauceRecord(160, 0, ""), 1, 160, 0, 159}));
+
+TEST(Bounds, AClippedWidthIsNamed) {
+    EXPECT_EQ(readAnsiPicture("a" + wide).clippedFrom, 1000);
+    EXPECT_EQ(readAnsiPicture(std::string("a") + '\x1a' + sauceRecord(160, 0, "")).clippedFrom, 0);
+    EXPECT_EQ(readAnsiPicture("a").clippedFrom, 0);
 }
 
 } // namespace

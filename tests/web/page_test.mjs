@@ -158,6 +158,65 @@ describe('the program in the page', () => {
     assert.equal(differing, 0, 'pixels of the canvas differ from the headless shot');
   });
 
+  test('opens from file:// as the single file, with the same title screen', async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'file-'));
+    runHeadless(dir, ['shot title.png']);
+    await page.goto(`file://${path.join(pageDir, 'tesseragrapher.html')}`);
+    await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+    let differing = -1;
+    for (let i = 0; i < 40 && differing !== 0; ++i) {
+      differing = await pixelsDifferingFrom(path.join(dir, 'title.png'));
+      if (differing !== 0) await sleep(30);
+    }
+    assert.equal(differing, 0, 'pixels of the canvas differ from the headless shot');
+  });
+
+  test('takes pictures dropped on the page into the program\'s folder', async () => {
+    await openPage();
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new TextEncoder().encode('GIF87a dropped')], 'Dropped.gif'));
+      document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    });
+    await until('the dropped file listed', () =>
+      [...document.querySelectorAll('#files .name')].some(e => e.textContent === 'Dropped.gif'));
+    const kept = await page.evaluate(() =>
+      new TextDecoder().decode(window.tgProgram.FS.readFile('/dos/Dropped.gif')));
+    assert.equal(kept, 'GIF87a dropped');
+  });
+
+  test('lists the folder at ? as natively, and a file deleted in the page stays deleted',
+       async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'list-'));
+    for (const [name, from] of [['CAR.GIF', 'gif/car.gif'], ['Oregon.gif', 'gif/oregon.gif'],
+                                ['notes.txt', null]]) {
+      if (from) fs.copyFileSync(picture(from), path.join(dir, name));
+      else fs.writeFileSync(path.join(dir, name), 'not a picture\n');
+    }
+    runHeadless(dir, ['key Enter', 'text ?', 'key Enter', 'dump listed']);
+    await openPage();
+    // The folder as the headless run has it: what earlier cases left is deleted first.
+    for (const name of await page.$$eval('#files .name', names => names.map(n => n.textContent))) {
+      await page.click(`button[aria-label="Delete ${name}"]`);
+    }
+    await page.$('#program-pick').then(i => i.uploadFile(...['CAR.GIF', 'Oregon.gif', 'notes.txt']
+      .map(n => path.join(dir, n))));
+    await until('three files listed', () => document.querySelectorAll('#files .name').length === 3);
+    await page.focus('#screen');
+    for (const key of ['Enter', '?', 'Enter']) {
+      const n = await polls();
+      await page.keyboard.press(key);
+      await settled(n, 1, key);
+    }
+    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'listed')), 'the list');
+
+    await page.click('button[aria-label="Delete notes.txt"]');
+    await until('the files kept', () => window.tgSaving === 0);
+    await openPage();
+    assert.deepEqual(await page.$$eval('#files .name', names => names.map(n => n.textContent)),
+                     ['CAR.GIF', 'Oregon.gif']);
+  });
+
   // Each step is one input and the screen after it, as the headless host dumps it.
   const sessions = [
     {picture: 'gif/porsche.gif', name: 'PORSCHE', save: 'porsche.ANS',
@@ -332,6 +391,26 @@ describe('Convert in the page', () => {
     } finally {
       await page.setOfflineMode(false);
     }
+  });
+
+  test('converts a JPEG through the browser\'s decoder to the native bytes', async () => {
+    await openPage();
+    await page.click('#tab-convert');
+    // ImageMagick's own photograph, as a JPEG.
+    const file = path.join(work, 'photo.jpg');
+    assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
+    await page.$('#convert-pick').then(i => i.uploadFile(file));
+    await until('the picture converted', () => !document.getElementById('convert-view').hidden);
+    assert.match(await page.$eval('#pictures li', e => e.textContent), /decoded by the browser/);
+    fs.rmSync(path.join(downloads, 'photo.ANS'), {force: true});
+    await page.$$('#pictures li button').then(b => b[1].click());
+    const bytes = await downloaded('photo.ANS');
+    // Debian's chromium decodes with the libjpeg-turbo the native reader uses, and the page
+    // asks for the values as stored: the same pixels, the same file. (A browser with another
+    // decoder may differ, as the README says.)
+    const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+    assert.equal(run.status, 0, `convert: ${run.stderr}`);
+    assert.deepEqual(bytes, run.stdout);
   });
 
   test('says clearly that a file is no picture, and converts nothing', async () => {
