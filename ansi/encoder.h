@@ -21,7 +21,7 @@ class AnsiSink {
 };
 
 // The colour index of each pixel of the 320 x 200 picture, row by row.
-using PictureIndices = std::array<std::uint8_t, 320 * 200>;
+using PictureIndices = std::array<uint8_t, 320 * 200>;
 // For each colour index, the candidate that shows it.
 using MatchTable = std::array<int16_t, 256>;
 

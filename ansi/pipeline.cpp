@@ -14,7 +14,7 @@ constexpr int pixels = 320 * 200;
 constexpr int16_t unmatched = -1;
 constexpr const char* contradiction = "a colour did not match back to its candidate";
 
-int colourKey(const std::uint8_t* rgb) {
+int colourKey(const uint8_t* rgb) {
     return (rgb[0] >> 2) << 12 | (rgb[1] >> 2) << 6 | (rgb[2] >> 2);
 }
 

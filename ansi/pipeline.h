@@ -13,7 +13,7 @@
 #include <string>
 
 // A screen of colours, 3 bytes (red, green, blue, 0..255) a pixel, row by row.
-using PictureColourScreen = std::array<std::uint8_t, 3 * 320 * 200>;
+using PictureColourScreen = std::array<uint8_t, 3 * 320 * 200>;
 
 // One picture's conversion. About 220 KB: keep it on the heap.
 struct PictureContext {
