@@ -9,8 +9,6 @@
 
 #include "pictures/input.h"
 
-namespace fuzzing {
-
 inline void require(bool holds) {
     if (!holds) {
         __builtin_trap();
@@ -85,5 +83,3 @@ template <typename Reader> void fuzzReader(Reader read, const uint8_t* data, siz
         sink.finish(read(input, sink));
     }
 }
-
-} // namespace fuzzing
