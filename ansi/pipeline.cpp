@@ -124,8 +124,8 @@ void captureLine(PictureContext& context, const PreviewWindow& view, int16_t row
         context.captured[size_t(320 * p.y + p.x)] = indices[size_t(col)];
     }
     context.tablePerLine = true;
-    matchColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
-                 context.tables[size_t(row)]);
+    lookUpColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
+                  context.tables[size_t(row)]);
 }
 
 bool captureColourScreen(PictureContext& context, const PictureColourScreen& screen,
