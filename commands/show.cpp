@@ -57,7 +57,7 @@ constexpr const char* help =
     "line.\n";
 
 // A picture from standard input is held whole, as convert holds one.
-constexpr std::size_t largestPipedPicture = std::size_t{128} << 20;
+constexpr size_t largestPipedPicture = size_t{128} << 20;
 
 struct TerminalSize {
     int columns = 0, rows = 0;           // 0 when standard output is no terminal
@@ -146,8 +146,8 @@ bool isPictureFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false; // readWholeFile says why
-    std::uint8_t start[32];
-    std::size_t got = std::fread(start, 1, sizeof start, file);
+    uint8_t start[32];
+    size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
     return pictures::formatOf(start, got) != pictures::Format::unknown;
 }

@@ -11,7 +11,7 @@ std::string quotePictureName(const std::string& picture) {
     return picture == standardInputName ? "standard input" : quoteName(picture);
 }
 
-bool readStandardInput(std::string& bytes, std::size_t limit, std::string& why) {
+bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
     bytes.clear();
     char chunk[65536];
     for (;;) {
@@ -38,7 +38,7 @@ bool readStandardInput(std::string& bytes, std::size_t limit, std::string& why) 
     return true;
 }
 
-std::string standardInputAsFile(std::size_t limit, std::string& why) {
+std::string standardInputAsFile(size_t limit, std::string& why) {
     std::string bytes;
     if (!readStandardInput(bytes, limit, why))
         return {};
