@@ -58,7 +58,7 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     taken = false;
     PendingFile file;
     int error = 0;
-    int fd = beginFile(name, Placement::newName, file, error);
+    int fd = beginFile(name, FilePlacement::newName, file, error);
     if (fd < 0)
         return failure(quoteName(name) + ": " + fileErrorText(error));
     error = writeAll(fd, bytes) ? 0 : errno;

@@ -230,7 +230,7 @@ int createExclusive(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-int beginFile(const std::string& target, Placement placement, PendingFile& file, int& error) {
+int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error) {
     prepareSignals();
     file = PendingFile{{}, target, placement};
     std::string directory = directoryOf(target);
@@ -264,7 +264,7 @@ int beginFile(const std::string& target, Placement placement, PendingFile& file,
 int finishFile(PendingFile& file) {
     SignalsHeld held;
     int error =
-        file.placement == Placement::replace ? placeOverOldFile(file) : placeUnderNewName(file);
+        file.placement == FilePlacement::replace ? placeOverOldFile(file) : placeUnderNewName(file);
     if (error != 0)
         ::unlink(file.hidden.c_str());
     freeSlotOf(file.hidden);
@@ -290,7 +290,7 @@ void abandonAllFiles() {
     }
 }
 
-int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement) {
+int writeFileSafely(const std::string& target, std::string_view bytes, FilePlacement placement) {
     PendingFile file;
     int error = 0;
     int fd = beginFile(target, placement, file, error);

@@ -303,7 +303,7 @@ TEST(Signals, AnInterruptedRenderLeavesNothingAndEndsByItsSignal) {
 struct FunctionCase {
     const char* why;
     Before before;
-    Placement placement;
+    FilePlacement placement;
     int error;
 };
 
@@ -332,15 +332,16 @@ TEST_P(SafeFile, PlacesOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, SafeFile,
-    ::testing::Values(
-        FunctionCase{"a new name", Before::nothing, Placement::newName, 0},
-        FunctionCase{"a new name is not taken twice", Before::oldPng, Placement::newName, EEXIST},
-        FunctionCase{"a link to nowhere holds its name", Before::linkToNowhere, Placement::newName,
-                     EEXIST},
-        FunctionCase{"a replacement over a file", Before::oldPng, Placement::replace, 0},
-        FunctionCase{"a replacement of a link to nowhere", Before::linkToNowhere,
-                     Placement::replace, 0},
-        FunctionCase{"a directory is not replaced", Before::readOnlyFolder, Placement::replace,
-                     notARegularFile}));
+    ::testing::Values(FunctionCase{"a new name", Before::nothing, FilePlacement::newName, 0},
+                      FunctionCase{"a new name is not taken twice", Before::oldPng,
+                                   FilePlacement::newName, EEXIST},
+                      FunctionCase{"a link to nowhere holds its name", Before::linkToNowhere,
+                                   FilePlacement::newName, EEXIST},
+                      FunctionCase{"a replacement over a file", Before::oldPng,
+                                   FilePlacement::replace, 0},
+                      FunctionCase{"a replacement of a link to nowhere", Before::linkToNowhere,
+                                   FilePlacement::replace, 0},
+                      FunctionCase{"a directory is not replaced", Before::readOnlyFolder,
+                                   FilePlacement::replace, notARegularFile}));
 
 } // namespace
