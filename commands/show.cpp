@@ -5,6 +5,7 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
+#include "convert/gif_form.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
@@ -149,7 +150,10 @@ bool isPictureFile(const std::string& path) {
     uint8_t start[32];
     size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
-    return pictures::formatOf(start, got) != pictures::Format::unknown;
+    pictures::Format format = pictures::formatOf(start, got);
+    // The readers know a GIF by its first three letters, which a line of text may begin with.
+    return format == pictures::Format::gif ? convert::looksLikeGif(start, got)
+                                           : format != pictures::Format::unknown;
 }
 
 // An ANSI picture file read a block at a time, so that what is held follows the picture's

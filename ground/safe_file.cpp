@@ -40,19 +40,25 @@ void removePendingAndGoOn(int signal, siginfo_t* info, void* context) {
     }
 }
 
+// Once a process: a child forked after its parent prepared (a batch's worker, which sets its
+// signals anew) prepares again, leaving a handler of ours it inherited as it is.
 void prepareSignals() {
-    static bool prepared = false;
-    if (prepared)
+    static pid_t preparedIn = 0;
+    if (preparedIn == ::getpid())
         return;
-    prepared = true;
+    preparedIn = ::getpid();
     // Past the limit on file sizes a write fails with EFBIG and is reported like a full disk.
     ::signal(SIGXFSZ, SIG_IGN);
     for (int s : endingSignals) {
-        struct sigaction action {};
-        ::sigaction(s, nullptr, &previousActions[s]);
-        if ((previousActions[s].sa_flags & SA_SIGINFO) == 0 &&
-            previousActions[s].sa_handler == SIG_IGN)
+        struct sigaction now {};
+        ::sigaction(s, nullptr, &now);
+        bool withInfo = (now.sa_flags & SA_SIGINFO) != 0;
+        if (withInfo && now.sa_sigaction == removePendingAndGoOn)
+            continue; // ours already, with what it goes on to
+        if (!withInfo && now.sa_handler == SIG_IGN)
             continue; // an ignored signal ends nothing
+        previousActions[s] = now;
+        struct sigaction action {};
         action.sa_sigaction = removePendingAndGoOn;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);

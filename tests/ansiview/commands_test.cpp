@@ -91,6 +91,12 @@ TEST(ShowCommand, WritesEveryFileInTurnAndNoSauce) {
     EXPECT_EQ(r.output.find("SAUCE"), std::string::npos);
     EXPECT_EQ(r.output.find("Cursor codes"), std::string::npos) << "the record's title";
     EXPECT_EQ(r.output.find("\xe2\x86\x92"), std::string::npos) << "byte 26 shown as an arrow";
+
+    // Text that starts as a GIF's signature does is no GIF.
+    writeFile(dir.work / "gifts.ans", "GIFTS\r\n");
+    r = runProgramIn(dir.work, {program().string(), "show", "gifts.ans"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.output.find("GIFTS"), std::string::npos);
 }
 
 // Every command reports one version, the one the interactive program's title screen shows.

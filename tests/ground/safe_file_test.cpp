@@ -13,6 +13,8 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -298,6 +300,31 @@ TEST(Signals, AnInterruptedRenderLeavesNothingAndEndsByItsSignal) {
         render.pid = -1;
         EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{"tall.ans"})) << strsignal(signal);
     }
+}
+
+// A process forked after its parent wrote a file (a batch's worker) sets its signals anew; a
+// signal during its own write still takes the hidden file with it.
+TEST(Signals, AForkedWriterThatSetItsSignalsAnewLeavesNothing) {
+    TempDir dir;
+    ASSERT_EQ(
+        writeFileSafely(dir.work / "first.png", "written before the fork", FilePlacement::newName),
+        0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGTERM, SIG_DFL);
+        PendingFile file;
+        int error = 0;
+        int fd = beginFile(dir.work / "second.png", FilePlacement::newName, file, error);
+        if (fd < 0 || ::write(fd, "part", 4) != 4)
+            ::_exit(1);
+        ::raise(SIGTERM);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{"first.png"}));
 }
 
 struct FunctionCase {
