@@ -1,9 +1,9 @@
 #include "convert/output.h"
 
 #include "ansi/naming.h"
+#include "ground/names.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
-#include "platform/machine/dosfiles.h"
 
 #include <cctype>
 #include <cerrno>
