@@ -21,7 +21,7 @@ class AnsiSink {
 };
 
 // The colour index of each pixel of the 320 x 200 picture, row by row.
-using PictureIndices = std::array<std::uint8_t, 320 * 200>;
+using PictureIndices = std::array<uint8_t, 320 * 200>;
 // For each colour index, the candidate that shows it.
 using MatchTable = std::array<int16_t, 256>;
 
@@ -35,7 +35,8 @@ struct MatchedPicture {
     const std::array<ShadeCandidate, candidateSlots>* candidates;
 };
 
-// The whole file for `view` (its zoom, centre and layout; the bounds are worked out here),
+// The whole file for `view` (its zoom, centre and layout; the bounds are worked out here; the
+// window must lie inside the picture, as the preview's and viewWindow's do),
 // from the opening sequence to the closing one: each line is handed to `out` once its cells
 // are read, the first after the opening sequence. Stops at the first write that does not
 // answer Done, and gives its report.

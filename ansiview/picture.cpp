@@ -18,6 +18,7 @@ enum class Reading { text, escape, sequence };
 // downwards as the picture goes.
 struct Console {
     AnsiPicture& picture;
+    int width; // where lines wrap: the picture's width, kept or not
     int row = 0, column = 0;
     int savedRow = 0, savedColumn = 0;
     bool wrapPending = false;
@@ -38,6 +39,9 @@ struct Console {
     void lineFeed();
     AnsiCell currentCell(uint8_t character) const;
     void touch(int r, int c);
+    int lowestReachable() const {
+        return std::min(tallestPicture - 1, picture.rows + furthestMoveDown - 1);
+    }
     AnsiCell& cell(int r, int c);
     int parameter(int i, int otherwise) const {
         return i < parameterCount && parameters[i] > 0 ? parameters[i] : otherwise;
@@ -53,7 +57,7 @@ AnsiCell& Console::cell(int r, int c) {
 
 void Console::touch(int r, int c) {
     picture.rows = std::max(picture.rows, r + 1);
-    picture.usedColumns = std::max(picture.usedColumns, c + 1);
+    picture.usedColumns = std::max(picture.usedColumns, std::min(c, picture.columns - 1) + 1);
 }
 
 AnsiCell Console::currentCell(uint8_t character) const {
@@ -78,9 +82,11 @@ void Console::put(uint8_t character) {
         column = 0;
         lineFeed();
     }
-    cell(row, column) = currentCell(character);
-    touch(row, column);
-    if (column < picture.columns - 1)
+    if (column < picture.columns) {
+        cell(row, column) = currentCell(character);
+        touch(row, column);
+    }
+    if (column < width - 1)
         ++column;
     else
         wrapPending = true;
@@ -105,7 +111,7 @@ void Console::text(uint8_t byte) {
         wrapPending = false;
         return;
     case '\t':
-        column = std::min(picture.columns - 1, (column / tabWidth + 1) * tabWidth);
+        column = std::min(width - 1, (column / tabWidth + 1) * tabWidth);
         wrapPending = false;
         return;
     case 7: // the bell
@@ -185,7 +191,7 @@ void Console::selectRendition() {
 }
 
 void Console::perform(uint8_t final) {
-    int lastColumn = picture.columns - 1;
+    int lastColumn = width - 1;
     if (final != 'm')
         wrapPending = false;
     switch (final) {
@@ -194,14 +200,14 @@ void Console::perform(uint8_t final) {
         break;
     case 'H':
     case 'f':
-        row = std::min(parameter(0, 1), tallestPicture) - 1;
-        column = std::min(parameter(1, 1), picture.columns) - 1;
+        row = std::min(parameter(0, 1) - 1, lowestReachable());
+        column = std::min(parameter(1, 1), width) - 1;
         break;
     case 'A':
         row = std::max(0, row - parameter(0, 1));
         break;
     case 'B':
-        row = std::min(tallestPicture - 1, row + parameter(0, 1));
+        row = std::max(row, std::min(lowestReachable(), row + parameter(0, 1)));
         break;
     case 'C':
         column = std::min(lastColumn, column + parameter(0, 1));
@@ -223,7 +229,7 @@ void Console::perform(uint8_t final) {
         }
         break;
     case 'K':
-        for (int c = column; c <= lastColumn; ++c)
+        for (int c = column; c <= std::min(lastColumn, picture.columns - 1); ++c)
             cell(row, c) = currentCell(' ');
         // The erased cells show only where their background is not the screen's black.
         touch(row, currentCell(' ').background != 0 ? lastColumn : column);
@@ -245,21 +251,50 @@ int lineHeightFor(const Sauce& sauce, int rows) {
     return rows == 50 ? 8 : 16;
 }
 
-AnsiPicture readAnsiPicture(std::string_view file) {
+struct AnsiPictureReading::State {
     AnsiPicture picture;
-    picture.sauce = readSauce(file);
-    if (picture.sauce.width > 0)
-        picture.columns = picture.sauce.width;
-    picture.iceColours = picture.sauce.iceColours;
-    Console console{picture};
-    for (size_t i = 0; i < picture.sauce.pictureEnd; ++i) {
-        uint8_t byte = uint8_t(file[i]);
-        if (byte == endOfFile)
-            break;
-        console.feed(byte);
+    Console console;
+    size_t read = 0; // the file's bytes fed so far
+    bool ended = false;
+    explicit State(int width) : console{picture, width} {}
+};
+
+AnsiPictureReading::AnsiPictureReading(const Sauce& sauce) {
+    int width = sauce.width > 0 ? sauce.width : 80;
+    state = std::make_unique<State>(width);
+    AnsiPicture& picture = state->picture;
+    picture.sauce = sauce;
+    picture.columns = std::min(width, widestPicture);
+    if (width > widestPicture)
+        picture.clippedFrom = width;
+    picture.iceColours = sauce.iceColours;
+}
+
+AnsiPictureReading::~AnsiPictureReading() = default;
+
+bool AnsiPictureReading::feed(std::string_view bytes) {
+    State& s = *state;
+    size_t end = s.picture.sauce.pictureEnd;
+    for (size_t i = 0; i < bytes.size() && !s.ended; ++i, ++s.read) {
+        uint8_t byte = uint8_t(bytes[i]);
+        s.ended = s.read >= end || byte == endOfFile;
+        if (!s.ended)
+            s.console.feed(byte);
     }
+    s.ended = s.ended || s.read >= end;
+    return !s.ended;
+}
+
+AnsiPicture AnsiPictureReading::finish() {
+    AnsiPicture& picture = state->picture;
     picture.cells.resize(size_t(picture.rows) * picture.columns);
     int rows = picture.sauce.lines > 0 ? picture.sauce.lines : picture.rows;
     picture.lineHeight = lineHeightFor(picture.sauce, rows);
-    return picture;
+    return std::move(picture);
+}
+
+AnsiPicture readAnsiPicture(std::string_view file) {
+    AnsiPictureReading reading(readSauce(file));
+    reading.feed(file);
+    return reading.finish();
 }

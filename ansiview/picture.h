@@ -17,11 +17,17 @@
 //   and ignored.
 // The screen is as wide as the SAUCE record says (80 without one) and as tall as the picture
 // goes: it never scrolls away its first lines.
+// What a picture may cost follows its bytes, not the numbers in them: a cursor move (H, f, B)
+// goes at most a screen of 50 lines below the last line anything is written on, so that lines
+// nothing is written on come only from bytes (line feeds); no more than 5,000 lines are kept;
+// and of a picture wider than any ANSI art (a SAUCE width past 160 columns), lines still wrap
+// at its width but only the first 160 columns are kept.
 #pragma once
 
 #include "ansiview/sauce.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -37,9 +43,14 @@ struct AnsiCell {
 
 // Rows below this are not kept: a damaged file cannot ask for endless memory.
 inline constexpr int tallestPicture = 5000;
+// How far below the last line written a cursor move may go: the tallest screen's lines.
+inline constexpr int furthestMoveDown = 50;
+// Columns past this are not kept: ANSI art is drawn for screens of 80, 132 and 160 columns.
+inline constexpr int widestPicture = 160;
 
 struct AnsiPicture {
-    int columns = 80;    // the screen's width
+    int columns = 80;    // the screen's width, as far as it is kept
+    int clippedFrom = 0; // the SAUCE record's width where it was wider than widestPicture
     int rows = 0;        // the lines that hold something
     int usedColumns = 0; // one past the rightmost cell that holds something
     int lineHeight = 16; // the font: 8 (8 x 8) or 16 (8 x 16) pixels a line
@@ -51,6 +62,29 @@ struct AnsiPicture {
 
 // Reads the bytes of an .ANS file (with or without a SAUCE record).
 AnsiPicture readAnsiPicture(std::string_view file);
+
+// The same a block at a time, for a file that need not be held whole: the SAUCE record, read
+// first from the file's end (sauceTailSize bytes hold it and its comments), with its
+// pictureEnd counted from the file's start; then the file's bytes from its start, in order.
+class AnsiPictureReading {
+  public:
+    explicit AnsiPictureReading(const Sauce& sauce);
+    ~AnsiPictureReading();
+    AnsiPictureReading(const AnsiPictureReading&) = delete;
+    AnsiPictureReading& operator=(const AnsiPictureReading&) = delete;
+    // The next bytes of the file; false once the picture has ended (its end-of-file mark, or
+    // the record's start), when no more are needed.
+    bool feed(std::string_view bytes);
+    AnsiPicture finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+// The most bytes at a file's end that its SAUCE record, its comment lines and the end-of-file
+// mark before them take: the part readSauce needs.
+inline constexpr size_t sauceTailSize = sauceRecordSize + 5 + 255 * 64 + 1;
 
 // The font a picture is drawn in: the SAUCE font where it names one, else 8 x 8 for a picture
 // of 50 lines (the 80 x 50 layout) and 8 x 16 for any other.

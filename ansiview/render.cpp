@@ -6,6 +6,7 @@
 #include "ground/vga.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -70,7 +71,12 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {
 
 bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
                         const std::string& outputPath, std::string& why) {
-    int width = renderWidth(picture);
+    int width = renderWidth(picture), height = renderHeight(picture, options.aspect);
+    if ((long long)width * height > largestPng) {
+        why = "too large for a PNG: " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels, more than " + std::to_string(largestPng);
+        return false;
+    }
     std::vector<uint32_t> a(width), b(width);
     PngRows rows = [&](int y, uint32_t* out) {
         if (options.aspect)
@@ -78,9 +84,8 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
         else
             drawPictureRow(picture, y, out);
     };
-    Placement placement = options.replace ? Placement::replace : Placement::newName;
-    return writePngRows(outputPath, width, renderHeight(picture, options.aspect), rows, placement,
-                        why);
+    FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
+    return writePngRows(outputPath, width, height, rows, placement, why);
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

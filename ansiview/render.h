@@ -17,6 +17,11 @@ struct PictureRenderOptions {
     bool replace = false;
 };
 
+// The most pixels a PNG is written with (about 3,000 lines of 80 columns in the 8 x 16 font,
+// more than the longest art): a larger one is refused, as whoever opens it would need
+// hundreds of megabytes.
+inline constexpr long long largestPng = 1LL << 25;
+
 // The size of the PNG: 8 pixels a column, lineHeight a line, at least one line.
 int renderWidth(const AnsiPicture& picture);
 int renderHeight(const AnsiPicture& picture, bool aspect);
@@ -25,7 +30,8 @@ int renderHeight(const AnsiPicture& picture, bool aspect);
 void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out);
 
 // Reads the bytes of an .ANS file by ANSI.SYS's rules and writes its PNG to outputPath;
-// false, with the reason in words in `why`, when the PNG cannot be written.
+// false, with the reason in words in `why`, when the PNG cannot be written or would have more
+// than largestPng pixels.
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,
                      const std::string& outputPath, std::string& why);
 bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,

@@ -91,7 +91,15 @@ int runRender(int argc, char** argv) {
                      why.c_str());
         return exitFailed;
     }
-    if (!renderAnsiToPng(bytes, options, output, why)) {
+    AnsiPicture picture = readAnsiPicture(bytes);
+    if (picture.clippedFrom > 0) {
+        std::string warning = "warning: the SAUCE record's width of " +
+                              std::to_string(picture.clippedFrom) +
+                              " columns is wider than ANSI art; only the first " +
+                              std::to_string(widestPicture) + " are drawn";
+        std::fprintf(stderr, "%s\n", fileMessage(programName, input, warning).c_str());
+    }
+    if (!renderPictureToPng(picture, options, output, why)) {
         std::fprintf(
             stderr, "%s\n",
             fileMessage(programName, output,

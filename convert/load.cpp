@@ -2,6 +2,7 @@
 
 #include "convert/gif_form.h"
 #include "loader/header.h"
+#include "pictures/pictures.h"
 #include "readgif/decode.h"
 #include "readgif/draw.h"
 
@@ -34,6 +35,22 @@ class HeaderReads final : public PictureReads {
     std::size_t next = 0;
 };
 
+// The decoder draws every pixel of the first image: one past the pixel limits the other
+// readers keep (pictures/pictures.h, --to-gif's among them) is refused as they refuse it,
+// before the decoder spends minutes on billions of pixels. A large screen with a small image
+// on it costs only the image.
+bool firstImageTooLarge(const std::vector<std::uint8_t>& header) {
+    if (header.size() < 13)
+        return false;
+    std::size_t at = 13 + ((header[10] & 0x80) != 0 ? 3u << ((header[10] & 7) + 1) : 0);
+    if (header.size() < at + 10)
+        return false;
+    std::int64_t width = header[at + 5] | header[at + 6] << 8;
+    std::int64_t height = header[at + 7] | header[at + 8] << 8;
+    bool interlaced = (header[at + 9] & 0x40) != 0;
+    return width * height > (interlaced ? pictures::wholePixelLimit : pictures::streamedPixelLimit);
+}
+
 } // namespace
 
 std::string asReason(const char* message) {
@@ -64,6 +81,8 @@ LoadReport loadGif(const std::string& path, Conversion& conversion, const Placem
     if (checkPictureHeader(reads, colours) != HeaderCheck::Accepted)
         return {false, "the first image is larger than the picture's screen"};
 
+    if (firstImageTooLarge(header))
+        return {false, asReason(pictures::faultText(pictures::Fault::tooLarge))};
     readgif::Fault fault = readgif::decodeFile(path.c_str(), conversion.decoded);
     if (fault != readgif::Fault::none)
         return {false, asReason(readgif::faultText(fault))};

@@ -3,6 +3,6 @@
 #include "fuzz/picture_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::fuzzReader(pictures::readGif, data, size);
+    fuzzReader(pictures::readGif, data, size);
     return 0;
 }

@@ -2,6 +2,6 @@
 #include "fuzz/picture_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::fuzzReader(pictures::readJpeg, data, size);
+    fuzzReader(pictures::readJpeg, data, size);
     return 0;
 }

@@ -9,8 +9,6 @@
 
 #include "pictures/input.h"
 
-namespace fuzzing {
-
 inline void require(bool holds) {
     if (!holds) {
         __builtin_trap();
@@ -27,13 +25,13 @@ class CheckingSink : public pictures::RowSink {
         info = picture;
         require(info.width >= 1 && info.height >= 1);
         require(info.width <= pictures::maxSide && info.height <= pictures::maxSide);
-        require(std::int64_t(info.width) * info.height <= pictures::streamedPixelLimit);
+        require(int64_t(info.width) * info.height <= pictures::streamedPixelLimit);
         require(info.fileWidth >= info.width && info.fileHeight >= info.height);
         require(info.colourCount >= 0 && info.colourCount <= 256);
         return stopAfter != 0;
     }
 
-    bool row(int y, const std::uint8_t* pixels) override {
+    bool row(int y, const uint8_t* pixels) override {
         require(began && y == rows && y < info.height);
         // The first and the last byte of a row are read, so that the sanitizers see a row
         // shorter than its width; indices are each checked against the table.
@@ -64,8 +62,7 @@ class CheckingSink : public pictures::RowSink {
 
 // Reads data with the given reader twice: whole, and stopping after a few rows, asking for a
 // smaller picture the second time (so that JPEG and WebP scale).
-template <typename Reader>
-void fuzzReader(Reader read, const std::uint8_t* data, std::size_t size) {
+template <typename Reader> void fuzzReader(Reader read, const uint8_t* data, size_t size) {
     {
         pictures::Input input;
         input.data = data;
@@ -86,5 +83,3 @@ void fuzzReader(Reader read, const std::uint8_t* data, std::size_t size) {
         sink.finish(read(input, sink));
     }
 }
-
-} // namespace fuzzing

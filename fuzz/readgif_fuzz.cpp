@@ -4,7 +4,7 @@
 
 #include "readgif/decode.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static readgif::Screen screen;
     readgif::decodeMemory(data, size, screen);
     return 0;

@@ -11,7 +11,7 @@ std::string quotePictureName(const std::string& picture) {
     return picture == standardInputName ? "standard input" : quoteName(picture);
 }
 
-bool readStandardInput(std::string& bytes, std::size_t limit, std::string& why) {
+bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
     bytes.clear();
     char chunk[65536];
     for (;;) {
@@ -38,10 +38,14 @@ bool readStandardInput(std::string& bytes, std::size_t limit, std::string& why) 
     return true;
 }
 
-std::string standardInputAsFile(std::size_t limit, std::string& why) {
+std::string standardInputAsFile(size_t limit, std::string& why) {
     std::string bytes;
     if (!readStandardInput(bytes, limit, why))
         return {};
+    return fileInMemory(bytes, why);
+}
+
+std::string fileInMemory(const std::string& bytes, std::string& why) {
     // Closed on exec, as nothing started from here reads it; children forked for a batch keep
     // it and open it by name.
     int fd = ::memfd_create("standard input", MFD_CLOEXEC);

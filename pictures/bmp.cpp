@@ -80,6 +80,15 @@ Fault checkHeader(Input& input) {
     if (Fault fault = checkSize(width, height, wholePixelLimit); fault != Fault::none) {
         return fault;
     }
+    // SDL holds the picture whole: indices of up to 8 bits as a byte a pixel, anything else
+    // as the file stores it and then again as RGBA. Only run-length data claims more pixels
+    // than its bytes hold.
+    std::size_t bitsAt = core ? 24 : 28;
+    std::int64_t bits = got >= bitsAt + 2 ? littleEndian(head + bitsAt, 2) : 32;
+    std::int64_t held = bits <= 8 ? width * height : width * height * ((bits + 7) / 8 + 4);
+    if (Fault fault = checkMemory(held, input); fault != Fault::none) {
+        return fault;
+    }
     std::int64_t dataOffset = std::uint32_t(littleEndian(head + 10, 4));
     bool whole = !core && got == sizeof head;
     std::uint32_t compression = whole ? std::uint32_t(littleEndian(head + 30, 4)) : 0;

@@ -58,6 +58,12 @@ std::int64_t inputSize(Input& input);
 // Fault::tooLarge for a picture beyond maxSide or the given pixel limit, else Fault::none.
 Fault checkSize(std::int64_t width, std::int64_t height, std::int64_t pixelLimit);
 
+// The memory a reading of the input may take (memoryBudget of its size; the floor for an
+// input that cannot be measured), and Fault::tooLarge when holding `bytes` at once is beyond
+// it, else Fault::none.
+std::int64_t readingBudget(const Input& input);
+Fault checkMemory(std::int64_t bytes, const Input& input);
+
 // colour * alpha / 255, rounded: a pixel composited onto black.
 inline std::uint8_t ontoBlack(int colour, int alpha) {
     return static_cast<std::uint8_t>((colour * alpha + 127) / 255);

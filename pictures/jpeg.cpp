@@ -17,9 +17,6 @@ namespace {
 // A progressive file's scans each pass over the whole picture; more than this many is no
 // picture but a way to take time.
 constexpr int maxScans = 500;
-// The coefficients of a picture held whole (progressive or multi-scan) stay below this.
-constexpr long maxJpegMemory = 256L << 20;
-
 struct Trap {
     jpeg_error_mgr manager; // first, so that libjpeg's pointer to it points to the trap
     std::jmp_buf jump;
@@ -125,7 +122,10 @@ Fault decode(Reading& reading, Input& input, Delivery& sink) {
         return faultOf(reading.trap);
     }
     jpeg_create_decompress(info);
-    info->mem->max_memory_to_use = maxJpegMemory;
+    // Everything libjpeg holds, the coefficients of a picture held whole (progressive or
+    // multi-scan) above all, stays within the file's budget: past it libjpeg would need a
+    // backing store, which this build has not, and stops with JERR_NO_BACKING_STORE.
+    info->mem->max_memory_to_use = long(readingBudget(input));
     reading.progress.progress_monitor = watchScans;
     info->progress = &reading.progress;
     if (input.file != nullptr) {

@@ -39,6 +39,19 @@ Fault checkSize(std::int64_t width, std::int64_t height, std::int64_t pixelLimit
     return Fault::none;
 }
 
+std::int64_t readingBudget(const Input& input) {
+    // Measured without moving the file's position, as a reader may ask part way through.
+    std::int64_t size = std::int64_t(input.size);
+    struct stat status {};
+    if (input.file != nullptr)
+        size = fstat(fileno(input.file), &status) == 0 ? std::int64_t(status.st_size) : 0;
+    return memoryBudget(size);
+}
+
+Fault checkMemory(std::int64_t bytes, const Input& input) {
+    return bytes > readingBudget(input) ? Fault::tooLarge : Fault::none;
+}
+
 namespace {
 
 bool startsWith(const std::uint8_t* bytes, std::size_t count, const char* magic,

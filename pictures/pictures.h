@@ -59,8 +59,35 @@ const char* faultText(Fault fault);
 // (interlaced PNG, progressive JPEG, WebP, BMP, TIFF, an interlaced GIF's screen) may make up
 // wholePixelLimit pixels.
 constexpr int maxSide = 65535;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 28; // 16384 x 16384
 constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 25;    // 32 MiB pixels
+#else
+// The fuzzing build looks for faults in how a file is read, which small pictures show as well
+// as large ones: its limits are smaller, so that no input costs more than a few milliseconds.
+constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 20;
+constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 18;
+#endif
+// What a reading may hold at once (a picture held whole, a TIFF's strips, a JPEG's
+// coefficients, the libraries' own buffers) follows the file's size: memoryFloor for any file,
+// memoryPerFileByte times its size for a larger one, never more than memoryCeiling. A file
+// that asks for more claims far more pixels than its bytes can describe (a decompression bomb)
+// and is refused as too large. The floor leaves a process reading a file of under 1 MB within
+// 64 MB, with the 8 MB the program and the conversion hold beside the reading.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr std::int64_t memoryFloor = std::int64_t{56} << 20;
+#else
+constexpr std::int64_t memoryFloor = std::int64_t{4} << 20;
+#endif
+constexpr std::int64_t memoryPerFileByte = 56;
+constexpr std::int64_t memoryCeiling = std::int64_t{256} << 20;
+
+// The memory a file of fileSize bytes may take to read.
+constexpr std::int64_t memoryBudget(std::int64_t fileSize) {
+    std::int64_t scaled =
+        fileSize > memoryCeiling / memoryPerFileByte ? memoryCeiling : fileSize * memoryPerFileByte;
+    return scaled < memoryFloor ? memoryFloor : scaled;
+}
 
 struct Colour {
     std::uint8_t red;

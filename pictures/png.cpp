@@ -8,14 +8,23 @@
 namespace pictures {
 namespace {
 
-// Ancillary chunks (text, profiles) are held only up to these sizes.
-constexpr std::size_t chunkLimit = std::size_t{16} << 20;
-constexpr std::size_t chunkCacheLimit = std::size_t{64} << 20;
+// Ancillary chunks (text, profiles) are held only up to these sizes: no colour profile or
+// text a picture carries comes near them, and together they stay well within memoryFloor.
+constexpr std::size_t chunkLimit = std::size_t{4} << 20;
+constexpr std::size_t chunkCacheLimit = std::size_t{8} << 20;
 
 constexpr std::uint8_t paletteType = 3;
 
+// The fuzzing build reads past wrong checksums, so that mutated files reach the chunks
+// behind them instead of all stopping at the first checksum a mutation broke.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int contextFlags = SPNG_CTX_IGNORE_ADLER32;
+#else
+constexpr int contextFlags = 0;
+#endif
+
 struct Context {
-    spng_ctx* ctx = spng_ctx_new(0);
+    spng_ctx* ctx = spng_ctx_new(contextFlags);
     ~Context() { spng_ctx_free(ctx); }
 };
 
@@ -218,6 +227,9 @@ Fault readPng(Input& input, RowSink& rowSink) {
     if (ctx == nullptr) {
         return Fault::noMemory;
     }
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    spng_set_crc_action(ctx, SPNG_CRC_USE, SPNG_CRC_USE);
+#endif
     spng_set_image_limits(ctx, maxSide, maxSide);
     spng_set_chunk_limits(ctx, chunkLimit, chunkCacheLimit);
     if (int error = spng_set_png_stream(ctx, readInput, &input)) {
@@ -249,11 +261,19 @@ Fault readPng(Input& input, RowSink& rowSink) {
     if (int error = spng_decoded_image_size(ctx, layout.format, &imageBytes)) {
         return faultOf(error, input);
     }
+    std::size_t rowBytes = imageBytes / ihdr.height;
+    // An interlaced picture is held whole: as decoded, or as one index a pixel.
+    if (interlaced) {
+        std::int64_t held = layout.indexed ? std::int64_t(info.width) * info.height + rowBytes
+                                           : std::int64_t(imageBytes);
+        if (Fault fault = checkMemory(held, input); fault != Fault::none) {
+            return fault;
+        }
+    }
     if (!sink.begin(info)) {
         return Fault::none;
     }
     Fault fault = Fault::none;
-    std::size_t rowBytes = imageBytes / ihdr.height;
     if (interlaced && layout.indexed) {
         fault = wholeIndices(ctx, info, ihdr.bit_depth, rowBytes, sink, input);
     } else if (interlaced) {

@@ -1,6 +1,9 @@
 // TIFF through libtiff's RGBA interface, which reads every kind of TIFF it knows (any bit
 // depth, palette, grey, YCbCr, CMYK, strips or tiles, any compression it was built with) into
-// one whole raster, so the size is checked first. Its messages go to handlers that keep them.
+// a raster. The raster is a band of whole strips or rows of tiles at a time, not the whole
+// picture, where the file's rows run top down (nearly every TIFF); what a band and its strip
+// need is checked against the file's budget first. Its messages go to handlers that keep them.
+#include <algorithm>
 #include <cstring>
 
 #include <tiffio.h>
@@ -24,8 +27,14 @@ struct TiffLoader {
     decltype(&TIFFClientOpenExt) clientOpen = nullptr;
     decltype(&TIFFClose) close = nullptr;
     decltype(&TIFFGetField) getField = nullptr;
+    decltype(&TIFFGetFieldDefaulted) getFieldDefaulted = nullptr;
+    decltype(&TIFFIsTiled) isTiled = nullptr;
+    decltype(&TIFFStripSize64) stripSize = nullptr;
+    decltype(&TIFFTileSize64) tileSize = nullptr;
     decltype(&TIFFRGBAImageOK) rgbaImageOk = nullptr;
-    decltype(&TIFFReadRGBAImageOriented) readRgbaImage = nullptr;
+    decltype(&TIFFRGBAImageBegin) rgbaImageBegin = nullptr;
+    decltype(&TIFFRGBAImageGet) rgbaImageGet = nullptr;
+    decltype(&TIFFRGBAImageEnd) rgbaImageEnd = nullptr;
 };
 
 TiffLoader loadTiff() {
@@ -42,8 +51,14 @@ TiffLoader loadTiff() {
         !findFunction(library, "TIFFClientOpenExt", tiff.clientOpen) ||
         !findFunction(library, "TIFFClose", tiff.close) ||
         !findFunction(library, "TIFFGetField", tiff.getField) ||
+        !findFunction(library, "TIFFGetFieldDefaulted", tiff.getFieldDefaulted) ||
+        !findFunction(library, "TIFFIsTiled", tiff.isTiled) ||
+        !findFunction(library, "TIFFStripSize64", tiff.stripSize) ||
+        !findFunction(library, "TIFFTileSize64", tiff.tileSize) ||
         !findFunction(library, "TIFFRGBAImageOK", tiff.rgbaImageOk) ||
-        !findFunction(library, "TIFFReadRGBAImageOriented", tiff.readRgbaImage)) {
+        !findFunction(library, "TIFFRGBAImageBegin", tiff.rgbaImageBegin) ||
+        !findFunction(library, "TIFFRGBAImageGet", tiff.rgbaImageGet) ||
+        !findFunction(library, "TIFFRGBAImageEnd", tiff.rgbaImageEnd)) {
         return TiffLoader{};
     }
     return tiff;
@@ -55,8 +70,9 @@ const TiffLoader& lib() {
     return loaded;
 }
 
-// No single block libtiff allocates for a strip or a tile needs to be larger.
-constexpr tmsize_t maxTiffAllocation = tmsize_t{256} << 20;
+// A band holds at least this many rows, so that a file of one-row strips is not read a row a
+// call.
+constexpr std::uint32_t bandRows = 64;
 
 struct Source {
     Input& input;
@@ -113,7 +129,12 @@ int keepQuiet(TIFF*, void*, const char*, const char*, va_list) {
 struct File {
     TIFFOpenOptions* options = lib().optionsAlloc();
     TIFF* tiff = nullptr;
+    TIFFRGBAImage image{};
+    bool imageBegun = false;
     ~File() {
+        if (imageBegun) {
+            lib().rgbaImageEnd(&image);
+        }
         if (tiff != nullptr) {
             lib().close(tiff);
         }
@@ -127,7 +148,7 @@ struct File {
 
 Fault readTiff(Input& input, RowSink& rowSink) {
     Delivery sink{rowSink};
-    if (lib().readRgbaImage == nullptr) {
+    if (lib().rgbaImageEnd == nullptr) {
         return Fault::unsupported; // this machine lacks the library the reader is built on
     }
     // Messages met before a file is open go to the process-wide handlers.
@@ -143,7 +164,7 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     }
     lib().optionsErrorHandler(file.options, keepQuiet, nullptr);
     lib().optionsWarningHandler(file.options, keepQuiet, nullptr);
-    lib().optionsMaxAllocation(file.options, maxTiffAllocation);
+    lib().optionsMaxAllocation(file.options, tmsize_t(readingBudget(input)));
     // "m": the file is read through the calls above, never mapped.
     file.tiff = lib().clientOpen("picture", "rm", &source, readBytes, writeNothing, seekTo,
                                  closeNothing, sizeOf, mapNothing, unmapNothing, file.options);
@@ -162,34 +183,63 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     if (!lib().rgbaImageOk(file.tiff, why)) {
         return Fault::unsupported;
     }
+    // A band is whole strips (or rows of tiles), the unit libtiff decodes; a file whose rows do
+    // not run top down is read in one band, as libtiff flips it whole.
+    bool tiled = lib().isTiled(file.tiff) != 0;
+    std::uint32_t unitRows = 0;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    if (tiled ? lib().getField(file.tiff, TIFFTAG_TILELENGTH, &unitRows) != 1
+              : lib().getFieldDefaulted(file.tiff, TIFFTAG_ROWSPERSTRIP, &unitRows) != 1) {
+        return Fault::damaged;
+    }
+    lib().getFieldDefaulted(file.tiff, TIFFTAG_ORIENTATION, &orientation);
+    unitRows = std::clamp<std::uint32_t>(unitRows, 1, height);
+    std::uint32_t band = (std::max(bandRows, unitRows) + unitRows - 1) / unitRows * unitRows;
+    if (orientation != ORIENTATION_TOPLEFT || band > height) {
+        band = height;
+    }
+    std::uint64_t unitBytes = tiled ? lib().tileSize(file.tiff) : lib().stripSize(file.tiff);
+    std::int64_t held = std::int64_t(width) * band * 4 + std::int64_t(unitBytes) + width * 3;
+    if (Fault fault = checkMemory(held, input); fault != Fault::none) {
+        return fault;
+    }
     Buffer raster;
     Buffer row;
-    if (!raster.allocate(std::size_t(width) * height * 4) ||
-        !row.allocate(std::size_t(width) * 3)) {
+    if (!raster.allocate(std::size_t(width) * band * 4) || !row.allocate(std::size_t(width) * 3)) {
         return Fault::noMemory;
     }
-    // Rows top down; each pixel's bytes are red, green, blue, alpha in memory, and a picture
-    // with alpha comes premultiplied, that is composited onto black already.
-    auto* pixels = reinterpret_cast<std::uint32_t*>(raster.data());
-    if (!lib().readRgbaImage(file.tiff, width, height, pixels, ORIENTATION_TOPLEFT, 1)) {
-        return input.failed ? Fault::cannotOpen : Fault::damaged;
+    if (!lib().rgbaImageBegin(&file.image, file.tiff, 1, why)) {
+        return Fault::unsupported;
     }
+    file.imageBegun = true;
+    file.image.req_orientation = ORIENTATION_TOPLEFT;
     PictureInfo picture;
     picture.format = Format::tiff;
     picture.width = picture.fileWidth = int(width);
     picture.height = picture.fileHeight = int(height);
-    if (!sink.begin(picture)) {
-        return Fault::none;
-    }
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint32_t* from = pixels + std::size_t(y) * width;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            row.data()[3 * x] = std::uint8_t(TIFFGetR(from[x]));
-            row.data()[3 * x + 1] = std::uint8_t(TIFFGetG(from[x]));
-            row.data()[3 * x + 2] = std::uint8_t(TIFFGetB(from[x]));
+    // Rows top down; each pixel's bytes are red, green, blue, alpha in memory, and a picture
+    // with alpha comes premultiplied, that is composited onto black already.
+    auto* pixels = reinterpret_cast<std::uint32_t*>(raster.data());
+    for (std::uint32_t top = 0; top < height; top += band) {
+        std::uint32_t rows = std::min(band, height - top);
+        file.image.row_offset = int(top);
+        file.image.col_offset = 0;
+        if (!lib().rgbaImageGet(&file.image, pixels, width, rows)) {
+            return input.failed ? Fault::cannotOpen : Fault::damaged;
         }
-        if (!sink.row(int(y), row.data())) {
+        if (top == 0 && !sink.begin(picture)) {
             return Fault::none;
+        }
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            const std::uint32_t* from = pixels + std::size_t(y) * width;
+            for (std::uint32_t x = 0; x < width; ++x) {
+                row.data()[3 * x] = std::uint8_t(TIFFGetR(from[x]));
+                row.data()[3 * x + 1] = std::uint8_t(TIFFGetG(from[x]));
+                row.data()[3 * x + 2] = std::uint8_t(TIFFGetB(from[x]));
+            }
+            if (!sink.row(int(top + y), row.data())) {
+                return Fault::none;
+            }
         }
     }
     return Fault::none;

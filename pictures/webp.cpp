@@ -133,6 +133,12 @@ Fault readAnimation(Input& input, Buffer& head, std::size_t have, Delivery& sink
         fault != Fault::none) {
         return fault;
     }
+    // The demuxer holds two canvases of RGBA beside the file.
+    std::int64_t canvasBytes = std::int64_t(info.canvas_width) * info.canvas_height * 4;
+    if (Fault fault = checkMemory(2 * canvasBytes + std::int64_t(size), input);
+        fault != Fault::none) {
+        return fault;
+    }
     std::uint8_t* canvas = nullptr;
     int timestamp = 0;
     if (!WebPAnimDecoderGetNext(animation.decoder, &canvas, &timestamp)) {
@@ -193,11 +199,15 @@ Fault readWebp(Input& input, RowSink& rowSink) {
         config.options.scaled_height = picture.height;
     }
     // The decoded picture is held whole (libwebp's incremental decoder keeps all its rows).
+    bool alpha = features.has_alpha != 0;
     if (Fault fault = checkSize(picture.width, picture.height, wholePixelLimit);
         fault != Fault::none) {
         return fault;
     }
-    bool alpha = features.has_alpha != 0;
+    std::int64_t decoded = std::int64_t(picture.width) * picture.height * (alpha ? 4 : 3);
+    if (Fault fault = checkMemory(decoded, input); fault != Fault::none) {
+        return fault;
+    }
     config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
     decoder.decoder = WebPIDecode(nullptr, 0, &config);
     Buffer row;

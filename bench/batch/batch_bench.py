@@ -36,27 +36,9 @@ import subprocess
 import sys
 import tempfile
 
-
-def run_once(launcher, argv, stdin_path=None):
-    """Wall and processor milliseconds, peak kilobytes and exit status of one run."""
-    null = os.open(os.devnull, os.O_WRONLY)
-    report, into = os.pipe()
-    try:
-        actions = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, into, 3)]
-        if stdin_path:
-            actions.append((os.POSIX_SPAWN_OPEN, 0, stdin_path, os.O_RDONLY, 0))
-        pid = os.posix_spawn(launcher, [launcher, *argv], os.environ, file_actions=actions)
-        os.close(into)
-        into = -1
-        _, status, _ = os.wait4(pid, 0)
-        words = os.read(report, 200).split()
-    finally:
-        os.close(null)
-        os.close(report)
-        if into >= 0:
-            os.close(into)
-    kb, wall, processor = (int(w) for w in words) if len(words) == 3 else (0, 0, 0)
-    return wall / 1000, processor / 1000, kb, os.waitstatus_to_exitcode(status)
+sys.dont_write_bytecode = True  # no compiled module left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from runs import run_once  # noqa: E402
 
 
 def main():

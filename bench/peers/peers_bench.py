@@ -32,6 +32,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no compiled module left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from runs import run_once  # noqa: E402
+
 PICTURES = [
     "photo-320x200.gif", "photo-320x200.jpg", "photo-320x200.png", "photo-320x200.webp",
     "busy-640x480.gif", "busy-640x480.jpg", "busy-640x480.png", "busy-640x480.webp",
@@ -55,27 +59,6 @@ def commands(program, before, picture, scratch):
         "vipsthumbnail": [shutil.which("vipsthumbnail"), "-s", "320x200", "-o",
                           os.path.join(scratch, "thumbnail.jpg"), picture],
     }
-
-
-def run_once(launcher, argv):
-    """Wall and processor milliseconds, peak kilobytes and exit status of one run."""
-    null = os.open(os.devnull, os.O_WRONLY)
-    report, into = os.pipe()
-    try:
-        actions = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2),
-                   (os.POSIX_SPAWN_DUP2, into, 3)]
-        pid = os.posix_spawn(launcher, [launcher, *argv], os.environ, file_actions=actions)
-        os.close(into)
-        into = -1
-        _, status, _ = os.wait4(pid, 0)
-        words = os.read(report, 200).split()
-    finally:
-        os.close(null)
-        os.close(report)
-        if into >= 0:
-            os.close(into)
-    kb, wall, processor = (int(w) for w in words) if len(words) == 3 else (0, 0, 0)
-    return wall / 1000, processor / 1000, kb, os.waitstatus_to_exitcode(status)
 
 
 def instructions(argv):
@@ -148,7 +131,7 @@ def main():
                 argv = commands(program, args.before, os.path.join(args.pictures, p), scratch)
                 turn = round_ % len(names)
                 for name in names[turn:] + names[:turn]:
-                    ms, cpu, kb, status = run_once(launcher, argv[name])
+                    ms, cpu, kb, status = run_once(launcher, argv[name], quiet=True)
                     if status != 0:
                         sys.exit(f"peers_bench: {name} failed on {p} (status {status})")
                     samples[(p, name)].append((ms, cpu, kb))

@@ -16,8 +16,7 @@
 namespace {
 
 int pixel(int x, int y, int width, int height) {
-    std::uint32_t hash =
-        static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    uint32_t hash = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
     hash ^= hash >> 13;
     hash *= 0x5bd1e995u;
     hash ^= hash >> 15;
@@ -36,7 +35,7 @@ bool writeGif(const std::filesystem::path& path, int width, int height, ColorMap
     }
     bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, table) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+    std::vector<GifPixelType> line(static_cast<size_t>(width));
     for (int y = 0; y < height && ok; ++y) {
         row(y, line.data());
         ok = EGifPutLine(gif, line.data(), width) == GIF_OK;
@@ -80,7 +79,7 @@ bool writeMirrored(const char* from, const std::filesystem::path& path, int widt
     bool ok =
         table != nullptr && writeGif(path, width, height, table, [&](int y, GifPixelType* line) {
             const GifByteType* sourceRow =
-                image.RasterBits + std::size_t(mirrored(y, sourceHeight)) * sourceWidth;
+                image.RasterBits + size_t(mirrored(y, sourceHeight)) * sourceWidth;
             for (int x = 0; x < width; ++x) {
                 line[x] = sourceRow[mirrored(x, sourceWidth)];
             }

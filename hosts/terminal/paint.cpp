@@ -147,7 +147,7 @@ void CellPainter::shiftPicture(const CellScreen& now, std::string& out) {
     out += bestY > 0 ? 'M' : 'L';
     out += "\x1b[r";
     row = column = -1;
-    auto line = [&](int r) { return shown.cells.begin() + std::ptrdiff_t(r) * shown.columns; };
+    auto line = [&](int r) { return shown.cells.begin() + ptrdiff_t(r) * shown.columns; };
     if (bestY > 0) {
         std::copy(line(top + n), line(bottom + 1), line(top));
         std::fill(line(bottom + 1 - n), line(bottom + 1), blank);

@@ -66,9 +66,8 @@ void PixelPainter::paint(const Machine& m, const PixelBox& box, std::string& out
             auto lineChanged = [&](int line) {
                 size_t from = size_t(line) * cellHeight * box.width;
                 size_t to = std::min(now.size(), from + size_t(cellHeight) * box.width);
-                return !std::equal(now.begin() + std::ptrdiff_t(from),
-                                   now.begin() + std::ptrdiff_t(to),
-                                   shown.begin() + std::ptrdiff_t(from));
+                return !std::equal(now.begin() + ptrdiff_t(from), now.begin() + ptrdiff_t(to),
+                                   shown.begin() + ptrdiff_t(from));
             };
             while (!lineChanged(first))
                 ++first;

@@ -20,7 +20,7 @@ Fault readBmp(Input&, RowSink&) {
 Fault readTiff(Input&, RowSink&) {
     return Fault::unsupported;
 }
-Fault makeInteractiveGif(const char*, std::vector<std::uint8_t>&) {
+Fault makeInteractiveGif(const char*, std::vector<uint8_t>&) {
     return Fault::unsupported;
 }
 

@@ -1,5 +1,7 @@
 // The show and render commands as a user runs them: their arguments, exit statuses and
 // messages, and the files they leave.
+#include "ansiview/picture.h"
+#include "ansiview/terminal.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,12 @@ TEST(ShowCommand, WritesEveryFileInTurnAndNoSauce) {
     EXPECT_EQ(r.output.find("SAUCE"), std::string::npos);
     EXPECT_EQ(r.output.find("Cursor codes"), std::string::npos) << "the record's title";
     EXPECT_EQ(r.output.find("\xe2\x86\x92"), std::string::npos) << "byte 26 shown as an arrow";
+
+    // Text that starts as a GIF's signature does is no GIF.
+    writeFile(dir.work / "gifts.ans", "GIFTS\r\n");
+    r = runProgramIn(dir.work, {program().string(), "show", "gifts.ans"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.output.find("GIFTS"), std::string::npos);
 }
 
 // Every command reports one version, the one the interactive program's title screen shows.
@@ -164,6 +172,37 @@ TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
     EXPECT_EQ(rows, 25u) << "two lines a row";
 }
 
+// A file is read a block at a time, its record first from its end: a long one with a record
+// and comments shows as the whole file read at once does, and so does the same through a pipe,
+// which is read whole.
+TEST(ShowCommand, ALongFileShowsAsItsWholeReading) {
+    TempDir dir;
+    std::string art;
+    for (int line = 0; line < 600; ++line)
+        art += "\x1b[0;3" + std::to_string(line % 8) + ";4" + std::to_string(line / 8 % 8) + "m" +
+               std::string(size_t(10 + line % 60), char(176 + line % 3)) + "\r\n";
+    std::string record = "SAUCE00" + std::string(75, ' ') + "20270102" + std::string(4, '\0');
+    record += std::string("\x01\x01") + char(60) + '\0' + char(600 & 255) + char(600 >> 8);
+    record += std::string(4, '\0') + char(3) + char(1) + "IBM VGA" + std::string(15, '\0');
+    std::string file = art + "\x1a" + "COMNT" + std::string(3 * 64, 'c') + record;
+    ASSERT_GT(file.size(), sauceTailSize);
+    writeFile(dir.work / "long.ans", file);
+    AnsiPicture picture = readAnsiPicture(file);
+    ASSERT_EQ(picture.columns, 60) << "the record is read";
+    std::string expected;
+    for (int r = 0; r < terminalRows(picture, false); ++r)
+        appendTerminalRow(picture, {TerminalColours::rgb, false}, r, expected);
+    ProgramResult shown = runProgramIn(dir.work, {program().string(), "show", "long.ans"});
+    EXPECT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_TRUE(shown.output == expected) << "the file read a block at a time";
+    ProgramResult piped =
+        runProgramIn(dir.work, {"/bin/sh", "-c",
+                                "mkfifo pipe && (cat long.ans > pipe &) && exec \"$0\" show pipe",
+                                program().string()});
+    EXPECT_EQ(piped.status, 0) << piped.errors;
+    EXPECT_TRUE(piped.output == expected) << "a pipe, read whole";
+}
+
 // - is standard input, an ANSI picture or any other, read once and shown wherever it is named.
 TEST(ShowCommand, StandardInputIsAPictureLikeAFile) {
     TempDir dir;
@@ -236,5 +275,81 @@ TEST(RenderCommand, SavesOfOnePictureGiveAPngEach) {
         EXPECT_TRUE(fs::exists(dir.work / (std::string(name) + ".png"))) << name;
     }
 }
+
+// The bad files of tests/ansiview/bad and pictures made here: a PNG's size follows what the
+// file holds, and one past the pixel budget is refused before anything is written.
+struct BoundCase {
+    const char* why;
+    std::string file; // a file of tests/ansiview/bad, or the bytes of one when it starts "="
+    std::vector<std::string> options;
+    int status;
+    std::string errorPart;
+    int width, height; // the PNG's, when one is written
+};
+
+class RenderBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(RenderBounds, ThePngFollowsTheBytes) {
+    const BoundCase& c = GetParam();
+    TempDir dir;
+    if (c.file.starts_with("="))
+        writeFile(dir.work / "art.ans", c.file.substr(1));
+    else
+        fs::copy_file(fs::path(TG_SOURCE_DIR) / "tests/ansiview/bad" / c.file,
+                      dir.work / "art.ans");
+    std::vector<std::string> argv = {program().string(), "render", "art.ans", "-o", "art.png"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    ProgramResult r = runProgramIn(dir.work, argv);
+    EXPECT_EQ(r.status, c.status) << c.why << "\n" << r.errors;
+    if (c.errorPart.empty()) {
+        EXPECT_EQ(r.errors, "") << c.why;
+    } else {
+        EXPECT_NE(r.errors.find(c.errorPart), std::string::npos) << c.why << ": " << r.errors;
+    }
+    if (c.status != 0) {
+        EXPECT_FALSE(fs::exists(dir.work / "art.png")) << c.why;
+        return;
+    }
+    std::vector<uint8_t> png = readBytes(dir.work / "art.png");
+    ASSERT_GE(png.size(), 24u) << c.why;
+    auto number = [&png](size_t at) {
+        return int(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+    };
+    EXPECT_EQ(number(16), c.width) << c.why;
+    EXPECT_EQ(number(20), c.height) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, RenderBounds,
+    ::testing::Values(
+        BoundCase{"33 bytes of far moves: two screens of lines, not 5,000",
+                  "far-moves.ans",
+                  {},
+                  0,
+                  "",
+                  640,
+                  100 * 16},
+        BoundCase{"a SAUCE width of 1,000 is clipped to 160 columns, and said so",
+                  "sauce-width-1000-far-position.ans",
+                  {},
+                  0,
+                  "art.ans: warning: the SAUCE record's width of 1000 columns is wider than ANSI "
+                  "art; only the first 160 are drawn",
+                  1280,
+                  16},
+        BoundCase{"3,276 lines of 80 columns are within the budget",
+                  "=" + std::string(3275, '\n') + "x",
+                  {},
+                  0,
+                  "",
+                  640,
+                  3276 * 16},
+        BoundCase{"the stretch of --aspect counts against the budget",
+                  "=" + std::string(3275, '\n') + "x",
+                  {"--aspect"},
+                  1,
+                  "art.png: too large for a PNG: 640 x 62899 pixels, more than 33554432",
+                  0,
+                  0}));
 
 } // namespace

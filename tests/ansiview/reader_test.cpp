@@ -184,11 +184,113 @@ TEST(Reading, ADamagedFileStaysWithinItsScreen) {
     std::string bytes = e + "99999;99999Hx" + e + "99999Bz" + e + std::string(200, '9') + "A" + e +
                         "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;31mq" + e + "12";
     AnsiPicture p = readAnsiPicture(bytes);
-    EXPECT_EQ(p.rows, tallestPicture);
+    EXPECT_EQ(p.rows, 2 * furthestMoveDown) << "each far move goes a screen further, no more";
     EXPECT_EQ(p.cells.size(), size_t(p.rows) * p.columns);
-    EXPECT_EQ(p.at(tallestPicture - 1, 79).character, 'z') << "down stops at the last row";
+    EXPECT_EQ(p.at(furthestMoveDown - 1, 79).character, 'x')
+        << "a far position stops a screen down";
+    EXPECT_EQ(p.at(2 * furthestMoveDown - 1, 79).character, 'z') << "so does a far move down";
     EXPECT_EQ(p.at(0, 79).character, 'q') << "up stops at the first";
     EXPECT_EQ(int(p.at(0, 79).foreground), 7) << "codes past the 16th are dropped";
+}
+
+// What a picture costs follows its bytes: lines nothing is written on come from line feeds,
+// one a byte, and a cursor move's numbers reach no further than a screen below what is written.
+struct BoundCase {
+    const char* why;
+    std::string bytes;
+    int rows, columns;
+    int row, column; // where the last character written is kept, or -1 for nowhere
+};
+
+class Bounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(Bounds, FollowTheBytes) {
+    const BoundCase& c = GetParam();
+    AnsiPicture p = readAnsiPicture(c.bytes);
+    EXPECT_EQ(p.rows, c.rows) << c.why;
+    EXPECT_EQ(p.columns, c.columns) << c.why;
+    EXPECT_EQ(p.cells.size(), size_t(p.rows) * size_t(p.columns)) << c.why;
+    if (c.row >= 0 && c.row < p.rows && c.column < p.columns) {
+        EXPECT_EQ(p.at(c.row, c.column).character, 'z') << c.why;
+    }
+}
+
+const std::string wide = '\x1a' + sauceRecord(1000, 0, "");
+
+INSTANTIATE_TEST_SUITE_P(
+    AnsiSysRules, Bounds,
+    ::testing::Values(
+        BoundCase{"line feeds make lines, one a byte", std::string(500, '\n') + "z", 501, 80, 500,
+                  0},
+        BoundCase{"a move down within a screen is taken as it is", "a\r\n" + e + "40;1Hz", 40, 80,
+                  39, 0},
+        BoundCase{"a far position goes a screen below what is written", e + "99999;99999Hz", 50, 80,
+                  49, 79},
+        BoundCase{"far positions and far moves go a screen further each, and no more",
+                  "x" + e + "99999;99999H" + e + "99999Bx" + e + "9999Bz", 101, 80, 100, 79},
+        BoundCase{"a move down never goes up, however far the line feeds went",
+                  std::string(300, '\n') + e + "9999Bz", 301, 80, 300, 0},
+        BoundCase{"no more than 5,000 lines are kept", std::string(6000, '\n') + "z",
+                  tallestPicture, 80, tallestPicture - 1, 0},
+        BoundCase{"a SAUCE width past any art's keeps 160 columns and wraps at its own",
+                  std::string(170, 'x') + "\r\n" + std::string(1005, 'y') + "z" + wide, 3, 160, 2,
+                  5},
+        BoundCase{"a far position in a clipped picture keeps nothing past the kept columns",
+                  e + "1;999Hz" + wide, 0, 160, -1, 0},
+        BoundCase{"160 columns are believed whole",
+                  std::string(159, 'x') + "z" + '\x1a' + sauceRecord(160, 0, ""), 1, 160, 0, 159}));
+
+TEST(Bounds, AClippedWidthIsNamed) {
+    EXPECT_EQ(readAnsiPicture("a" + wide).clippedFrom, 1000);
+    EXPECT_EQ(readAnsiPicture(std::string("a") + '\x1a' + sauceRecord(160, 0, "")).clippedFrom, 0);
+    EXPECT_EQ(readAnsiPicture("a").clippedFrom, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A file fed a block at a time reads as the whole file does, wherever the blocks cut its
+// sequences; and the record read from the file's last sauceTailSize bytes is the whole file's.
+TEST(Reading, ABlockAtATimeIsTheWholeFile) {
+    std::string comment = "COMNT" + std::string(64 * 255, 'c');
+    std::string longArt;
+    for (int line = 0; line < 400; ++line)
+        longArt += e + "1;3" + char('0' + line % 8) + ";4" + char('0' + line / 8 % 8) + "m" +
+                   std::string(size_t(20 + line % 50), char(176 + line % 3)) + "\r\n";
+    const struct {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
+        {"sequences and a wrap", e + "2J" + e + "1;31mred" + e + "5;44mx" + std::string(90, 'y')},
+        {"a record with its width, comments and the mark",
+         "ab\r\ncd" + std::string("\x1a") + "COMNT" + std::string(64, 'c') +
+             sauceRecord(40, 2, "IBM VGA50", 1, 1)},
+        {"the mark ends the picture", "ab\x1a" + e + "31mnot shown"},
+        {"longer than the tail, with 255 comment lines",
+         longArt + "\x1a" + comment + sauceRecord(60, 400, "IBM VGA", 1, 255)},
+        {"longer than the tail, no record", longArt},
+    };
+    for (const auto& c : cases) {
+        AnsiPicture whole = readAnsiPicture(c.bytes);
+        Sauce sauce = readSauce(c.bytes);
+        size_t tailSize = std::min(c.bytes.size(), sauceTailSize);
+        Sauce fromTail = readSauce(std::string_view(c.bytes).substr(c.bytes.size() - tailSize));
+        EXPECT_EQ(fromTail.pictureEnd + (c.bytes.size() - tailSize), sauce.pictureEnd) << c.why;
+        EXPECT_EQ(fromTail.width, sauce.width) << c.why;
+        for (size_t block : {size_t(1), size_t(7), size_t(4096)}) {
+            AnsiPictureReading reading(sauce);
+            for (size_t at = 0; at < c.bytes.size(); at += block)
+                if (!reading.feed(std::string_view(c.bytes).substr(at, block)))
+                    break;
+            AnsiPicture p = reading.finish();
+            EXPECT_EQ(p.columns, whole.columns) << c.why << ", blocks of " << block;
+            EXPECT_EQ(p.rows, whole.rows) << c.why << ", blocks of " << block;
+            EXPECT_EQ(p.usedColumns, whole.usedColumns) << c.why << ", blocks of " << block;
+            EXPECT_EQ(p.lineHeight, whole.lineHeight) << c.why << ", blocks of " << block;
+            EXPECT_TRUE(p.cells == whole.cells) << c.why << ", blocks of " << block;
+        }
+    }
 }
 
 } // namespace

@@ -278,4 +278,27 @@ TEST_F(Command, PngBesideEachAnsiPictureIsItsRendering) {
     EXPECT_EQ(readText(dir.work / "other.ans.png"), "not mine");
 }
 
+// Small files that claim pictures past the readers' limits (tests/pictures/bad, each named
+// after what it claims) are refused as too large by every kind of output alike, quickly and
+// with nothing written: the ANSI picture's path through the program's own GIF decoder too.
+TEST(SizeLimits, EveryOutputRefusesTheSameFiles) {
+    const char* files[] = {"gif-65535-cut.gif", "jpeg-progressive-cmyk-5792.jpg",
+                           "png-interlaced-rgba16-5792.png", "tiff-one-strip-rgba16-5792.tif"};
+    const std::vector<std::vector<std::string>> outputs = {{}, {"--to-gif"}, {"--png"}};
+    for (const char* file : files) {
+        for (const std::vector<std::string>& output : outputs) {
+            TempDir dir;
+            fs::copy_file(fs::path(TG_SOURCE_DIR) / "tests/pictures/bad" / file, dir.work / file);
+            std::vector<std::string> args = output;
+            args.push_back(file);
+            ProgramResult r = convertIn(dir.work, args);
+            std::string what = std::string(file) + (output.empty() ? "" : " " + output[0]);
+            EXPECT_EQ(r.status, 1) << what << ": " << r.errors;
+            EXPECT_EQ(r.errors, "tesseragrapher: " + std::string(file) + ": picture too large\n")
+                << what;
+            EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{file})) << what;
+        }
+    }
+}
+
 } // namespace

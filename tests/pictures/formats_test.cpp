@@ -1,6 +1,8 @@
 // The JPEG, WebP and BMP readers against Pillow on the test pictures made by others and on
 // variants made here, the faults they give, and the sizes they refuse.
 #include <cmath>
+#include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -69,10 +71,13 @@ class MadePictures : public MadeOnce<MadePictures> {
   protected:
     static void SetUpTestSuite() {
         std::string source = otherPicturePath("vgl_5674_0098.png").string();
-        makePictures({{source, "-colors", "16", "-type", "Palette", "BMP3:p4.bmp"},
-                      {source, "-colors", "200", "-compress", "RLE", "BMP3:rle8.bmp"},
-                      {source, "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%",
-                       "+channel", "BMP:a32.bmp"}});
+        makePictures(
+            {{source, "-colors", "16", "-type", "Palette", "BMP3:p4.bmp"},
+             {source, "-colors", "200", "-compress", "RLE", "BMP3:rle8.bmp"},
+             {source, "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel",
+              "BMP:a32.bmp"},
+             {source, "-define", "tiff:rows-per-strip=1", "-compress", "zip", "strips.tif"},
+             {source, "-define", "tiff:tile-geometry=64x64", "-compress", "lzw", "tiled.tif"}});
     }
 };
 
@@ -93,6 +98,8 @@ TEST_F(MadePictures, ReadLikePillow) {
         {"palette.tif", Format::tiff, 0, "palette TIFF, as RGB"},
         {"alpha.tif", Format::tiff, 0, "RGBA TIFF, composited onto black by libtiff"},
         {"grey16.tif", Format::tiff, 1, "16-bit grey TIFF: libtiff rounds where Pillow cuts"},
+        {"strips.tif", Format::tiff, 0, "a strip a row, read in bands of 64 and a last of 32"},
+        {"tiled.tif", Format::tiff, 0, "tiles of 64 x 64, read a row of tiles at a time"},
     };
     expectLikePillow(samples, made);
 }
@@ -240,6 +247,63 @@ TEST_F(MadePictures, ClaimedSizesBeyondTheLimitsAreRefused) {
                   Fault::tooLarge);
         EXPECT_FALSE(collector.began);
     }
+}
+
+// Small files that claim pictures whose reading would hold far more than their bytes justify
+// (tests/pictures/bad, named after what they claim) are refused before anything is handed on;
+// each is within the pixel limits above, so that only the memory budget refuses it.
+TEST(MemoryBudget, SmallFilesClaimingLargePicturesAreRefused) {
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"jpeg-progressive-cmyk-5792.jpg", "268 MB of coefficients, from 697 bytes"},
+        {"png-interlaced-rgba16-5792.png", "an interlaced picture of 268 MB held whole"},
+        {"tiff-one-strip-rgba16-5792.tif", "one strip of 268 MB, and a raster of 134 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.why);
+        Reading reading = readFile(fs::path(TG_SOURCE_DIR) / "tests/pictures/bad" / c.file);
+        EXPECT_EQ(reading.fault, Fault::tooLarge) << pictures::faultText(reading.fault);
+        EXPECT_EQ(reading.picture.rows, 0);
+    }
+}
+
+// Every size check comes before the first row: a reading stopped there says whether the
+// picture is refused for its size, without decoding it.
+class SizeOnly final : public pictures::RowSink {
+  public:
+    bool begin(const pictures::PictureInfo&) override { return false; }
+    bool row(int, const uint8_t*) override { return false; }
+};
+
+// The budget refuses no picture of the shared test data: the files refused as too large are
+// those the pixel limits refused before it (refused_as_too_large.txt), and the rest pass on
+// to their rows (the memory benchmark converts them all, before and after).
+TEST(MemoryBudget, RefusesNoTestPictureThePixelLimitsTake) {
+    std::set<std::string> expected;
+    std::ifstream list(fs::path(TG_SOURCE_DIR) / "tests/pictures/refused_as_too_large.txt");
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line[0] != '#')
+            expected.insert(line);
+    }
+    ASSERT_FALSE(expected.empty());
+    std::set<std::string> refused;
+    int read = 0, files = 0;
+    for (const char* folder : {"png", "other", "gif"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(TG_TESTDATA_ROOT) / folder)) {
+            ++files;
+            SizeOnly sizeOnly;
+            Fault fault = pictures::readPicture(entry.path().c_str(), sizeOnly);
+            if (fault == Fault::tooLarge)
+                refused.insert(std::string(folder) + "/" + entry.path().filename().string());
+            read += fault == Fault::none;
+        }
+    }
+    EXPECT_EQ(refused, expected);
+    EXPECT_GT(files, 1000);
+    EXPECT_GT(read, 400) << "the folders hold that many readable pictures";
 }
 
 TEST(Formats, ToldByTheirFirstBytes) {

@@ -23,7 +23,9 @@ void PrintTo(const PixelTerminal& t, std::ostream* os) {
 }
 
 // The box of the window's pixels that are not the terminal's background, and how many of its
-// pixels differ from `want` (by more than the 3 a channel a terminal's colours may move).
+// pixels differ from `want` (by more than the 3 a channel a terminal's colours may move). In a
+// terminal shorter than the picture, the bands scrolled up as text would: the window shows the
+// picture's last rows, each band where the one before left room for it.
 std::string pictureDifference(const WindowPicture& shown, const DisplayImage& want) {
     int left = shown.width, top = shown.height, right = -1, bottom = -1;
     for (int y = 0; y < shown.height; ++y) {
@@ -35,13 +37,13 @@ std::string pictureDifference(const WindowPicture& shown, const DisplayImage& wa
         }
     }
     int across = right - left + 1, down = bottom - top + 1;
-    if (across != displayWidth || down != displayHeight)
+    if (across != displayWidth || down > displayHeight || down < displayHeight / 4)
         return "the picture is " + std::to_string(across) + " x " + std::to_string(down);
-    int wrong = 0;
+    int wrong = 0, skipped = displayHeight - down;
     for (int y = 0; y < down; ++y)
         for (int x = 0; x < across; ++x)
             wrong += !nearColour(shown.pixels[size_t(top + y) * shown.width + left + x],
-                                 want[size_t(y) * displayWidth + x], 3);
+                                 want[size_t(skipped + y) * displayWidth + x], 3);
     return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ";
 }
 
@@ -97,14 +99,22 @@ TEST_P(ShowPixelsTest, TheTerminalShowsTheRenderedPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, ShowPixelsTest,
-    ::testing::Values(PixelTerminal{"xterm",
-                                    {"/usr/bin/xterm", "-ti", "vt340", "-geometry", "120x40", "-bg",
-                                     "#123456", "-fg", "white", "-e", "sh"}},
-                      PixelTerminal{"kitty",
-                                    {"/usr/bin/kitty", "--config=NONE", "-o", "background=#123456",
-                                     "-o", "initial_window_width=900", "-o",
-                                     "initial_window_height=600", "-o", "remember_window_size=no",
-                                     "sh"}}),
+    ::testing::Values(
+        PixelTerminal{"xterm",
+                      {"/usr/bin/xterm", "-ti", "vt340", "-geometry", "120x40", "-bg", "#123456",
+                       "-fg", "white", "-e", "sh"}},
+        PixelTerminal{"kitty",
+                      {"/usr/bin/kitty", "--config=NONE", "-o", "background=#123456", "-o",
+                       "initial_window_width=900", "-o", "initial_window_height=600", "-o",
+                       "remember_window_size=no", "sh"}},
+        // Shorter than the picture: it scrolls up as it comes.
+        PixelTerminal{"short_xterm",
+                      {"/usr/bin/xterm", "-ti", "vt340", "-geometry", "120x20", "-bg", "#123456",
+                       "-fg", "white", "-e", "sh"}},
+        PixelTerminal{"short_kitty",
+                      {"/usr/bin/kitty", "--config=NONE", "-o", "background=#123456", "-o",
+                       "initial_window_width=900", "-o", "initial_window_height=300", "-o",
+                       "remember_window_size=no", "sh"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

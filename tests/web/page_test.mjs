@@ -185,6 +185,38 @@ describe('the program in the page', () => {
     assert.equal(kept, 'GIF87a dropped');
   });
 
+  test('lists the folder at ? as natively, and a file deleted in the page stays deleted',
+       async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'list-'));
+    for (const [name, from] of [['CAR.GIF', 'gif/car.gif'], ['Oregon.gif', 'gif/oregon.gif'],
+                                ['notes.txt', null]]) {
+      if (from) fs.copyFileSync(picture(from), path.join(dir, name));
+      else fs.writeFileSync(path.join(dir, name), 'not a picture\n');
+    }
+    runHeadless(dir, ['key Enter', 'text ?', 'key Enter', 'dump listed']);
+    await openPage();
+    // The folder as the headless run has it: what earlier cases left is deleted first.
+    for (const name of await page.$$eval('#files .name', names => names.map(n => n.textContent))) {
+      await page.click(`button[aria-label="Delete ${name}"]`);
+    }
+    await page.$('#program-pick').then(i => i.uploadFile(...['CAR.GIF', 'Oregon.gif', 'notes.txt']
+      .map(n => path.join(dir, n))));
+    await until('three files listed', () => document.querySelectorAll('#files .name').length === 3);
+    await page.focus('#screen');
+    for (const key of ['Enter', '?', 'Enter']) {
+      const n = await polls();
+      await page.keyboard.press(key);
+      await settled(n, 1, key);
+    }
+    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'listed')), 'the list');
+
+    await page.click('button[aria-label="Delete notes.txt"]');
+    await until('the files kept', () => window.tgSaving === 0);
+    await openPage();
+    assert.deepEqual(await page.$$eval('#files .name', names => names.map(n => n.textContent)),
+                     ['CAR.GIF', 'Oregon.gif']);
+  });
+
   // Each step is one input and the screen after it, as the headless host dumps it.
   const sessions = [
     {picture: 'gif/porsche.gif', name: 'PORSCHE', save: 'porsche.ANS',
@@ -381,15 +413,51 @@ describe('Convert in the page', () => {
     assert.deepEqual(bytes, run.stdout);
   });
 
-  test('says clearly that a file is no picture, and converts nothing', async () => {
-    const file = path.join(work, 'notes.txt');
-    fs.writeFileSync(file, 'these are notes, not a picture\n');
+  test('downloads every .ANS at once, one file a picture dropped together', async () => {
     await openPage();
     await page.click('#tab-convert');
-    await page.$('#convert-pick').then(i => i.uploadFile(file));
-    await until('a message', () => document.getElementById('convert-message').textContent !== '');
-    assert.match(await page.$eval('#convert-message', e => e.textContent),
-                 /notes\.txt: not a picture the page can read/);
+    const dir = fs.mkdtempSync(path.join(work, 'all-'));
+    const files = [['ALL1.GIF', 'gif/car.gif'], ['ALL2.PNG', 'png/basn2c08.png']]
+      .map(([name, from]) => {
+        fs.copyFileSync(picture(from), path.join(dir, name));
+        fs.rmSync(path.join(downloads, `${path.parse(name).name}.ANS`), {force: true});
+        return path.join(dir, name);
+      });
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('both converted', () => document.querySelectorAll('#pictures li').length === 2);
+    await page.click('#download-all');
+    for (const file of files) {
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.deepEqual(await downloaded(`${path.parse(file).name}.ANS`), run.stdout, file);
+    }
+  });
+
+  // Each bad file: why it is here, and the reason the page gives (for pictures the readers
+  // refuse, the native convert's own reason).
+  const refusals = [
+    {name: 'notes.txt', bytes: 'these are notes, not a picture\n', why: 'no picture at all'},
+    {name: 'congrats.gif', from: 'gif/congrats.gif', why: 'its image reaches outside the screen'},
+    {name: 'trunc.gif', from: 'gif/trunc.gif', why: 'its image data ends too soon'},
+  ];
+  test('says clearly why a file is refused, as convert says it, and converts nothing', async () => {
+    await openPage();
+    await page.click('#tab-convert');
+    for (const r of refusals) {
+      const file = path.join(work, r.name);
+      if (r.from) fs.copyFileSync(picture(r.from), file);
+      else fs.writeFileSync(file, r.bytes);
+      let reason = 'not a picture the page can read';
+      if (r.from) {
+        const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+        assert.equal(run.status, 1, `${r.name}: convert took it`);
+        reason = run.stderr.toString().trim().replace(`tesseragrapher: ${file}: `, '');
+      }
+      await page.$eval('#convert-message', e => { e.textContent = ''; });
+      await page.$('#convert-pick').then(i => i.uploadFile(file));
+      await until('a message', () => document.getElementById('convert-message').textContent !== '');
+      assert.equal(await page.$eval('#convert-message', e => e.textContent),
+                   `Not converted: ${r.name}: ${reason}.`, r.why);
+    }
     assert.equal(await page.$$eval('#pictures li', items => items.length), 0);
   });
 });
