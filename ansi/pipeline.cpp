@@ -111,8 +111,8 @@ void startPicture(PictureContext& context) {
 void captureScreen(PictureContext& context, const PictureIndices& decoded,
                    const PictureColours& colours) {
     context.captured = decoded;
-    matchColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
-                 context.tables[0]);
+    lookUpColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
+                  context.tables[0]);
 }
 
 void captureLine(PictureContext& context, const PreviewWindow& view, int16_t row,
