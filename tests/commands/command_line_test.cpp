@@ -458,4 +458,25 @@ TEST(HostLines, ASavedFilesNoteQuotesItsName) {
             << c.why;
 }
 
+// So does the line for a picture the program refuses, in the command it gives to run: a
+// name of the PC's own characters is no UTF-8, and pasted as shown it must name the file.
+TEST(HostLines, ARefusedPicturesNoteQuotesItsNameInTheCommandToo) {
+    const struct {
+        const char* why;
+        std::string hostPath, name; // as the note shows it, twice
+    } cases[] = {
+        {"a plain name as it is, without the current directory", "./CAT.GIF", "CAT.GIF"},
+        {"a directory kept", "PICS/CAT.GIF", "PICS/CAT.GIF"},
+        {"a space quoted", "./MY CAT.GIF", "'MY CAT.GIF'"},
+        {"a byte of the PC's own characters escaped", "./CAF\x82.GIF", "'CAF'$'\\202''.GIF'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusedPictureNote(c.hostPath),
+                  c.name +
+                      " is not a GIF the program opens; to make one: tesseragrapher "
+                      "convert --to-gif " +
+                      c.name)
+            << c.why;
+}
+
 } // namespace
