@@ -35,7 +35,8 @@ struct MatchedPicture {
     const std::array<ShadeCandidate, candidateSlots>* candidates;
 };
 
-// The whole file for `view` (its zoom, centre and layout; the bounds are worked out here),
+// The whole file for `view` (its zoom, centre and layout; the bounds are worked out here; the
+// window must lie inside the picture, as the preview's and viewWindow's do),
 // from the opening sequence to the closing one: each line is handed to `out` once its cells
 // are read, the first after the opening sequence. Stops at the first write that does not
 // answer Done, and gives its report.

@@ -124,8 +124,8 @@ void captureLine(PictureContext& context, const PreviewWindow& view, int16_t row
         context.captured[size_t(320 * p.y + p.x)] = indices[size_t(col)];
     }
     context.tablePerLine = true;
-    matchColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
-                 context.tables[size_t(row)]);
+    lookUpColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
+                  context.tables[size_t(row)]);
 }
 
 bool captureColourScreen(PictureContext& context, const PictureColourScreen& screen,
@@ -150,8 +150,8 @@ bool captureColourScreen(PictureContext& context, const PictureColourScreen& scr
 
 PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY) {
     PreviewWindow view{};
-    view.zoom = zoom;
-    view.rowStep = rowStep;
+    view.zoom = std::clamp(zoom, int16_t{0}, int16_t{3});
+    view.rowStep = rowStep == layout80x25 ? layout80x25 : layout80x50;
     view.centreX = centreX;
     view.centreY = centreY;
     clampCentre(view);

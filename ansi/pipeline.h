@@ -67,7 +67,9 @@ bool captureColourScreen(PictureContext& context, const PictureColourScreen& scr
                          std::string& why);
 
 // The preview's window for zoom level 0..3, layout80x50 or layout80x25, and a centre on the
-// 320 x 200 screen: the centre moved inside the picture as the preview's redraw moves it.
+// 320 x 200 screen: the centre moved inside the picture as the preview's redraw moves it. A
+// zoom outside 0..3 is held to it and any other layout is taken as layout80x50, so that every
+// window the face makes lies inside the picture, whatever a front end hands it.
 PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY);
 
 // The ANSI picture of `view` through the encoder, handed to `out` as the interactive save

@@ -10,5 +10,13 @@
 // matchEveryColour on the first call instead.
 const EveryColourMatch& everyColourMatch();
 
+// What matchColours records for colours 0..lastIndex of palette, given `candidates`, the full
+// table of the text colours' candidates (as buildCandidates makes it from basePalette()): each
+// colour looked up in everyColourMatch(), or matched by matchColours when some colour lies
+// outside the table's 0..63. Entries above lastIndex keep what they held.
+void lookUpColours(const std::array<ShadeCandidate, candidateSlots>& candidates, int16_t count,
+                   const std::array<Colour, 256>& palette, int16_t lastIndex,
+                   std::array<int16_t, 256>& matches);
+
 // The table as the build made it (absent from a build that makes it at start).
 extern const EveryColourMatch builtColourMatch;

@@ -2,6 +2,7 @@
 // - the sizes of the page's parts, raw and gzipped (gzip -9), the program's part apart;
 // - from navigation to the title screen drawn, against an empty emscripten program's page
 //   started the same way (from navigation to its runtime ready);
+// - the processor the page takes while the program waits;
 // - a whole conversion of a 1920 x 1080 GIF in the page (convert's conversion in the
 //   converter module, the .ANS into its file system) against the native `convert` writing the
 //   same file, each run timed from the outside of the work: the page's call, the native process.
@@ -87,6 +88,28 @@ for (let i = 0; i < runs; ++i) {
 console.log(`navigation to the title screen drawn: ${median(starts.page).toFixed(1)} ms; ` +
             `an empty emscripten page to its runtime ready: ${median(starts.empty).toFixed(1)} ms; ` +
             `${(median(starts.page) / median(starts.empty)).toFixed(2)}x`);
+
+// The processor the page takes while the program waits for a key (its main thread's tasks as
+// a share of the time), at the title screen and at the prompt, 4 s each.
+{
+  const session = await tab.createCDPSession();
+  await session.send('Performance.enable');
+  const metrics = async () => Object.fromEntries(
+    (await session.send('Performance.getMetrics')).metrics.map(m => [m.name, m.value]));
+  await tab.goto(`http://127.0.0.1:${pageServer.address().port}/`);
+  await tab.waitForFunction(() => window.tgFirstShown !== undefined, {polling: 5});
+  const shares = [];
+  for (const where of ['title', 'prompt']) {
+    await tab.focus('#screen');
+    const before = await metrics();
+    await new Promise(done => setTimeout(done, 4000));
+    const after = await metrics();
+    shares.push(`${where} ${(100 * (after.TaskDuration - before.TaskDuration) /
+                             (after.Timestamp - before.Timestamp)).toFixed(1)}%`);
+    await tab.keyboard.press('Enter');
+  }
+  console.log(`processor while waiting (share of one core): ${shares.join(', ')}`);
+}
 
 // The conversion: the converter module started once, the picture in its file system.
 await tab.goto(`http://127.0.0.1:${pageServer.address().port}/`);

@@ -49,6 +49,7 @@ KeyPress pcKeyForBrowserKey(std::string_view key, bool ctrl, bool alt) {
     char32_t u = 0;
     if (decodeUtf8(key, at, u) == 0 || at != key.size())
         return {}; // a named key the PC lacks ("Shift", "F12", "MediaPlay")
+    // Ctrl with Alt is AltGr on many layouts: its character is what was typed.
     if (ctrl && !alt) {
         if (u >= 'a' && u <= 'z')
             return characterKey(uint8_t(u - 'a' + 1));
@@ -56,8 +57,6 @@ KeyPress pcKeyForBrowserKey(std::string_view key, bool ctrl, bool alt) {
             return characterKey(uint8_t(u - 'A' + 1));
         return {};
     }
-    if (alt)
-        return {};
     int c = cp437FromUnicode(u);
     return c >= 0 ? characterKey(uint8_t(c)) : KeyPress{};
 }

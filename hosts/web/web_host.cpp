@@ -40,10 +40,28 @@ EM_JS(void, pageProgramEnded, (int status), {
 } // namespace
 
 WebHost::WebHost()
-    : image(std::make_unique<DisplayImage>()),
+    : shownVideo(std::make_unique<Video>()), image(std::make_unique<DisplayImage>()),
       shown(std::make_unique<std::array<uint8_t, displayWidth * displayHeight * 4>>()) {}
 
+bool WebHost::sameAsShown(const Machine& m, bool cursorOn) const {
+    const Video& v = m.video;
+    const Video& s = *shownVideo;
+    bool pointer = m.mouse.pointerVisible();
+    return shownOnce && v.mode == s.mode && cursorOn == shownCursorOn && pointer == shownPointer &&
+           (!pointer || (m.mouse.x == shownPointerX && m.mouse.y == shownPointerY)) &&
+           v.cursorRow == s.cursorRow && v.cursorColumn == s.cursorColumn &&
+           v.cursorVisible == s.cursorVisible && v.dac == s.dac && v.frame == s.frame &&
+           std::memcmp(v.text.data(), s.text.data(), sizeof v.text) == 0;
+}
+
 void WebHost::show(const Machine& m, bool cursorOn) {
+    if (sameAsShown(m, cursorOn))
+        return;
+    *shownVideo = m.video;
+    shownCursorOn = cursorOn;
+    shownPointer = m.mouse.pointerVisible();
+    shownPointerX = m.mouse.x;
+    shownPointerY = m.mouse.y;
     RenderOptions options;
     options.cursorOn = cursorOn;
     renderDisplay(m, *image, options);

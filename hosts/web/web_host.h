@@ -25,11 +25,18 @@ class WebHost : public Host {
     void takePointerEvents(Machine& machine);
     void show(const Machine& machine, bool cursorOn);
 
+    bool sameAsShown(const Machine& machine, bool cursorOn) const;
+
+    // What the canvas was drawn from: a display that has not changed since is not drawn
+    // again, so that a program waiting for a key costs little.
+    std::unique_ptr<Video> shownVideo;
+    bool shownCursorOn = false, shownPointer = false;
+    int shownPointerX = -1, shownPointerY = -1;
     std::unique_ptr<DisplayImage> image;
     // What the canvas shows, as the RGBA bytes an ImageData holds.
     std::unique_ptr<std::array<uint8_t, displayWidth * displayHeight * 4>> shown;
     double nextFrame = 0;
-    bool shownOnce = false;
+    bool shownOnce = false; // nothing is on the canvas before the first show
 };
 
 // The decoder of a GIF (readgif) in this process, through the machine's seam for programs

@@ -2,6 +2,7 @@
 #include "colour_fixture.h"
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -48,6 +49,44 @@ TEST_F(ColourTable, MakingItLeavesThePicturesTableAsItWas) {
     EXPECT_EQ(GifPalette, palette);
     EXPECT_EQ(ColourMatch, matches);
     EXPECT_EQ(*made, everyColourMatch());
+}
+
+// Looking a table's colours up must give what matching them gives, whatever the table holds:
+// each case a table of colours and its last index, with the reason it is there.
+TEST(LookUpColours, GivesWhatMatchingGives) {
+    std::array<ShadeCandidate, candidateSlots> candidates{};
+    int16_t count = buildCandidates(basePalette(), candidates);
+    std::mt19937 random(25);
+    auto anyLevel = [&] { return int16_t(random() % 64); };
+    struct Case {
+        const char* reason;
+        int16_t lastIndex;
+        std::array<Colour, 256> palette;
+    };
+    std::vector<Case> cases;
+    Case full{"256 colours anywhere", 255, {}};
+    for (Colour& c : full.palette)
+        c = {anyLevel(), anyLevel(), anyLevel()};
+    cases.push_back(full);
+    Case few{"a few colours: the entries above the last keep what they held", 3, full.palette};
+    cases.push_back(few);
+    Case corners{"the corners of the cube and their neighbours", 15, {}};
+    for (int16_t k = 0; k < 16; ++k)
+        corners.palette[size_t(k)] = {int16_t(k & 1 ? 63 - (k >> 3) : k >> 3),
+                                      int16_t(k & 2 ? 63 : 0), int16_t(k & 4 ? 63 : 1)};
+    cases.push_back(corners);
+    Case outside{"a level outside 0..63, which the table does not hold", 7, full.palette};
+    outside.palette[5] = {70, -3, 20};
+    cases.push_back(outside);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::array<int16_t, 256> matched;
+        matched.fill(-7);
+        std::array<int16_t, 256> lookedUp = matched;
+        matchColours(candidates, count, c.palette, c.lastIndex, matched);
+        lookUpColours(candidates, count, c.palette, c.lastIndex, lookedUp);
+        EXPECT_EQ(lookedUp, matched);
+    }
 }
 
 } // namespace

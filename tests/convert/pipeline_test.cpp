@@ -188,6 +188,42 @@ TEST(PipelineFace, GivesTheInteractiveSaveOfAPictureOfMoreColoursThanATableHolds
     }
 }
 
+// Whatever a front end hands the face for a view, the window lies inside the picture and the
+// file has its lines: the encoder reads no pixel outside the capture.
+TEST(PipelineFace, AViewOutOfRangeIsHeldInsideThePicture) {
+    struct Case {
+        const char* why;
+        int16_t zoom, rowStep, centreX, centreY;
+        int16_t zoomTaken, linesTaken;
+    };
+    const Case cases[] = {
+        {"a zoom above the largest, centre far off to the right and below", 9, 2, 5000, 900, 3, 25},
+        {"a negative zoom, centre far off to the left and above", -2, 1, -700, -80, 0, 50},
+        {"a layout that is neither", 1, 7, 160, 100, 1, 50},
+        {"a zeroed layout", 3, 0, 0, 0, 3, 50},
+    };
+    auto context = freshContext();
+    captureGif(*context, makeGif(pictureCases()[0].gif));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PreviewWindow window = viewWindow(c.zoom, c.rowStep, c.centreX, c.centreY);
+        EXPECT_EQ(window.zoom, c.zoomTaken);
+        PreviewWindow bounded = window;
+        computeBounds(bounded);
+        EXPECT_GE(bounded.left, 0);
+        EXPECT_LE(bounded.right, 319);
+        EXPECT_GE(bounded.top, 0);
+        EXPECT_LE(bounded.bottom, 199);
+        std::string bytes;
+        ASSERT_EQ(encodePictureBytes(*context, window, bytes).outcome, FileOutcome::Done);
+        size_t lines = 0;
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos;
+             at = bytes.find("\r\n", at + 2))
+            ++lines;
+        EXPECT_EQ(lines, size_t(c.linesTaken + 1)) << "the lines and the closing line";
+    }
+}
+
 // Each thread converts every picture; any state that two conversions shared would show as a
 // picture that comes out otherwise than it does alone.
 TEST(PipelineFace, PicturesConvertedOnSeveralThreadsComeOutAsOneAtATime) {

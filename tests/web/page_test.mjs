@@ -413,6 +413,25 @@ describe('Convert in the page', () => {
     assert.deepEqual(bytes, run.stdout);
   });
 
+  test('downloads every .ANS at once, one file a picture dropped together', async () => {
+    await openPage();
+    await page.click('#tab-convert');
+    const dir = fs.mkdtempSync(path.join(work, 'all-'));
+    const files = [['ALL1.GIF', 'gif/car.gif'], ['ALL2.PNG', 'png/basn2c08.png']]
+      .map(([name, from]) => {
+        fs.copyFileSync(picture(from), path.join(dir, name));
+        fs.rmSync(path.join(downloads, `${path.parse(name).name}.ANS`), {force: true});
+        return path.join(dir, name);
+      });
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('both converted', () => document.querySelectorAll('#pictures li').length === 2);
+    await page.click('#download-all');
+    for (const file of files) {
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.deepEqual(await downloaded(`${path.parse(file).name}.ANS`), run.stdout, file);
+    }
+  });
+
   test('says clearly that a file is no picture, and converts nothing', async () => {
     const file = path.join(work, 'notes.txt');
     fs.writeFileSync(file, 'these are notes, not a picture\n');
