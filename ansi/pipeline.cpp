@@ -15,7 +15,7 @@ constexpr int16_t unmatched = -1;
 constexpr const char* contradiction = "a colour did not match back to its candidate";
 
 int colourKey(const uint8_t* rgb) {
-    return (rgb[0] >> 2) << 12 | (rgb[1] >> 2) << 6 | (rgb[2] >> 2);
+    return (rgb[0] & 0xFC) << 10 | (rgb[1] & 0xFC) << 4 | rgb[2] >> 2;
 }
 
 // A table of the candidates of some pixels, in the order they first appear, and each pixel's
@@ -111,8 +111,8 @@ void startPicture(PictureContext& context) {
 void captureScreen(PictureContext& context, const PictureIndices& decoded,
                    const PictureColours& colours) {
     context.captured = decoded;
-    matchColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
-                 context.tables[0]);
+    lookUpColours(context.candidates, context.candidateCount, colours.palette, colours.lastIndex,
+                  context.tables[0]);
 }
 
 void captureLine(PictureContext& context, const PreviewWindow& view, int16_t row,

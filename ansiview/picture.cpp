@@ -251,23 +251,50 @@ int lineHeightFor(const Sauce& sauce, int rows) {
     return rows == 50 ? 8 : 16;
 }
 
-AnsiPicture readAnsiPicture(std::string_view file) {
+struct AnsiPictureReading::State {
     AnsiPicture picture;
-    picture.sauce = readSauce(file);
-    int width = picture.sauce.width > 0 ? picture.sauce.width : 80;
+    Console console;
+    size_t read = 0; // the file's bytes fed so far
+    bool ended = false;
+    explicit State(int width) : console{picture, width} {}
+};
+
+AnsiPictureReading::AnsiPictureReading(const Sauce& sauce) {
+    int width = sauce.width > 0 ? sauce.width : 80;
+    state = std::make_unique<State>(width);
+    AnsiPicture& picture = state->picture;
+    picture.sauce = sauce;
     picture.columns = std::min(width, widestPicture);
     if (width > widestPicture)
         picture.clippedFrom = width;
-    picture.iceColours = picture.sauce.iceColours;
-    Console console{picture, width};
-    for (size_t i = 0; i < picture.sauce.pictureEnd; ++i) {
-        uint8_t byte = uint8_t(file[i]);
-        if (byte == endOfFile)
-            break;
-        console.feed(byte);
+    picture.iceColours = sauce.iceColours;
+}
+
+AnsiPictureReading::~AnsiPictureReading() = default;
+
+bool AnsiPictureReading::feed(std::string_view bytes) {
+    State& s = *state;
+    size_t end = s.picture.sauce.pictureEnd;
+    for (size_t i = 0; i < bytes.size() && !s.ended; ++i, ++s.read) {
+        uint8_t byte = uint8_t(bytes[i]);
+        s.ended = s.read >= end || byte == endOfFile;
+        if (!s.ended)
+            s.console.feed(byte);
     }
+    s.ended = s.ended || s.read >= end;
+    return !s.ended;
+}
+
+AnsiPicture AnsiPictureReading::finish() {
+    AnsiPicture& picture = state->picture;
     picture.cells.resize(size_t(picture.rows) * picture.columns);
     int rows = picture.sauce.lines > 0 ? picture.sauce.lines : picture.rows;
     picture.lineHeight = lineHeightFor(picture.sauce, rows);
-    return picture;
+    return std::move(picture);
+}
+
+AnsiPicture readAnsiPicture(std::string_view file) {
+    AnsiPictureReading reading(readSauce(file));
+    reading.feed(file);
+    return reading.finish();
 }

@@ -27,6 +27,7 @@
 #include "ansiview/sauce.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,29 @@ struct AnsiPicture {
 
 // Reads the bytes of an .ANS file (with or without a SAUCE record).
 AnsiPicture readAnsiPicture(std::string_view file);
+
+// The same a block at a time, for a file that need not be held whole: the SAUCE record, read
+// first from the file's end (sauceTailSize bytes hold it and its comments), with its
+// pictureEnd counted from the file's start; then the file's bytes from its start, in order.
+class AnsiPictureReading {
+  public:
+    explicit AnsiPictureReading(const Sauce& sauce);
+    ~AnsiPictureReading();
+    AnsiPictureReading(const AnsiPictureReading&) = delete;
+    AnsiPictureReading& operator=(const AnsiPictureReading&) = delete;
+    // The next bytes of the file; false once the picture has ended (its end-of-file mark, or
+    // the record's start), when no more are needed.
+    bool feed(std::string_view bytes);
+    AnsiPicture finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+// The most bytes at a file's end that its SAUCE record, its comment lines and the end-of-file
+// mark before them take: the part readSauce needs.
+inline constexpr size_t sauceTailSize = sauceRecordSize + 5 + 255 * 64 + 1;
 
 // The font a picture is drawn in: the SAUCE font where it names one, else 8 x 8 for a picture
 // of 50 lines (the 80 x 50 layout) and 8 x 16 for any other.

@@ -84,7 +84,7 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
         else
             drawPictureRow(picture, y, out);
     };
-    Placement placement = options.replace ? Placement::replace : Placement::newName;
+    FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
     return writePngRows(outputPath, width, height, rows, placement, why);
 }
 

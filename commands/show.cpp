@@ -5,6 +5,7 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
+#include "convert/gif_form.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -148,13 +150,74 @@ bool isPictureFile(const std::string& path) {
     uint8_t start[32];
     size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
-    return pictures::formatOf(start, got) != pictures::Format::unknown;
+    pictures::Format format = pictures::formatOf(start, got);
+    // The readers know a GIF by its first three letters, which a line of text may begin with.
+    return format == pictures::Format::gif ? convert::looksLikeGif(start, got)
+                                           : format != pictures::Format::unknown;
 }
 
-bool readPicture(const std::string& path, std::string& bytes, std::string& why) {
-    if (isPictureFile(path))
-        return convert::ansiPictureOf(path, convert::View{}, bytes, why);
-    return readWholeFile(path, bytes, why);
+// An ANSI picture file read a block at a time, so that what is held follows the picture's
+// cells and not the file's bytes: its SAUCE record first, from its end.
+bool readAnsiFile(const std::string& path, AnsiPicture& picture, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat file {};
+    if (fd < 0 || ::fstat(fd, &file) != 0 || S_ISDIR(file.st_mode)) {
+        why = std::strerror(fd < 0 ? errno : S_ISDIR(file.st_mode) ? EISDIR : errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (file.st_size > largestAnsiPicture) {
+        ::close(fd);
+        why = "too large for an ANSI picture";
+        return false;
+    }
+    size_t size = size_t(file.st_size), tailSize = std::min(size, sauceTailSize);
+    std::string tail(tailSize, '\0');
+    bool read = ::pread(fd, tail.data(), tailSize, off_t(size - tailSize)) == ssize_t(tailSize);
+    Sauce sauce = readSauce(tail);
+    sauce.pictureEnd += size - tailSize;
+    AnsiPictureReading reading(sauce);
+    std::vector<char> block(size_t(1) << 16);
+    for (ssize_t got = 0; read;) {
+        got = ::read(fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        read = got >= 0;
+        if (got <= 0 || !reading.feed({block.data(), size_t(got)}))
+            break;
+    }
+    int error = errno;
+    ::close(fd);
+    if (!read) {
+        why = std::strerror(error);
+        return false;
+    }
+    picture = reading.finish();
+    return true;
+}
+
+// A file that can be read once only (a pipe, a device) is read whole, up to the limit of an
+// ANSI picture, and held in memory under a name of its own (empty when it could not be).
+std::string heldWhole(const std::string& path, std::string& why) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || S_ISREG(file.st_mode) || S_ISDIR(file.st_mode))
+        return path;
+    std::string bytes;
+    return readWholeFile(path, bytes, why) ? fileInMemory(bytes, why) : std::string();
+}
+
+bool readPicture(const std::string& named, AnsiPicture& picture, std::string& why) {
+    std::string path = heldWhole(named, why);
+    if (path.empty())
+        return false;
+    if (!isPictureFile(path))
+        return readAnsiFile(path, picture, why);
+    std::string bytes;
+    if (!convert::ansiPictureOf(path, convert::View{}, bytes, why))
+        return false;
+    picture = readAnsiPicture(bytes);
+    return true;
 }
 
 // A picture in the 8 x 8 font (a 50-line one) is shown in halves when nothing says otherwise
@@ -219,14 +282,13 @@ bool writePixels(const AnsiPicture& picture, const PixelTerminal& terminal, Term
 // `name` is the picture as the command line gives it, `path` where it is read from.
 int showFile(const std::string& name, const std::string& path, const ShowOptions& options,
              const PixelTerminal& pixels) {
-    std::string bytes, why;
-    if (!readPicture(path, bytes, why)) {
+    AnsiPicture picture;
+    std::string why;
+    if (!readPicture(path, picture, why)) {
         std::fprintf(stderr, "%s: %s: %s\n", programName, quotePictureName(name).c_str(),
                      why.c_str());
         return exitFailed;
     }
-    AnsiPicture picture = readAnsiPicture(bytes);
-    bytes = std::string();
     TerminalSize terminal = terminalSize();
     if (terminal.columns > 0 && picture.usedColumns > terminal.columns) {
         std::fprintf(stderr,

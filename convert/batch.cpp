@@ -180,8 +180,9 @@ int convertHere(const Options& options, const BatchPlan& plan) {
 //
 // Each worker is forked once and converts the pictures the parent hands it, task after task,
 // telling the outcome of each through its socket; the parent writes every line, in the order
-// of the command line. A worker's memory is limited to its share of the batch's budget. A worker that dies (a library's fault, a signal) takes only its
-// picture with it: the parent reports that picture and starts another worker for the rest.
+// of the command line. A worker's memory is limited to its share of the batch's budget. A worker
+// that dies (a library's fault, a signal) takes only its picture with it: the parent reports that
+// picture and starts another worker for the rest.
 //
 // Processes rather than threads, though a conversion is reentrant: on threads a fault in one
 // picture's library would end the whole batch, and a picture's memory could not be bounded by

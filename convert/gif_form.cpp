@@ -43,7 +43,7 @@ bool looksLikeGif(const std::uint8_t* start, std::size_t size) {
 
 bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::string& reason) {
     header.clear();
-    reason = "the file ends too soon";
+    reason = "file ends too soon";
     if (!readExactly(file, 13, header))
         return false;
     if (!looksLikeGif(header.data(), header.size())) {
@@ -64,8 +64,7 @@ bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::s
             return readExactly(file, tableBytes(header.back()), header);
         }
         if (introducer != extensionIntroducer) {
-            reason =
-                introducer == ';' ? "there is no image in the file" : "a damaged block in the file";
+            reason = introducer == ';' ? "no image in the file" : "damaged block in the file";
             return false;
         }
         if (!skipExtension(file))

@@ -1,9 +1,9 @@
 #include "convert/output.h"
 
 #include "ansi/naming.h"
+#include "ground/names.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
-#include "platform/machine/dosfiles.h"
 
 #include <cctype>
 #include <cerrno>
@@ -58,7 +58,7 @@ Published publishExclusive(const std::string& name, const std::string& bytes, bo
     taken = false;
     PendingFile file;
     int error = 0;
-    int fd = beginFile(name, Placement::newName, file, error);
+    int fd = beginFile(name, FilePlacement::newName, file, error);
     if (fd < 0)
         return failure(quoteName(name) + ": " + fileErrorText(error));
     error = writeAll(fd, bytes) ? 0 : errno;

@@ -1,7 +1,8 @@
-// Any bytes as an .ANS file: the ANSI.SYS reader, the terminal text (a row a line, and halves) and
-// the render of every pixel row must stay within the picture, and where the bytes hold no escape,
-// tab, backspace or end-of-file mark, the cells must be those of a plain reading (lines cut at CR
-// LF, wrapped at 80, line feeds going down a line in the same column).
+// Any bytes as an .ANS file: the ANSI.SYS reader (whole, and a few bytes at a time), the terminal
+// text (a row a line, and halves) and the render of every pixel row must stay within the picture,
+// and where the bytes hold no escape, tab, backspace or end-of-file mark, the cells must be those
+// of a plain reading (lines cut at CR LF, wrapped at 80, line feeds going down a line in the same
+// column).
 #include "ansiview/render.h"
 #include "ansiview/terminal.h"
 
@@ -77,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
+    // Fed in blocks of a few bytes, as show reads a file, the reading is the same: no sequence
+    // or wrap depends on where a block ends.
+    AnsiPictureReading blocks(readSauce(bytes));
+    for (size_t at = 0; at < bytes.size() && blocks.feed(bytes.substr(at, 3)); at += 3) {
+    }
+    AnsiPicture q = blocks.finish();
+    check(q.rows == p.rows && q.columns == p.columns && q.usedColumns == p.usedColumns &&
+          q.cells == p.cells);
     // Both layouts, a row at a time: each row one line of text, ended by a reset. The first
     // rows are enough: every row is written alike, and all of a tall picture's would make each
     // input cost thousands of rows.

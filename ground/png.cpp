@@ -48,7 +48,7 @@ bool encode(FILE* out, int width, int height, const PngRows& rows, std::vector<p
 } // namespace
 
 bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
-                  Placement placement, std::string& why) {
+                  FilePlacement placement, std::string& why) {
     PendingFile file;
     int error = 0;
     int fd = beginFile(path, placement, file, error);
@@ -88,5 +88,5 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
     PngRows rows = [pixels, width](int y, uint32_t* row) {
         std::copy_n(pixels + size_t(y) * size_t(width), width, row);
     };
-    return writePngRows(path, width, height, rows, Placement::replace, why);
+    return writePngRows(path, width, height, rows, FilePlacement::replace, why);
 }

@@ -14,7 +14,7 @@ using PngRows = std::function<void(int y, uint32_t* row)>;
 // once; false (and the reason in words in `why`) when it cannot. The file appears under its
 // name whole or not at all (ground/safe_file.h), placed as `placement` says.
 bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
-                  Placement placement, std::string& why);
+                  FilePlacement placement, std::string& why);
 
 // Writes width x height pixels (0x00RRGGBB, row by row) as an 8-bit RGB PNG, replacing a file of
 // the name; false (and errno's meaning in `why`) when it cannot.

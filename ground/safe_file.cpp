@@ -40,19 +40,25 @@ void removePendingAndGoOn(int signal, siginfo_t* info, void* context) {
     }
 }
 
+// Once a process: a child forked after its parent prepared (a batch's worker, which sets its
+// signals anew) prepares again, leaving a handler of ours it inherited as it is.
 void prepareSignals() {
-    static bool prepared = false;
-    if (prepared)
+    static pid_t preparedIn = 0;
+    if (preparedIn == ::getpid())
         return;
-    prepared = true;
+    preparedIn = ::getpid();
     // Past the limit on file sizes a write fails with EFBIG and is reported like a full disk.
     ::signal(SIGXFSZ, SIG_IGN);
     for (int s : endingSignals) {
-        struct sigaction action {};
-        ::sigaction(s, nullptr, &previousActions[s]);
-        if ((previousActions[s].sa_flags & SA_SIGINFO) == 0 &&
-            previousActions[s].sa_handler == SIG_IGN)
+        struct sigaction now {};
+        ::sigaction(s, nullptr, &now);
+        bool withInfo = (now.sa_flags & SA_SIGINFO) != 0;
+        if (withInfo && now.sa_sigaction == removePendingAndGoOn)
+            continue; // ours already, with what it goes on to
+        if (!withInfo && now.sa_handler == SIG_IGN)
             continue; // an ignored signal ends nothing
+        previousActions[s] = now;
+        struct sigaction action {};
         action.sa_sigaction = removePendingAndGoOn;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
@@ -230,7 +236,7 @@ int createExclusive(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-int beginFile(const std::string& target, Placement placement, PendingFile& file, int& error) {
+int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error) {
     prepareSignals();
     file = PendingFile{{}, target, placement};
     std::string directory = directoryOf(target);
@@ -264,7 +270,7 @@ int beginFile(const std::string& target, Placement placement, PendingFile& file,
 int finishFile(PendingFile& file) {
     SignalsHeld held;
     int error =
-        file.placement == Placement::replace ? placeOverOldFile(file) : placeUnderNewName(file);
+        file.placement == FilePlacement::replace ? placeOverOldFile(file) : placeUnderNewName(file);
     if (error != 0)
         ::unlink(file.hidden.c_str());
     freeSlotOf(file.hidden);
@@ -290,7 +296,7 @@ void abandonAllFiles() {
     }
 }
 
-int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement) {
+int writeFileSafely(const std::string& target, std::string_view bytes, FilePlacement placement) {
     PendingFile file;
     int error = 0;
     int fd = beginFile(target, placement, file, error);

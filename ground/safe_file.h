@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-enum class Placement {
+enum class FilePlacement {
     newName, // an existing entry of the name is left alone and the write fails
     replace, // an existing regular file or symbolic link of the name is replaced
 };
@@ -37,12 +37,12 @@ int createExclusive(const std::string& path);
 struct PendingFile {
     std::string hidden;
     std::string target;
-    Placement placement = Placement::newName;
+    FilePlacement placement = FilePlacement::newName;
 };
 
 // Starts a file for `target` in its directory; the descriptor to write it through (which the
 // caller closes, checking the close, before finishFile), or -1 with `error` set.
-int beginFile(const std::string& target, Placement placement, PendingFile& file, int& error);
+int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error);
 // Puts the complete, closed file in place; 0, or the error, after which no file of it is left.
 int finishFile(PendingFile& file);
 // Removes the file of a write that failed.
@@ -52,7 +52,7 @@ void abandonFile(PendingFile& file);
 void abandonAllFiles();
 
 // The whole of `bytes` as the file `target`: 0, or the error with nothing of it left.
-int writeFileSafely(const std::string& target, std::string_view bytes, Placement placement);
+int writeFileSafely(const std::string& target, std::string_view bytes, FilePlacement placement);
 
 // All of `bytes` to fd, a write interrupted by a signal tried again; false (errno set, EIO for a
 // write that took nothing) when a write fails.

@@ -42,6 +42,10 @@ std::string standardInputAsFile(size_t limit, std::string& why) {
     std::string bytes;
     if (!readStandardInput(bytes, limit, why))
         return {};
+    return fileInMemory(bytes, why);
+}
+
+std::string fileInMemory(const std::string& bytes, std::string& why) {
     // Closed on exec, as nothing started from here reads it; children forked for a batch keep
     // it and open it by name.
     int fd = ::memfd_create("standard input", MFD_CLOEXEC);

@@ -20,3 +20,7 @@ bool readStandardInput(std::string& bytes, size_t limit, std::string& why);
 // process and its children. Empty, with the reason in `why`, when standard input cannot be
 // read (see readStandardInput) or no such file can be made.
 std::string standardInputAsFile(size_t limit, std::string& why);
+
+// The same for bytes read from elsewhere (a pipe named on the command line, which can be read
+// once only).
+std::string fileInMemory(const std::string& bytes, std::string& why);

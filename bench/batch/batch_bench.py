@@ -3,7 +3,7 @@
 another build of the program and against chafa on as many processes, in one interleaved run.
 
     batch_bench.py BUILD PICTURES [--before PROGRAM] [--also NAME=PROGRAM]... [--runs N]
-                   [--jobs 1,2,4,0] [--count N]
+                   [--jobs 1,2,4,0] [--count N] [--out DIR]
 
 BUILD is the build folder (its tesseragrapher, and its peak_memory, which starts each run);
 PICTURES the folder of the pictures, which make_pictures.py (beside this script) fills the
@@ -18,7 +18,9 @@ the rounds. The commands, each writing every picture's ANSI picture:
     tesseragrapher convert -q -j JOBS -d OUT PICTURE...
     xargs -P JOBS -n COUNT/JOBS chafa --threads 1 -f symbols -c 16 --size 79x50 > /dev/null
 
-chafa is given its share of the pictures a process (its fastest way through a batch: a
+The outputs go to a folder in DIR (default: the system's temporary folder); chafa's to
+/dev/null, so a folder in memory (/dev/shm) leaves the disk out of the comparison. chafa is
+given its share of the pictures a process (its fastest way through a batch: a
 process a picture takes it twice as long) and one thread a process, as ours has; "0" jobs is
 every processor this process may run on. Printed: the median wall time of each, the
 processor time (user and system, children's included), the peak resident set of the largest
@@ -49,6 +51,7 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--jobs", default="1,2,4,0", help="counts of jobs; 0 is every processor")
     parser.add_argument("--count", type=int, default=1000, help="pictures in the batch")
+    parser.add_argument("--out", help="where the outputs' folder goes (default: a temporary one)")
     args = parser.parse_args()
 
     chafa = shutil.which("chafa")
@@ -74,7 +77,7 @@ def main():
     names = [*others, "chafa"]
     samples = {(j, n): [] for j in jobs for n in names}
     load_before = os.getloadavg()
-    with tempfile.TemporaryDirectory() as scratch:
+    with tempfile.TemporaryDirectory(dir=args.out) as scratch:
         listing = os.path.join(scratch, "pictures.txt")
         with open(listing, "w") as f:
             f.write("".join(p + "\n" for p in pictures))
@@ -102,7 +105,8 @@ def main():
                     samples[(j, name)].append((ms, cpu, kb))
     load_after = os.getloadavg()
 
-    print(f"{len(pictures)} pictures, {args.runs} rounds, {processors} processors; "
+    print(f"{len(pictures)} pictures, {args.runs} rounds, {processors} processors, outputs in "
+          f"{args.out or tempfile.gettempdir()}; "
           f"load {load_before[0]:.1f} before, {load_after[0]:.1f} after "
           f"(1-minute averages; 5-minute {load_before[1]:.1f}, {load_after[1]:.1f})")
     print()

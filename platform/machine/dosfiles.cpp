@@ -1,4 +1,5 @@
 #include "platform/machine/dosfiles.h"
+#include "ground/names.h"
 #include "ground/safe_file.h"
 
 #include "platform/failure.h"
@@ -17,11 +18,6 @@ namespace {
 
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
 }
 
 bool isSeparator(char c) {
@@ -55,33 +51,6 @@ bool isDirectory(const std::string& path) {
 bool isPlainFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string joinPath(const std::string& dir, std::string_view name) {
-    if (dir.empty())
-        return std::string(name);
-    if (dir.back() == '/')
-        return dir + std::string(name);
-    return dir + "/" + std::string(name);
-}
-
-// The entry of dir whose name equals `name` without regard to case; an exact spelling wins.
-std::string findEntry(const std::string& dir, std::string_view name) {
-    std::string exact = joinPath(dir, name);
-    if (::access(exact.c_str(), F_OK) == 0)
-        return std::string(name);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return {};
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (sameName(e->d_name, name)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
 }
 
 std::string describeErrno(int error) {
@@ -146,10 +115,6 @@ void failWritesPastTheSizeLimit() {
 
 } // namespace
 
-std::string entryInAnyCase(const std::string& directory, std::string_view name) {
-    return findEntry(directory, name);
-}
-
 bool dosNameMatches(std::string_view pattern, std::string_view name) {
     std::string_view pn, pe, nn, ne;
     splitAtLastDot(pattern, pn, pe);
@@ -187,7 +152,7 @@ ResolvedPath resolveDosPath(std::string_view dosName, bool allowWildcards) {
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         std::string_view part = parts[i];
         std::string entry =
-            (part == "." || part == "..") ? std::string(part) : findEntry(dir, part);
+            (part == "." || part == "..") ? std::string(part) : entryInAnyCase(dir, part);
         if (entry.empty())
             return result;
         dir = joinPath(dir, entry);
@@ -198,7 +163,7 @@ ResolvedPath resolveDosPath(std::string_view dosName, bool allowWildcards) {
     result.directory = dir;
     result.finalComponent = std::string(parts.back());
     if (!allowWildcards)
-        result.finalEntry = findEntry(dir, parts.back());
+        result.finalEntry = entryInAnyCase(dir, parts.back());
     result.hostPath =
         joinPath(dir, result.finalEntry.empty() ? result.finalComponent : result.finalEntry);
     return result;

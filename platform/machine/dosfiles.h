@@ -16,10 +16,6 @@
 // matched separately; * matches the rest of its part, ? one character or the end of the part.
 bool dosNameMatches(std::string_view pattern, std::string_view name);
 
-// The entry of a host directory that has this name in any case of its letters (the exact
-// spelling first), or empty when there is none.
-std::string entryInAnyCase(const std::string& directory, std::string_view name);
-
 struct ResolvedPath {
     bool ok = false;
     std::string hostPath;       // the host path (existing components in their real spelling)

@@ -1,5 +1,7 @@
 // The show and render commands as a user runs them: their arguments, exit statuses and
 // messages, and the files they leave.
+#include "ansiview/picture.h"
+#include "ansiview/terminal.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,12 @@ TEST(ShowCommand, WritesEveryFileInTurnAndNoSauce) {
     EXPECT_EQ(r.output.find("SAUCE"), std::string::npos);
     EXPECT_EQ(r.output.find("Cursor codes"), std::string::npos) << "the record's title";
     EXPECT_EQ(r.output.find("\xe2\x86\x92"), std::string::npos) << "byte 26 shown as an arrow";
+
+    // Text that starts as a GIF's signature does is no GIF.
+    writeFile(dir.work / "gifts.ans", "GIFTS\r\n");
+    r = runProgramIn(dir.work, {program().string(), "show", "gifts.ans"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.output.find("GIFTS"), std::string::npos);
 }
 
 // Every command reports one version, the one the interactive program's title screen shows.
@@ -162,6 +170,37 @@ TEST(ShowCommand, HalvesInSixteenColoursUseOnlyTheSixteen) {
     for (size_t at = 0; (at = r.output.find("\r\n", at)) != std::string::npos; at += 2)
         ++rows;
     EXPECT_EQ(rows, 25u) << "two lines a row";
+}
+
+// A file is read a block at a time, its record first from its end: a long one with a record
+// and comments shows as the whole file read at once does, and so does the same through a pipe,
+// which is read whole.
+TEST(ShowCommand, ALongFileShowsAsItsWholeReading) {
+    TempDir dir;
+    std::string art;
+    for (int line = 0; line < 600; ++line)
+        art += "\x1b[0;3" + std::to_string(line % 8) + ";4" + std::to_string(line / 8 % 8) + "m" +
+               std::string(size_t(10 + line % 60), char(176 + line % 3)) + "\r\n";
+    std::string record = "SAUCE00" + std::string(75, ' ') + "20270102" + std::string(4, '\0');
+    record += std::string("\x01\x01") + char(60) + '\0' + char(600 & 255) + char(600 >> 8);
+    record += std::string(4, '\0') + char(3) + char(1) + "IBM VGA" + std::string(15, '\0');
+    std::string file = art + "\x1a" + "COMNT" + std::string(3 * 64, 'c') + record;
+    ASSERT_GT(file.size(), sauceTailSize);
+    writeFile(dir.work / "long.ans", file);
+    AnsiPicture picture = readAnsiPicture(file);
+    ASSERT_EQ(picture.columns, 60) << "the record is read";
+    std::string expected;
+    for (int r = 0; r < terminalRows(picture, false); ++r)
+        appendTerminalRow(picture, {TerminalColours::rgb, false}, r, expected);
+    ProgramResult shown = runProgramIn(dir.work, {program().string(), "show", "long.ans"});
+    EXPECT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_TRUE(shown.output == expected) << "the file read a block at a time";
+    ProgramResult piped =
+        runProgramIn(dir.work, {"/bin/sh", "-c",
+                                "mkfifo pipe && (cat long.ans > pipe &) && exec \"$0\" show pipe",
+                                program().string()});
+    EXPECT_EQ(piped.status, 0) << piped.errors;
+    EXPECT_TRUE(piped.output == expected) << "a pipe, read whole";
 }
 
 // - is standard input, an ANSI picture or any other, read once and shown wherever it is named.

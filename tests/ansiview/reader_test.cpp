@@ -247,3 +247,50 @@ TEST(Bounds, AClippedWidthIsNamed) {
 }
 
 } // namespace
+
+namespace {
+
+// A file fed a block at a time reads as the whole file does, wherever the blocks cut its
+// sequences; and the record read from the file's last sauceTailSize bytes is the whole file's.
+TEST(Reading, ABlockAtATimeIsTheWholeFile) {
+    std::string comment = "COMNT" + std::string(64 * 255, 'c');
+    std::string longArt;
+    for (int line = 0; line < 400; ++line)
+        longArt += e + "1;3" + char('0' + line % 8) + ";4" + char('0' + line / 8 % 8) + "m" +
+                   std::string(size_t(20 + line % 50), char(176 + line % 3)) + "\r\n";
+    const struct {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
+        {"sequences and a wrap", e + "2J" + e + "1;31mred" + e + "5;44mx" + std::string(90, 'y')},
+        {"a record with its width, comments and the mark",
+         "ab\r\ncd" + std::string("\x1a") + "COMNT" + std::string(64, 'c') +
+             sauceRecord(40, 2, "IBM VGA50", 1, 1)},
+        {"the mark ends the picture", "ab\x1a" + e + "31mnot shown"},
+        {"longer than the tail, with 255 comment lines",
+         longArt + "\x1a" + comment + sauceRecord(60, 400, "IBM VGA", 1, 255)},
+        {"longer than the tail, no record", longArt},
+    };
+    for (const auto& c : cases) {
+        AnsiPicture whole = readAnsiPicture(c.bytes);
+        Sauce sauce = readSauce(c.bytes);
+        size_t tailSize = std::min(c.bytes.size(), sauceTailSize);
+        Sauce fromTail = readSauce(std::string_view(c.bytes).substr(c.bytes.size() - tailSize));
+        EXPECT_EQ(fromTail.pictureEnd + (c.bytes.size() - tailSize), sauce.pictureEnd) << c.why;
+        EXPECT_EQ(fromTail.width, sauce.width) << c.why;
+        for (size_t block : {size_t(1), size_t(7), size_t(4096)}) {
+            AnsiPictureReading reading(sauce);
+            for (size_t at = 0; at < c.bytes.size(); at += block)
+                if (!reading.feed(std::string_view(c.bytes).substr(at, block)))
+                    break;
+            AnsiPicture p = reading.finish();
+            EXPECT_EQ(p.columns, whole.columns) << c.why << ", blocks of " << block;
+            EXPECT_EQ(p.rows, whole.rows) << c.why << ", blocks of " << block;
+            EXPECT_EQ(p.usedColumns, whole.usedColumns) << c.why << ", blocks of " << block;
+            EXPECT_EQ(p.lineHeight, whole.lineHeight) << c.why << ", blocks of " << block;
+            EXPECT_TRUE(p.cells == whole.cells) << c.why << ", blocks of " << block;
+        }
+    }
+}
+
+} // namespace

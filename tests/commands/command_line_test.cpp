@@ -198,6 +198,37 @@ TEST_F(CommandLine, OptionsAndNamesComeInAnyOrderAndDoubleDashEndsTheOptions) {
         << "-a.ans is a name after --, not --aspect";
 }
 
+// Each option spelt the British way has the American spelling beside it, doing the same: the
+// same file or screen, which differs from the default's so that an ignored option shows.
+TEST_F(CommandLine, BothSpellingsAreTheSameOption) {
+    const struct {
+        const char* why;
+        std::vector<std::string> british, american, neither; // each writes to standard output
+    } cases[] = {
+        {"the view's centre",
+         {"convert", "-z", "1", "--centre=0,0", "-o", "-", "cat.gif"},
+         {"convert", "-z", "1", "--center=0,0", "-o", "-", "cat.gif"},
+         {"convert", "-z", "1", "-o", "-", "cat.gif"}},
+        {"each shortened to a start of its own",
+         {"convert", "-z", "1", "--centr=0,0", "-o", "-", "cat.gif"},
+         {"convert", "-z", "1", "--cente=0,0", "-o", "-", "cat.gif"},
+         {"convert", "-z", "1", "-o", "-", "cat.gif"}},
+        {"show's colours",
+         {"show", "--colours", "16", "cat.ans"},
+         {"show", "--colors", "16", "cat.ans"},
+         {"show", "cat.ans"}},
+    };
+    for (const auto& c : cases) {
+        ProgramResult british = run(dir.work, c.british);
+        ProgramResult american = run(dir.work, c.american);
+        EXPECT_EQ(british.status, 0) << c.why << "\n" << british.errors;
+        EXPECT_EQ(american.status, 0) << c.why << "\n" << american.errors;
+        EXPECT_NE(british.output, "") << c.why;
+        EXPECT_EQ(american.output, british.output) << c.why;
+        EXPECT_NE(run(dir.work, c.neither).output, british.output) << c.why << ": taken at all";
+    }
+}
+
 TEST_F(CommandLine, APictureGivenToTheProgramIsAnsweredWithWhatToRun) {
     fs::create_directory(dir.work / "my pictures");
     fs::copy_file(dir.work / "cat.gif", dir.work / "my pictures" / "cat.gif");

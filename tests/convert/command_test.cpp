@@ -172,7 +172,7 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
         {"cut.gif", "image data ends too soon"},
         {"notes.txt", "not a picture file"},
         {"missing.gif", "No such file or directory"},
-        {"empty.gif", "there is no image in the file"},
+        {"empty.gif", "no image in the file"},
         {"folder.gif", "is a directory"},
     };
     for (size_t i = 0; i < good.size(); ++i) {

@@ -13,6 +13,8 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -300,10 +302,35 @@ TEST(Signals, AnInterruptedRenderLeavesNothingAndEndsByItsSignal) {
     }
 }
 
+// A process forked after its parent wrote a file (a batch's worker) sets its signals anew; a
+// signal during its own write still takes the hidden file with it.
+TEST(Signals, AForkedWriterThatSetItsSignalsAnewLeavesNothing) {
+    TempDir dir;
+    ASSERT_EQ(
+        writeFileSafely(dir.work / "first.png", "written before the fork", FilePlacement::newName),
+        0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGTERM, SIG_DFL);
+        PendingFile file;
+        int error = 0;
+        int fd = beginFile(dir.work / "second.png", FilePlacement::newName, file, error);
+        if (fd < 0 || ::write(fd, "part", 4) != 4)
+            ::_exit(1);
+        ::raise(SIGTERM);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{"first.png"}));
+}
+
 struct FunctionCase {
     const char* why;
     Before before;
-    Placement placement;
+    FilePlacement placement;
     int error;
 };
 
@@ -332,15 +359,16 @@ TEST_P(SafeFile, PlacesOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, SafeFile,
-    ::testing::Values(
-        FunctionCase{"a new name", Before::nothing, Placement::newName, 0},
-        FunctionCase{"a new name is not taken twice", Before::oldPng, Placement::newName, EEXIST},
-        FunctionCase{"a link to nowhere holds its name", Before::linkToNowhere, Placement::newName,
-                     EEXIST},
-        FunctionCase{"a replacement over a file", Before::oldPng, Placement::replace, 0},
-        FunctionCase{"a replacement of a link to nowhere", Before::linkToNowhere,
-                     Placement::replace, 0},
-        FunctionCase{"a directory is not replaced", Before::readOnlyFolder, Placement::replace,
-                     notARegularFile}));
+    ::testing::Values(FunctionCase{"a new name", Before::nothing, FilePlacement::newName, 0},
+                      FunctionCase{"a new name is not taken twice", Before::oldPng,
+                                   FilePlacement::newName, EEXIST},
+                      FunctionCase{"a link to nowhere holds its name", Before::linkToNowhere,
+                                   FilePlacement::newName, EEXIST},
+                      FunctionCase{"a replacement over a file", Before::oldPng,
+                                   FilePlacement::replace, 0},
+                      FunctionCase{"a replacement of a link to nowhere", Before::linkToNowhere,
+                                   FilePlacement::replace, 0},
+                      FunctionCase{"a directory is not replaced", Before::readOnlyFolder,
+                                   FilePlacement::replace, notARegularFile}));
 
 } // namespace

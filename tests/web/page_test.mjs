@@ -432,15 +432,32 @@ describe('Convert in the page', () => {
     }
   });
 
-  test('says clearly that a file is no picture, and converts nothing', async () => {
-    const file = path.join(work, 'notes.txt');
-    fs.writeFileSync(file, 'these are notes, not a picture\n');
+  // Each bad file: why it is here, and the reason the page gives (for pictures the readers
+  // refuse, the native convert's own reason).
+  const refusals = [
+    {name: 'notes.txt', bytes: 'these are notes, not a picture\n', why: 'no picture at all'},
+    {name: 'congrats.gif', from: 'gif/congrats.gif', why: 'its image reaches outside the screen'},
+    {name: 'trunc.gif', from: 'gif/trunc.gif', why: 'its image data ends too soon'},
+  ];
+  test('says clearly why a file is refused, as convert says it, and converts nothing', async () => {
     await openPage();
     await page.click('#tab-convert');
-    await page.$('#convert-pick').then(i => i.uploadFile(file));
-    await until('a message', () => document.getElementById('convert-message').textContent !== '');
-    assert.match(await page.$eval('#convert-message', e => e.textContent),
-                 /notes\.txt: not a picture the page can read/);
+    for (const r of refusals) {
+      const file = path.join(work, r.name);
+      if (r.from) fs.copyFileSync(picture(r.from), file);
+      else fs.writeFileSync(file, r.bytes);
+      let reason = 'not a picture the page can read';
+      if (r.from) {
+        const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+        assert.equal(run.status, 1, `${r.name}: convert took it`);
+        reason = run.stderr.toString().trim().replace(`tesseragrapher: ${file}: `, '');
+      }
+      await page.$eval('#convert-message', e => { e.textContent = ''; });
+      await page.$('#convert-pick').then(i => i.uploadFile(file));
+      await until('a message', () => document.getElementById('convert-message').textContent !== '');
+      assert.equal(await page.$eval('#convert-message', e => e.textContent),
+                   `Not converted: ${r.name}: ${reason}.`, r.why);
+    }
     assert.equal(await page.$$eval('#pictures li', items => items.length), 0);
   });
 });

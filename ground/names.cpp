@@ -1,0 +1,44 @@
+#include "ground/names.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+std::string joinPath(const std::string& directory, std::string_view name) {
+    if (directory.empty())
+        return std::string(name);
+    if (directory.back() == '/')
+        return directory + std::string(name);
+    return directory + "/" + std::string(name);
+}
+
+bool sameNameInAnyCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::string entryInAnyCase(const std::string& directory, std::string_view name) {
+    std::string exact = joinPath(directory, name);
+    if (::access(exact.c_str(), F_OK) == 0)
+        return std::string(name);
+    DIR* d = ::opendir(directory.c_str());
+    if (!d)
+        return {};
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (sameNameInAnyCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
