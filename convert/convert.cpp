@@ -69,7 +69,7 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
     }
     FileReport report = encodePictureBytes(conversion->picture, windowOf(view), bytes);
     reason = report.cause;
-    return report.outcome == FileOutcome::Done;
+    return report.outcome == FileOutcome::done;
 }
 
 namespace {

@@ -78,7 +78,7 @@ LoadReport loadGif(const std::string& path, Conversion& conversion, const Placem
         return {false, reason};
     HeaderReads reads(header);
     PictureColours colours;
-    if (checkPictureHeader(reads, colours) != HeaderCheck::Accepted)
+    if (checkPictureHeader(reads, colours) != HeaderCheck::accepted)
         return {false, "the first image is larger than the picture's screen"};
 
     if (firstImageTooLarge(header))

@@ -65,7 +65,7 @@ class FileBytes final : public PictureReads {
 void captureGif(PictureContext& context, const std::vector<std::uint8_t>& gif) {
     FileBytes reads(gif);
     PictureColours colours;
-    ASSERT_EQ(checkPictureHeader(reads, colours), HeaderCheck::Accepted);
+    ASSERT_EQ(checkPictureHeader(reads, colours), HeaderCheck::accepted);
     PictureIndices decoded;
     ASSERT_EQ(readgif::decodeMemory(gif.data(), gif.size(), decoded), readgif::Fault::none);
     captureScreen(context, decoded, colours);
@@ -74,7 +74,7 @@ void captureGif(PictureContext& context, const std::vector<std::uint8_t>& gif) {
 std::string encoded(PictureContext& context, const View& v) {
     std::string bytes;
     FileReport report = encodePictureBytes(context, windowFor(v), bytes);
-    EXPECT_EQ(report.outcome, FileOutcome::Done) << report.cause;
+    EXPECT_EQ(report.outcome, FileOutcome::done) << report.cause;
     return bytes;
 }
 
@@ -215,7 +215,7 @@ TEST(PipelineFace, AViewOutOfRangeIsHeldInsideThePicture) {
         EXPECT_GE(bounded.top, 0);
         EXPECT_LE(bounded.bottom, 199);
         std::string bytes;
-        ASSERT_EQ(encodePictureBytes(*context, window, bytes).outcome, FileOutcome::Done);
+        ASSERT_EQ(encodePictureBytes(*context, window, bytes).outcome, FileOutcome::done);
         size_t lines = 0;
         for (size_t at = bytes.find("\r\n"); at != std::string::npos;
              at = bytes.find("\r\n", at + 2))
