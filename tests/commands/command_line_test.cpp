@@ -145,6 +145,10 @@ const UsageCase usageCases[] = {
      "",
      "invalid argument 'tv' for '--host': --host=window or --host=terminal"},
     {"help of a command that is none", {"help", "frob"}, "", "help: no command is called frob"},
+    {"a mistyped command, which names no file either",
+     {"conver", "cat.gif"},
+     "",
+     "no command or file is called conver; the commands are convert, show, render, help"},
 };
 
 TEST_F(CommandLine, UsageErrorsHaveOneFormAndExitWithTwo) {
