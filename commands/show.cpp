@@ -152,7 +152,7 @@ bool isPictureFile(const std::string& path) {
     std::fclose(file);
     pictures::Format format = pictures::formatOf(start, got);
     // The readers know a GIF by its first three letters, which a line of text may begin with.
-    return format == pictures::Format::gif ? convert::looksLikeGif(start, got)
+    return format == pictures::Format::gif ? looksLikeGif(start, got)
                                            : format != pictures::Format::unknown;
 }
 
@@ -214,7 +214,7 @@ bool readPicture(const std::string& named, AnsiPicture& picture, std::string& wh
     if (!isPictureFile(path))
         return readAnsiFile(path, picture, why);
     std::string bytes;
-    if (!convert::ansiPictureOf(path, convert::View{}, bytes, why))
+    if (!ansiPictureOf(path, View{}, bytes, why))
         return false;
     picture = readAnsiPicture(bytes);
     return true;

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace convert {
 namespace {
 
 // What a picture is, by its first bytes.
@@ -141,5 +140,3 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
     }
     return {p.ok, p.name, p.reason};
 }
-
-} // namespace convert

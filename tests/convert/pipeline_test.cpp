@@ -20,8 +20,6 @@
 
 namespace {
 
-using convert::View;
-
 const std::vector<View> views = {
     {1, 160, 100, 50}, {2, 160, 100, 25}, {3, 40, 30, 50},  {4, 160, 100, 50}, {4, 0, 0, 25},
     {1, 0, 0, 50},     {1, 319, 199, 25}, {2, 300, 20, 50}, {3, 50, 180, 25},  {1, 100, 60, 25},
@@ -242,7 +240,7 @@ TEST(PipelineFace, PicturesConvertedOnSeveralThreadsComeOutAsOneAtATime) {
         for (const fs::path& p : pictures) {
             for (const View& v : views) {
                 std::string bytes, reason;
-                bool made = convert::ansiPictureOf(p.string(), v, bytes, reason);
+                bool made = ansiPictureOf(p.string(), v, bytes, reason);
                 out.push_back(made ? bytes : "refused: " + reason);
             }
         }
