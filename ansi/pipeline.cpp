@@ -76,7 +76,7 @@ FileReport captureLines(PictureContext& context, const PreviewWindow& view) {
         std::copy(line.indexAt.begin(), line.indexAt.end(), indices.begin());
         captureLine(context, view, row, indices, line.colours(context));
         if (!line.matchedBack(context.tables[size_t(row)]))
-            return {FileOutcome::Failed, contradiction};
+            return {FileOutcome::failed, contradiction};
     }
     return {};
 }
@@ -161,7 +161,7 @@ PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t
 FileReport encodePicture(PictureContext& context, const PreviewWindow& view, AnsiSink& out) {
     if (context.lineTables) {
         FileReport lines = captureLines(context, view);
-        if (lines.outcome != FileOutcome::Done)
+        if (lines.outcome != FileOutcome::done)
             return lines;
     }
     MatchedPicture picture{context.captured.data(), context.tables.data(), context.tablePerLine,

@@ -30,7 +30,6 @@
 #include <unistd.h>
 #include <vector>
 
-namespace convert {
 namespace {
 
 constexpr const char* program = programName;
@@ -615,5 +614,3 @@ int convertAll(const Options& options, const BatchPlan& plan) {
         return convertHere(options, plan);
     return Batch(options, plan).run();
 }
-
-} // namespace convert

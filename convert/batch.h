@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-namespace convert {
-
 // What the pictures may use: how many are converted at once, and the memory each job may take
 // beyond what the program holds before it converts anything.
 struct BatchPlan {
@@ -28,5 +26,3 @@ BatchPlan planBatch(const Options& options);
 // converted. A signal that ends the batch ends its workers first, and the batch then says how
 // many of its pictures it converted.
 int convertAll(const Options& options, const BatchPlan& plan);
-
-} // namespace convert

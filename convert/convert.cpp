@@ -16,7 +16,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace convert {
 namespace {
 
 // What a picture is, by its first bytes.
@@ -69,7 +68,7 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
     }
     FileReport report = encodePictureBytes(conversion->picture, windowOf(view), bytes);
     reason = report.cause;
-    return report.outcome == FileOutcome::Done;
+    return report.outcome == FileOutcome::done;
 }
 
 namespace {
@@ -141,5 +140,3 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
     }
     return {p.ok, p.name, p.reason};
 }
-
-} // namespace convert

@@ -5,8 +5,6 @@
 
 #include <string>
 
-namespace convert {
-
 struct Outcome {
     bool ok = true;
     std::string written; // the file written
@@ -20,5 +18,3 @@ Outcome convertPicture(const std::string& picture, const Options& options);
 // asks; false with a reason when it cannot be read.
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
                    std::string& reason, const Placement& placement = {});
-
-} // namespace convert

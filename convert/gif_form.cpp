@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-namespace convert {
 namespace {
 
 constexpr std::uint8_t imageSeparator = ',';
@@ -71,5 +70,3 @@ bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::s
             return false;
     }
 }
-
-} // namespace convert

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace convert {
-
 // True when the file starts with a GIF signature.
 bool looksLikeGif(const std::uint8_t* start, std::size_t size);
 
@@ -18,5 +16,3 @@ bool looksLikeGif(const std::uint8_t* start, std::size_t size);
 // the GIF87a form of those bytes; false, with `reason`, when the blocks before the image are
 // cut or damaged or there is no image.
 bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::string& reason);
-
-} // namespace convert

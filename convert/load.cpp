@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-namespace convert {
 namespace {
 
 // The header check reads this copy of the header, zeros past its end as past a file's.
@@ -78,7 +77,7 @@ LoadReport loadGif(const std::string& path, Conversion& conversion, const Placem
         return {false, reason};
     HeaderReads reads(header);
     PictureColours colours;
-    if (checkPictureHeader(reads, colours) != HeaderCheck::Accepted)
+    if (checkPictureHeader(reads, colours) != HeaderCheck::accepted)
         return {false, "the first image is larger than the picture's screen"};
 
     if (firstImageTooLarge(header))
@@ -106,5 +105,3 @@ PreviewWindow windowOf(const View& view) {
     return viewWindow(int16_t(view.zoom - 1), view.lines == 25 ? layout80x25 : layout80x50,
                       view.centreX, view.centreY);
 }
-
-} // namespace convert

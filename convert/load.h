@@ -12,8 +12,6 @@
 #include <memory>
 #include <string>
 
-namespace convert {
-
 struct LoadReport {
     bool ok = true;
     std::string reason; // why the picture cannot be read, in words
@@ -51,5 +49,3 @@ struct View {
 // The preview's window for `view`, its centre moved inside the picture as the preview's redraw
 // moves it.
 PreviewWindow windowOf(const View& view);
-
-} // namespace convert

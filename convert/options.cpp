@@ -9,8 +9,6 @@
 #include <charconv>
 #include <string_view>
 
-namespace convert {
-
 const char* const helpText =
     "Usage: tesseragrapher convert [OPTION]... PICTURE...\n"
     "Turn each PICTURE (a GIF, a PNG, or any picture the readers take) into an ANSI picture,\n"
@@ -297,5 +295,3 @@ Parsed parseOptions(int argc, char** argv) {
                      "'--output=FILE', or '-o -' for standard output");
     return parsed;
 }
-
-} // namespace convert

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace convert {
-
 struct Options {
     View view;
     Placement placement;   // --fit, --middle
@@ -50,5 +48,3 @@ struct Parsed {
 Parsed parseOptions(int argc, char** argv);
 
 extern const char* const helpText;
-
-} // namespace convert

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace convert {
 namespace {
 
 bool hostNameInUse(const std::string& name) {
@@ -172,5 +171,3 @@ std::string outputStem(const std::string& picture, const std::string& directory)
     std::string dir = picture.substr(0, picture.size() - baseNameOf(picture).size());
     return dir + base;
 }
-
-} // namespace convert

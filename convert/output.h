@@ -4,8 +4,6 @@
 
 #include <string>
 
-namespace convert {
-
 struct Published {
     bool ok = true;
     std::string name;   // the file written
@@ -52,5 +50,3 @@ bool makeDirectories(const std::string& path, std::string& reason);
 // tells another of each file it writes then tells of every one before a signal ends it.
 void holdSignalsAfterPublishing();
 void releaseSignalsAfterPublishing();
-
-} // namespace convert

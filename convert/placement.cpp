@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-namespace convert {
-
 void placePicture(std::uint8_t* screen, int pixelBytes, int drawnWidth, int drawnHeight,
                   int sourceWidth, int sourceHeight, int aspectByte, const Placement& placement,
                   const std::uint8_t* background) {
@@ -44,5 +42,3 @@ void placePicture(std::uint8_t* screen, int pixelBytes, int drawnWidth, int draw
         }
     }
 }
-
-} // namespace convert

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-namespace convert {
-
 struct Placement {
     // A picture smaller than the screen enlarged to fill it, each pixel repeated, to the size
     // the decoder brings a larger picture down to (its proportions as a 4:3 monitor shows the
@@ -24,5 +22,3 @@ struct Placement {
 void placePicture(std::uint8_t* screen, int pixelBytes, int drawnWidth, int drawnHeight, int width,
                   int height, int aspectByte, const Placement& placement,
                   const std::uint8_t* background);
-
-} // namespace convert

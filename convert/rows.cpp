@@ -7,7 +7,6 @@
 #include <cctype>
 #include <memory>
 
-namespace convert {
 namespace {
 
 // Rows into the scaler: RGB rows straight in; rows of indices into the GIF scaler with their
@@ -123,5 +122,3 @@ LoadReport loadRows(const std::string& path, Conversion& conversion, const Place
         return {false, reason};
     return {};
 }
-
-} // namespace convert

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     std::vector<uint8_t> header;
     std::string reason;
-    bool read = convert::readGif87aHeader(file, header, reason);
+    bool read = readGif87aHeader(file, header, reason);
     std::fclose(file);
     std::vector<uint8_t> expected;
     bool plain = plainForm(data, size, expected);

@@ -39,7 +39,7 @@ struct Command {
     const char* summary; // one line of the program's help
 };
 constexpr Command commands[] = {
-    {"convert", convert::runConvert,
+    {"convert", runConvert,
      "turn pictures into ANSI pictures, as the interactive program saves them"},
     {"show", runShow, "show ANSI pictures, or any picture as convert makes it, in this terminal"},
     {"render", runRender, "draw an ANSI picture into a PNG, as a VGA text screen shows it"},

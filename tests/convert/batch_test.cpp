@@ -34,7 +34,7 @@ std::set<std::string> namesIn(const fs::path& dir) {
 
 std::string converted(const fs::path& picture) {
     std::string bytes, reason;
-    EXPECT_TRUE(convert::ansiPictureOf(picture.string(), {}, bytes, reason)) << reason;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), {}, bytes, reason)) << reason;
     return bytes;
 }
 

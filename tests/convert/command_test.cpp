@@ -26,9 +26,9 @@ class Command : public ::testing::Test {
         writeFile(dir.work / "cat.gif", makeGif(cases[0].gif));
         expected = converted(dir.work / "cat.gif");
     }
-    std::string converted(const fs::path& picture, convert::View v = {}) {
+    std::string converted(const fs::path& picture, View v = {}) {
         std::string bytes, reason;
-        EXPECT_TRUE(convert::ansiPictureOf(picture.string(), v, bytes, reason)) << reason;
+        EXPECT_TRUE(ansiPictureOf(picture.string(), v, bytes, reason)) << reason;
         return bytes;
     }
     TempDir dir;

@@ -18,12 +18,9 @@
 
 namespace {
 
-using convert::View;
-
 std::string converted(const fs::path& picture, const View& view) {
     std::string bytes, reason;
-    EXPECT_TRUE(convert::ansiPictureOf(picture.string(), view, bytes, reason))
-        << picture << ": " << reason;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, reason)) << picture << ": " << reason;
     return bytes;
 }
 

@@ -52,7 +52,7 @@ namespace {
 // program stops it near an edge, the keys beyond do nothing, so the script needs no knowledge
 // of where that is (nor of how the preview then moves its centre inside the picture). F1
 // opens the preview at the pointer, F1 steps the zoom, F2 takes the 80 x 25 layout, F4 saves.
-std::string scriptFor(const convert::View& v, const std::string& picture) {
+std::string scriptFor(const View& v, const std::string& picture) {
     std::ostringstream s;
     s << "key Enter\ntext " << picture << "\nkey Enter\n";
     auto keys = [&s](const char* key, int n) {
@@ -69,7 +69,7 @@ std::string scriptFor(const convert::View& v, const std::string& picture) {
 
 } // namespace
 
-std::string savedFor(const TempDir& dir, const std::string& stem, const convert::View& view) {
+std::string savedFor(const TempDir& dir, const std::string& stem, const View& view) {
     HeadlessRun run = runHeadless(dir, scriptFor(view, stem), {"--no-mouse"});
     EXPECT_EQ(run.status, 0) << run.errors << run.endScreen;
     fs::path saved = dir.work / (stem + ".ANS");

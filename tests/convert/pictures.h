@@ -20,7 +20,7 @@ struct PictureCase {
 // `stem`.GIF in dir.work (the keys that reach the view are worked out without knowledge of
 // where the program stops the pointer or moves the preview's centre); the file is taken away
 // again, so that the next save gets the same name.
-std::string savedFor(const TempDir& dir, const std::string& stem, const convert::View& view);
+std::string savedFor(const TempDir& dir, const std::string& stem, const View& view);
 
 // Pictures of every kind the interactive program accepts.
 std::vector<PictureCase> pictureCases();

@@ -20,8 +20,6 @@
 
 namespace {
 
-using convert::View;
-
 const std::vector<View> views = {
     {1, 160, 100, 50}, {2, 160, 100, 25}, {3, 40, 30, 50},  {4, 160, 100, 50}, {4, 0, 0, 25},
     {1, 0, 0, 50},     {1, 319, 199, 25}, {2, 300, 20, 50}, {3, 50, 180, 25},  {1, 100, 60, 25},
@@ -65,7 +63,7 @@ class FileBytes final : public PictureReads {
 void captureGif(PictureContext& context, const std::vector<std::uint8_t>& gif) {
     FileBytes reads(gif);
     PictureColours colours;
-    ASSERT_EQ(checkPictureHeader(reads, colours), HeaderCheck::Accepted);
+    ASSERT_EQ(checkPictureHeader(reads, colours), HeaderCheck::accepted);
     PictureIndices decoded;
     ASSERT_EQ(readgif::decodeMemory(gif.data(), gif.size(), decoded), readgif::Fault::none);
     captureScreen(context, decoded, colours);
@@ -74,7 +72,7 @@ void captureGif(PictureContext& context, const std::vector<std::uint8_t>& gif) {
 std::string encoded(PictureContext& context, const View& v) {
     std::string bytes;
     FileReport report = encodePictureBytes(context, windowFor(v), bytes);
-    EXPECT_EQ(report.outcome, FileOutcome::Done) << report.cause;
+    EXPECT_EQ(report.outcome, FileOutcome::done) << report.cause;
     return bytes;
 }
 
@@ -215,7 +213,7 @@ TEST(PipelineFace, AViewOutOfRangeIsHeldInsideThePicture) {
         EXPECT_GE(bounded.top, 0);
         EXPECT_LE(bounded.bottom, 199);
         std::string bytes;
-        ASSERT_EQ(encodePictureBytes(*context, window, bytes).outcome, FileOutcome::Done);
+        ASSERT_EQ(encodePictureBytes(*context, window, bytes).outcome, FileOutcome::done);
         size_t lines = 0;
         for (size_t at = bytes.find("\r\n"); at != std::string::npos;
              at = bytes.find("\r\n", at + 2))
@@ -242,7 +240,7 @@ TEST(PipelineFace, PicturesConvertedOnSeveralThreadsComeOutAsOneAtATime) {
         for (const fs::path& p : pictures) {
             for (const View& v : views) {
                 std::string bytes, reason;
-                bool made = convert::ansiPictureOf(p.string(), v, bytes, reason);
+                bool made = ansiPictureOf(p.string(), v, bytes, reason);
                 out.push_back(made ? bytes : "refused: " + reason);
             }
         }

@@ -9,9 +9,6 @@
 
 namespace {
 
-using convert::Placement;
-using convert::View;
-
 // Pillow's pictures: the small ones, and what each should become on the screen. A palette
 // picture's colour 0 is dark red, so that the screen around it is told from black. Sizes are
 // chosen so that no enlarged pixel's centre falls on the border of two pixels.
@@ -59,8 +56,7 @@ class Placed : public ::testing::Test {
     }
     static std::string converted(const char* name, const View& view, Placement placement) {
         std::string bytes, reason;
-        EXPECT_TRUE(
-            convert::ansiPictureOf((dir->work / name).string(), view, bytes, reason, placement))
+        EXPECT_TRUE(ansiPictureOf((dir->work / name).string(), view, bytes, reason, placement))
             << name << ": " << reason;
         return bytes;
     }

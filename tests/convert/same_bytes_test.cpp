@@ -12,8 +12,6 @@
 
 namespace {
 
-using convert::View;
-
 const std::vector<View> views = {
     {1, 160, 100, 50}, {2, 160, 100, 25}, {3, 160, 100, 50}, {4, 160, 100, 50},
     {4, 0, 0, 25},     {1, 0, 0, 50},     {1, 319, 199, 50}, {1, 319, 199, 25},
@@ -22,7 +20,7 @@ const std::vector<View> views = {
 
 std::string converted(const fs::path& picture, const View& view) {
     std::string bytes, reason;
-    EXPECT_TRUE(convert::ansiPictureOf(picture.string(), view, bytes, reason)) << reason;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, reason)) << reason;
     return bytes;
 }
 

@@ -29,7 +29,7 @@ TEST(ScreenshotTest, TakesTheFirstNameNoFileHasInAnyCaseAndWritesTheDisplay) {
     writeFile(dir.work / "shot0002.png", "second");
     writeFile(dir.work / "Shot0004.Png", "fourth");
     Machine& m = machine();
-    m.video.setMode(VideoMode::Text80x25);
+    m.video.setMode(VideoMode::text80x25);
     m.video.print("A SCREENSHOT", true);
     ScreenshotResult first, second;
     {
