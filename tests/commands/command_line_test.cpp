@@ -79,6 +79,10 @@ const UsageCase usageCases[] = {
      "convert",
      "options '--output' and '--directory' cannot be used together: one names the output file, "
      "the other where outputs go"},
+    {"a rendering has no place beside standard output",
+     {"convert", "--png", "-o", "-", "cat.gif"},
+     "convert",
+     "option '--png' writes a file beside the output, which '-o -' does not have"},
     {"a record's field without the record",
      {"convert", "--title", "x", "cat.gif"},
      "convert",
