@@ -50,8 +50,8 @@ void sayOnce(const std::string& line) {
     writeAll(STDERR_FILENO, line + "\n");
 }
 
-std::string failureLine(const std::string& picture, const std::string& reason) {
-    return std::string(program) + ": " + quotePictureName(picture) + ": " + reason;
+std::string failureLine(const std::string& picture, const std::string& why) {
+    return std::string(program) + ": " + quotePictureName(picture) + ": " + why;
 }
 
 class Progress {
@@ -105,13 +105,13 @@ class Progress {
 
 // What -v prints of a picture's outcome: each file written, after the picture it came from.
 std::string writtenLines(const Options& options, const std::string& picture,
-                         const Outcome& outcome) {
-    if (!options.verbose || outcome.written.empty() || outcome.written == "-")
+                         const Written& outcome) {
+    if (!options.verbose || outcome.name.empty() || outcome.name == "-")
         return {};
     std::string from = quotePictureName(picture) + " -> ";
-    std::string lines = from + quoteName(outcome.written) + "\n";
+    std::string lines = from + quoteName(outcome.name) + "\n";
     if (outcome.ok && options.png)
-        lines += from + quoteName(outcome.written + ".png") + "\n";
+        lines += from + quoteName(outcome.name + ".png") + "\n";
     return lines;
 }
 
@@ -140,11 +140,11 @@ void limitMemory(std::uint64_t more) {
 }
 
 // A reader that ran out of memory under the limit had a picture too large for its share.
-Outcome convertWithin(const std::string& picture, const Options& options) {
-    Outcome outcome = convertPicture(picture, options);
-    if (!outcome.ok && outcome.written.empty() &&
-        outcome.reason == asReason(pictures::faultText(pictures::Fault::noMemory)))
-        outcome.reason = tooLargeReason();
+Written convertWithin(const std::string& picture, const Options& options) {
+    Written outcome = convertPicture(picture, options);
+    if (!outcome.ok && outcome.name.empty() &&
+        outcome.why == asReason(pictures::faultText(pictures::Fault::noMemory)))
+        outcome.why = tooLargeReason();
     return outcome;
 }
 
@@ -165,10 +165,10 @@ int convertHere(const Options& options, const BatchPlan& plan) {
     tooLargeLine = failureLine(picture, tooLargeReason()) + "\n";
     limitMemory(plan.memoryEach);
     std::set_new_handler(tooLargeHere);
-    Outcome outcome = convertWithin(picture, options);
+    Written outcome = convertWithin(picture, options);
     std::set_new_handler(nullptr);
     if (!outcome.ok)
-        sayOnce(failureLine(picture, outcome.reason));
+        sayOnce(failureLine(picture, outcome.why));
     std::string lines = writtenLines(options, picture, outcome);
     std::fputs(lines.c_str(), stdout);
     std::fflush(stdout);
@@ -226,12 +226,12 @@ struct ResultHead {
     std::uint32_t writtenSize;
 };
 
-std::string resultMessage(size_t picture, const Outcome& outcome) {
-    ResultHead head{
-        std::uint32_t(sizeof(ResultHead) + outcome.written.size() + outcome.reason.size()),
-        std::uint32_t(picture), outcome.ok ? 1u : 0u, std::uint32_t(outcome.written.size())};
+std::string resultMessage(size_t picture, const Written& outcome) {
+    ResultHead head{std::uint32_t(sizeof(ResultHead) + outcome.name.size() + outcome.why.size()),
+                    std::uint32_t(picture), outcome.ok ? 1u : 0u,
+                    std::uint32_t(outcome.name.size())};
     std::string message(reinterpret_cast<const char*>(&head), sizeof head);
-    return message + outcome.written + outcome.reason;
+    return message + outcome.name + outcome.why;
 }
 
 bool readExactly(int fd, void* into, size_t size) {
@@ -431,7 +431,7 @@ class Batch {
         for (Task task; readExactly(channel, &task, sizeof task);) {
             const Group& group = groups[task.group];
             for (size_t k = task.from; k < group.size(); ++k) {
-                Outcome outcome = convertWithin(options.pictures[group[k]], options);
+                Written outcome = convertWithin(options.pictures[group[k]], options);
                 if (!writeAll(channel, resultMessage(group[k], outcome)))
                     ::_exit(1);
                 releaseSignalsAfterPublishing();
@@ -456,11 +456,11 @@ class Batch {
             std::memcpy(&head, w.inbox.data(), sizeof head);
             if (w.inbox.size() < head.size)
                 break;
-            Outcome outcome;
+            Written outcome;
             outcome.ok = head.ok != 0;
-            outcome.written = w.inbox.substr(sizeof head, head.writtenSize);
-            outcome.reason = w.inbox.substr(sizeof head + head.writtenSize,
-                                            head.size - sizeof head - head.writtenSize);
+            outcome.name = w.inbox.substr(sizeof head, head.writtenSize);
+            outcome.why = w.inbox.substr(sizeof head + head.writtenSize,
+                                         head.size - sizeof head - head.writtenSize);
             w.inbox.erase(0, head.size);
             record(head.picture, outcome);
             if (!w.assigned.empty() && ++w.next == groups[w.assigned.front().group].size()) {
@@ -479,13 +479,13 @@ class Batch {
         while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
         }
         if (!w.assigned.empty() && stopSignal == 0) {
-            std::string reason =
+            std::string why =
                 WIFEXITED(status) && WEXITSTATUS(status) == exitTooLarge ? tooLargeReason()
                 : WIFSIGNALED(status) ? "stopped by signal " + std::to_string(WTERMSIG(status))
                                       : "failed";
             Task current = w.assigned.front();
             w.assigned.pop_front();
-            record(groups[current.group][w.next], {false, {}, reason});
+            record(groups[current.group][w.next], {false, {}, why});
             for (auto t = w.assigned.rbegin(); t != w.assigned.rend(); ++t)
                 queue.push_front(*t);
             if (w.next + 1 < groups[current.group].size())
@@ -494,15 +494,15 @@ class Batch {
         w = Worker{};
     }
 
-    void failQueued(const std::string& reason) {
+    void failQueued(const std::string& why) {
         for (Task task : queue)
             for (size_t k = task.from; k < groups[task.group].size(); ++k)
-                record(groups[task.group][k], {false, {}, reason});
+                record(groups[task.group][k], {false, {}, why});
         queue.clear();
     }
 
     // A picture's outcome, written out once those before it on the command line are.
-    void record(size_t picture, const Outcome& outcome) {
+    void record(size_t picture, const Written& outcome) {
         if (picture >= outcomes.size() || outcomes[picture])
             return;
         outcomes[picture] = outcome;
@@ -512,10 +512,10 @@ class Batch {
             ++failed;
         progress.step();
         for (; reported < outcomes.size() && outcomes[reported]; ++reported) {
-            const Outcome& o = *outcomes[reported];
+            const Written& o = *outcomes[reported];
             const std::string& name = options.pictures[reported];
             if (!o.ok)
-                progress.say(failureLine(name, o.reason));
+                progress.say(failureLine(name, o.why));
             std::string lines = writtenLines(options, name, o);
             if (!lines.empty())
                 progress.print(lines);
@@ -536,9 +536,9 @@ class Batch {
         for (; reported < outcomes.size(); ++reported) {
             if (!outcomes[reported])
                 continue;
-            const Outcome& o = *outcomes[reported];
+            const Written& o = *outcomes[reported];
             if (!o.ok)
-                progress.say(failureLine(options.pictures[reported], o.reason));
+                progress.say(failureLine(options.pictures[reported], o.why));
             std::string lines = writtenLines(options, options.pictures[reported], o);
             if (!lines.empty() && signal != SIGPIPE)
                 progress.print(lines);
@@ -560,7 +560,7 @@ class Batch {
     std::vector<Group> groups;
     std::deque<Task> queue;
     std::vector<Worker> workers;
-    std::vector<std::optional<Outcome>> outcomes;
+    std::vector<std::optional<Written>> outcomes;
     size_t reported = 0, converted = 0;
     int failed = 0;
     Progress progress;

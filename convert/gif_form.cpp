@@ -40,13 +40,13 @@ bool looksLikeGif(const std::uint8_t* start, std::size_t size) {
            (start[4] == '7' || start[4] == '9') && start[5] == 'a';
 }
 
-bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::string& reason) {
+bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::string& why) {
     header.clear();
-    reason = "file ends too soon";
+    why = "file ends too soon";
     if (!readExactly(file, 13, header))
         return false;
     if (!looksLikeGif(header.data(), header.size())) {
-        reason = "not a GIF file";
+        why = "not a GIF file";
         return false;
     }
     std::memcpy(header.data(), "GIF87a", 6);
@@ -63,7 +63,7 @@ bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::s
             return readExactly(file, tableBytes(header.back()), header);
         }
         if (introducer != extensionIntroducer) {
-            reason = introducer == ';' ? "no image in the file" : "damaged block in the file";
+            why = introducer == ';' ? "no image in the file" : "damaged block in the file";
             return false;
         }
         if (!skipExtension(file))

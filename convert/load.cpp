@@ -69,12 +69,12 @@ LoadReport loadGif(const std::string& path, Conversion& conversion, const Placem
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return {false, std::strerror(errno)};
-    std::string reason;
+    std::string why;
     std::vector<std::uint8_t> header;
-    bool read = readGif87aHeader(file, header, reason);
+    bool read = readGif87aHeader(file, header, why);
     std::fclose(file);
     if (!read)
-        return {false, reason};
+        return {false, why};
     HeaderReads reads(header);
     PictureColours colours;
     if (checkPictureHeader(reads, colours) != HeaderCheck::accepted)

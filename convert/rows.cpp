@@ -117,8 +117,8 @@ LoadReport loadRows(const std::string& path, Conversion& conversion, const Place
         return {false, asReason(pictures::faultText(fault))};
     sink->finish();
     sink->place(placement);
-    std::string reason;
-    if (!captureColourScreen(conversion.picture, sink->colourScreen, reason))
-        return {false, reason};
+    std::string why;
+    if (!captureColourScreen(conversion.picture, sink->colourScreen, why))
+        return {false, why};
     return {};
 }

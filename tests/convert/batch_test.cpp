@@ -33,8 +33,8 @@ std::set<std::string> namesIn(const fs::path& dir) {
 }
 
 std::string converted(const fs::path& picture) {
-    std::string bytes, reason;
-    EXPECT_TRUE(ansiPictureOf(picture.string(), {}, bytes, reason)) << reason;
+    std::string bytes, why;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), {}, bytes, why)) << why;
     return bytes;
 }
 

@@ -27,8 +27,8 @@ class Command : public ::testing::Test {
         expected = converted(dir.work / "cat.gif");
     }
     std::string converted(const fs::path& picture, View v = {}) {
-        std::string bytes, reason;
-        EXPECT_TRUE(ansiPictureOf(picture.string(), v, bytes, reason)) << reason;
+        std::string bytes, why;
+        EXPECT_TRUE(ansiPictureOf(picture.string(), v, bytes, why)) << why;
         return bytes;
     }
     TempDir dir;
@@ -187,8 +187,8 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
     for (std::string line; std::getline(errors, line);)
         lines.insert(line);
     std::set<std::string> wanted;
-    for (const auto& [name, reason] : refused)
-        wanted.insert("tesseragrapher: " + name + ": " + reason);
+    for (const auto& [name, why] : refused)
+        wanted.insert("tesseragrapher: " + name + ": " + why);
     EXPECT_EQ(lines, wanted);
     std::set<std::string> names = namesIn(dir.work);
     for (const std::string& name : good) {

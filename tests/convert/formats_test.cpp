@@ -19,8 +19,8 @@
 namespace {
 
 std::string converted(const fs::path& picture, const View& view) {
-    std::string bytes, reason;
-    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, reason)) << picture << ": " << reason;
+    std::string bytes, why;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, why)) << picture << ": " << why;
     return bytes;
 }
 

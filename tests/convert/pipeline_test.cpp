@@ -72,7 +72,7 @@ void captureGif(PictureContext& context, const std::vector<std::uint8_t>& gif) {
 std::string encoded(PictureContext& context, const View& v) {
     std::string bytes;
     FileReport report = encodePictureBytes(context, windowFor(v), bytes);
-    EXPECT_EQ(report.outcome, FileOutcome::done) << report.cause;
+    EXPECT_EQ(report.outcome, FileOutcome::done) << report.why;
     return bytes;
 }
 
@@ -174,8 +174,8 @@ TEST(PipelineFace, GivesTheInteractiveSaveOfAPictureOfMoreColoursThanATableHolds
             ManyColours picture = manyColoursFor(v, shown);
             std::string saved = interactiveSaves(picture.gif, {v})[0];
             auto context = freshContext();
-            std::string reason;
-            ASSERT_TRUE(captureColourScreen(*context, picture.screen, reason)) << reason;
+            std::string why;
+            ASSERT_TRUE(captureColourScreen(*context, picture.screen, why)) << why;
             ASSERT_TRUE(context->lineTables) << "the picture needs a table a line";
             EXPECT_EQ(encoded(*context, v), saved);
             // Another view's lines in between change nothing of this view's.
@@ -239,9 +239,9 @@ TEST(PipelineFace, PicturesConvertedOnSeveralThreadsComeOutAsOneAtATime) {
     auto convertAll = [&pictures](std::vector<std::string>& out) {
         for (const fs::path& p : pictures) {
             for (const View& v : views) {
-                std::string bytes, reason;
-                bool made = ansiPictureOf(p.string(), v, bytes, reason);
-                out.push_back(made ? bytes : "refused: " + reason);
+                std::string bytes, why;
+                bool made = ansiPictureOf(p.string(), v, bytes, why);
+                out.push_back(made ? bytes : "refused: " + why);
             }
         }
     };

@@ -19,8 +19,8 @@ const std::vector<View> views = {
 };
 
 std::string converted(const fs::path& picture, const View& view) {
-    std::string bytes, reason;
-    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, reason)) << reason;
+    std::string bytes, why;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, why)) << why;
     return bytes;
 }
 
