@@ -36,7 +36,7 @@ constexpr const char* program = programName;
 // A batch of more than this many pictures shows its progress on a terminal.
 constexpr size_t quietBatch = 4;
 // What one picture may need: a job is given no less while the budget allows it.
-constexpr std::uint64_t pictureMemory = std::uint64_t(256) << 20;
+constexpr uint64_t pictureMemory = uint64_t(256) << 20;
 // A worker's exit status when an allocation failed: its picture needs more than its share.
 constexpr int exitTooLarge = 3;
 
@@ -116,7 +116,7 @@ std::string writtenLines(const Options& options, const std::string& picture,
 }
 
 // The data segment the process holds now, from the kernel's count.
-std::uint64_t dataNow() {
+uint64_t dataNow() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmData:", 0) == 0)
@@ -126,7 +126,7 @@ std::uint64_t dataNow() {
 
 // Allocations beyond `more` bytes over what the process holds now fail. The soft limit only:
 // the hard one stays as the user set it.
-void limitMemory(std::uint64_t more) {
+void limitMemory(uint64_t more) {
     rlimit limit{};
     if (::getrlimit(RLIMIT_DATA, &limit) != 0)
         return;
@@ -214,22 +214,21 @@ std::vector<Group> groupsOf(const Options& options) {
 
 // A worker's next task: the pictures of a group from the `from`th on.
 struct Task {
-    std::uint32_t group;
-    std::uint32_t from;
+    uint32_t group;
+    uint32_t from;
 };
 
 // A picture's outcome through the pipe: this head, then the written name and the reason.
 struct ResultHead {
-    std::uint32_t size; // of the whole message
-    std::uint32_t picture;
-    std::uint32_t ok;
-    std::uint32_t writtenSize;
+    uint32_t size; // of the whole message
+    uint32_t picture;
+    uint32_t ok;
+    uint32_t writtenSize;
 };
 
 std::string resultMessage(size_t picture, const Written& outcome) {
-    ResultHead head{std::uint32_t(sizeof(ResultHead) + outcome.name.size() + outcome.why.size()),
-                    std::uint32_t(picture), outcome.ok ? 1u : 0u,
-                    std::uint32_t(outcome.name.size())};
+    ResultHead head{uint32_t(sizeof(ResultHead) + outcome.name.size() + outcome.why.size()),
+                    uint32_t(picture), outcome.ok ? 1u : 0u, uint32_t(outcome.name.size())};
     std::string message(reinterpret_cast<const char*>(&head), sizeof head);
     return message + outcome.name + outcome.why;
 }
@@ -296,7 +295,7 @@ class Batch {
         : options(options), plan(plan), groups(groupsOf(options)),
           outcomes(options.pictures.size()), progress(options.pictures.size(), options.progress) {
         for (size_t g = 0; g < groups.size(); ++g)
-            queue.push_back({std::uint32_t(g), 0});
+            queue.push_back({uint32_t(g), 0});
         workers.resize(size_t(std::min<size_t>(size_t(plan.jobs), groups.size())));
     }
 
@@ -489,7 +488,7 @@ class Batch {
             for (auto t = w.assigned.rbegin(); t != w.assigned.rend(); ++t)
                 queue.push_front(*t);
             if (w.next + 1 < groups[current.group].size())
-                queue.push_front({current.group, std::uint32_t(w.next + 1)});
+                queue.push_front({current.group, uint32_t(w.next + 1)});
         }
         w = Worker{};
     }
@@ -577,13 +576,13 @@ int processorsAllowed() {
 }
 
 // The limit of the control group (version 2) the process runs in, if it has one.
-std::optional<std::uint64_t> groupMemoryLimit() {
+std::optional<uint64_t> groupMemoryLimit() {
     std::ifstream self("/proc/self/cgroup");
     for (std::string line; std::getline(self, line);) {
         if (line.rfind("0::", 0) != 0)
             continue;
         std::ifstream max("/sys/fs/cgroup" + line.substr(3) + "/memory.max");
-        std::uint64_t bytes = 0;
+        uint64_t bytes = 0;
         if (max >> bytes)
             return bytes;
     }
@@ -592,21 +591,20 @@ std::optional<std::uint64_t> groupMemoryLimit() {
 
 } // namespace
 
-std::uint64_t defaultMemory() {
-    std::uint64_t machine =
-        std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * std::uint64_t(::sysconf(_SC_PAGESIZE));
-    if (std::optional<std::uint64_t> group = groupMemoryLimit())
+uint64_t defaultMemory() {
+    uint64_t machine = uint64_t(::sysconf(_SC_PHYS_PAGES)) * uint64_t(::sysconf(_SC_PAGESIZE));
+    if (std::optional<uint64_t> group = groupMemoryLimit())
         machine = std::min(machine, *group);
     return std::max(machine / 2, minimumMemory);
 }
 
 BatchPlan planBatch(const Options& options) {
-    std::uint64_t budget = options.memory != 0 ? options.memory : defaultMemory();
+    uint64_t budget = options.memory != 0 ? options.memory : defaultMemory();
     int jobs = options.jobs != 0 ? options.jobs : std::clamp(processorsAllowed(), 1, 64);
     jobs = std::max(1, std::min<int>(jobs, int(options.pictures.size())));
-    if (budget / std::uint64_t(jobs) < pictureMemory)
-        jobs = int(std::clamp<std::uint64_t>(budget / pictureMemory, 1, std::uint64_t(jobs)));
-    return {jobs, budget / std::uint64_t(jobs)};
+    if (budget / uint64_t(jobs) < pictureMemory)
+        jobs = int(std::clamp<uint64_t>(budget / pictureMemory, 1, uint64_t(jobs)));
+    return {jobs, budget / uint64_t(jobs)};
 }
 
 int convertAll(const Options& options, const BatchPlan& plan) {

@@ -36,8 +36,8 @@ Format formatOf(const std::string& picture, std::string& why) {
         why = std::strerror(errno);
         return Format::unreadable;
     }
-    std::uint8_t start[16] = {};
-    std::size_t got = std::fread(start, 1, sizeof start, file);
+    uint8_t start[16] = {};
+    size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
     return looksLikeGif(start, got) ? Format::gif : Format::other;
 }
@@ -77,7 +77,7 @@ namespace {
 bool outputOf(const std::string& picture, const Options& options, std::string& bytes,
               std::string& why) {
     if (options.toGif) {
-        std::vector<std::uint8_t> gif;
+        std::vector<uint8_t> gif;
         pictures::Fault fault = pictures::makeInteractiveGif(options.pathOf(picture).c_str(), gif);
         if (fault != pictures::Fault::none) {
             why = asReason(pictures::faultText(fault));
