@@ -11,12 +11,12 @@
 // beyond what the program holds before it converts anything.
 struct BatchPlan {
     int jobs = 1;
-    std::uint64_t memoryEach = 0;
+    uint64_t memoryEach = 0;
 };
 
 // Half the memory of the machine, or of the control group the process runs in where that is
 // less.
-std::uint64_t defaultMemory();
+uint64_t defaultMemory();
 
 // The jobs of options.jobs (or one per processor), no more than there are pictures, and fewer
 // where the budget would give each less than a picture may need.

@@ -14,7 +14,7 @@
 
 struct LoadReport {
     bool ok = true;
-    std::string reason; // why the picture cannot be read, in words
+    std::string why; // why the picture cannot be read, in words
 };
 
 // One picture's conversion: the pipeline's context and the screen the decoder draws. Some

@@ -120,7 +120,7 @@ void readBytes(int16_t channel, int16_t count, uint8_t* into);
 enum class FileOutcome : int16_t { done, nameTaken, failed };
 struct FileReport {
     FileOutcome outcome = FileOutcome::done;
-    std::string cause; // for `failed`: words naming the cause, such as "the disk is full"
+    std::string why; // for `failed`: words naming the cause, such as "the disk is full"
 };
 // Creates a new file for output. It never empties a file that exists: a name that is taken
 // (whatever the case of its letters) answers `nameTaken` and nothing is touched.

@@ -62,7 +62,7 @@ void saveAnsiPicture() {
         ViewState.zoom = 0;
         redrawPreview();
     } else {
-        showSaveFailure(report.cause);
+        showSaveFailure(report.why);
         // Nothing was saved, so the view stays as it was, ready for another try.
         drawCells(0, 79, 0, 49);
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string reason;
+std::string why;
 View view;
 
 } // namespace
@@ -28,13 +28,13 @@ EMSCRIPTEN_KEEPALIVE int tgConvert(const char* picture, const char* output, int 
     options.output = output;
     options.sauce = sauce != 0;
     options.png = png != 0;
-    Outcome outcome = convertPicture(picture, options);
-    reason = outcome.reason;
+    Written outcome = convertPicture(picture, options);
+    why = outcome.why;
     return outcome.ok ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tgConvertReason() {
-    return reason.c_str();
+    return why.c_str();
 }
 
 // The view of the last conversion, its centre held inside the picture as the preview holds

@@ -306,8 +306,7 @@ TEST_F(CommandLine, StandardInputIsAPicture) {
     EXPECT_EQ(piped.status, 0) << piped.errors;
     EXPECT_EQ(piped.output, fromFile);
     // Every other picture kind goes through the same readers.
-    writeRgbPng((dir.work / "rgb.png").string(), 64, 40,
-                std::vector<std::uint8_t>(64 * 40 * 3, 77));
+    writeRgbPng((dir.work / "rgb.png").string(), 64, 40, std::vector<uint8_t>(64 * 40 * 3, 77));
     ASSERT_EQ(run(dir.work, {"convert", "-o", "rgb.ans", "rgb.png"}).status, 0);
     ProgramResult png = runWithInput(dir.work, dir.work / "rgb.png",
                                      {"convert", "--to-gif", "-o", "piped.gif", "-"});

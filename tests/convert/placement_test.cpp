@@ -55,9 +55,9 @@ class Placed : public ::testing::Test {
         dir = nullptr;
     }
     static std::string converted(const char* name, const View& view, Placement placement) {
-        std::string bytes, reason;
-        EXPECT_TRUE(ansiPictureOf((dir->work / name).string(), view, bytes, reason, placement))
-            << name << ": " << reason;
+        std::string bytes, why;
+        EXPECT_TRUE(ansiPictureOf((dir->work / name).string(), view, bytes, why, placement))
+            << name << ": " << why;
         return bytes;
     }
     static TempDir* dir;

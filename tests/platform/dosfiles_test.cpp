@@ -195,7 +195,7 @@ TEST_F(DosFilesTest, CreateNeverEmptiesAFileThatExists) {
 
     FileReport missing = createTextFile("NODIR\\CAT.ANS", 3);
     EXPECT_EQ(missing.outcome, FileOutcome::failed);
-    EXPECT_FALSE(missing.cause.empty());
+    EXPECT_FALSE(missing.why.empty());
 
     ASSERT_EQ(createTextFile("PART.ANS", 3).outcome, FileOutcome::done);
     writeText(3, "half", false);

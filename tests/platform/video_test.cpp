@@ -117,14 +117,14 @@ TEST(Drawing, AModeChangeClearsTheWholeFrame) {
         std::fill_n(video().frame.begin(), c.drawn, uint8_t(9));
         setVideoMode(c.to);
         EXPECT_EQ(std::count(video().frame.begin(), video().frame.end(), 0),
-                  std::ptrdiff_t(video().frame.size()))
+                  ptrdiff_t(video().frame.size()))
             << int(c.from) << " to " << int(c.to);
         if (c.to == VideoMode::text80x25)
             continue; // the text mode's clear is of the text screen
         std::fill_n(video().frame.begin(), 320 * 200, uint8_t(9));
         clearScreen();
         EXPECT_EQ(std::count(video().frame.begin(), video().frame.end(), 0),
-                  std::ptrdiff_t(video().frame.size()));
+                  ptrdiff_t(video().frame.size()));
     }
 }
 
