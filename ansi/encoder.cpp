@@ -122,7 +122,7 @@ class LineWriter {
 };
 
 bool done(const FileReport& report) {
-    return report.outcome == FileOutcome::Done;
+    return report.outcome == FileOutcome::done;
 }
 
 } // namespace

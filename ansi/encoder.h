@@ -11,7 +11,7 @@
 #include <string_view>
 
 // Where the file's text goes: its bytes, then CR LF when lineEnd is set. A report other than
-// Done stops the encoding.
+// `done` stops the encoding.
 class AnsiSink {
   public:
     virtual FileReport write(std::string_view text, bool lineEnd) = 0;
@@ -39,7 +39,7 @@ struct MatchedPicture {
 // window must lie inside the picture, as the preview's and viewWindow's do),
 // from the opening sequence to the closing one: each line is handed to `out` once its cells
 // are read, the first after the opening sequence. Stops at the first write that does not
-// answer Done, and gives its report.
+// answer `done`, and gives its report.
 FileReport writeAnsiCells(const MatchedPicture& picture, PreviewWindow view, AnsiSink& out);
 
 // Attribute order (black, blue, green, cyan, red, ...) to ANSI colour order.

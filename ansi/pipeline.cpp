@@ -15,7 +15,7 @@ constexpr int16_t unmatched = -1;
 constexpr const char* contradiction = "a colour did not match back to its candidate";
 
 int colourKey(const uint8_t* rgb) {
-    return (rgb[0] >> 2) << 12 | (rgb[1] >> 2) << 6 | (rgb[2] >> 2);
+    return (rgb[0] & 0xFC) << 10 | (rgb[1] & 0xFC) << 4 | rgb[2] >> 2;
 }
 
 // A table of the candidates of some pixels, in the order they first appear, and each pixel's
@@ -76,7 +76,7 @@ FileReport captureLines(PictureContext& context, const PreviewWindow& view) {
         std::copy(line.indexAt.begin(), line.indexAt.end(), indices.begin());
         captureLine(context, view, row, indices, line.colours(context));
         if (!line.matchedBack(context.tables[size_t(row)]))
-            return {FileOutcome::Failed, contradiction};
+            return {FileOutcome::failed, contradiction};
     }
     return {};
 }
@@ -161,7 +161,7 @@ PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t
 FileReport encodePicture(PictureContext& context, const PreviewWindow& view, AnsiSink& out) {
     if (context.lineTables) {
         FileReport lines = captureLines(context, view);
-        if (lines.outcome != FileOutcome::Done)
+        if (lines.outcome != FileOutcome::done)
             return lines;
     }
     MatchedPicture picture{context.captured.data(), context.tables.data(), context.tablePerLine,

@@ -74,7 +74,7 @@ PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t
 
 // The ANSI picture of `view` through the encoder, handed to `out` as the interactive save
 // writes it; for a screen of colours whose lines need tables of their own, the view's lines
-// are captured first. Failed, with its cause, when a line's colour does not match back to its
+// are captured first. `failed`, with its cause, when a line's colour does not match back to its
 // candidate, which the matching rule rules out.
 FileReport encodePicture(PictureContext& context, const PreviewWindow& view, AnsiSink& out);
 

@@ -76,7 +76,7 @@ TerminalSize terminalSize() {
 constexpr int answerWaitMs = 500;
 
 struct PixelTerminal {
-    PixelProtocol protocol = PixelProtocol::None;
+    PixelProtocol protocol = PixelProtocol::none;
     int cellWidth = 0, cellHeight = 0;
 };
 
@@ -152,7 +152,7 @@ bool isPictureFile(const std::string& path) {
     std::fclose(file);
     pictures::Format format = pictures::formatOf(start, got);
     // The readers know a GIF by its first three letters, which a line of text may begin with.
-    return format == pictures::Format::gif ? convert::looksLikeGif(start, got)
+    return format == pictures::Format::gif ? looksLikeGif(start, got)
                                            : format != pictures::Format::unknown;
 }
 
@@ -214,7 +214,7 @@ bool readPicture(const std::string& named, AnsiPicture& picture, std::string& wh
     if (!isPictureFile(path))
         return readAnsiFile(path, picture, why);
     std::string bytes;
-    if (!convert::ansiPictureOf(path, convert::View{}, bytes, why))
+    if (!ansiPictureOf(path, View{}, bytes, why))
         return false;
     picture = readAnsiPicture(bytes);
     return true;
@@ -266,7 +266,7 @@ bool writePixels(const AnsiPicture& picture, const PixelTerminal& terminal, Term
         appendNumber(out, lines);
         out += 'A';
         out += saveCursor;
-        out += terminal.protocol == PixelProtocol::Kitty ? kittyImage(pixels, width, rows, 0)
+        out += terminal.protocol == PixelProtocol::kitty ? kittyImage(pixels, width, rows, 0)
                                                          : sixelImage(pixels, width, 0, rows);
         out += restoreCursor;
         out += "\x1b[";
@@ -297,7 +297,7 @@ int showFile(const std::string& name, const std::string& path, const ShowOptions
                      quotePictureName(name).c_str(), picture.usedColumns, terminal.columns);
         return 1;
     }
-    if (pixels.protocol != PixelProtocol::None) {
+    if (pixels.protocol != PixelProtocol::none) {
         int across = terminal.columns * pixels.cellWidth;
         if (renderWidth(picture) > across) {
             std::fprintf(stderr,
@@ -392,7 +392,7 @@ int runShow(int argc, char** argv) {
         TerminalSize terminal = terminalSize();
         if (terminal.columns > 0)
             pixels = askTerminal(terminal);
-        if (pixels.protocol == PixelProtocol::None)
+        if (pixels.protocol == PixelProtocol::none)
             std::fprintf(stderr, "tesseragrapher: show: %s: the pictures are shown as text\n",
                          terminal.columns > 0
                              ? "this terminal shows no pictures in pixels (sixel or kitty graphics)"

@@ -30,14 +30,13 @@
 #include <unistd.h>
 #include <vector>
 
-namespace convert {
 namespace {
 
 constexpr const char* program = programName;
 // A batch of more than this many pictures shows its progress on a terminal.
 constexpr size_t quietBatch = 4;
 // What one picture may need: a job is given no less while the budget allows it.
-constexpr std::uint64_t pictureMemory = std::uint64_t(256) << 20;
+constexpr uint64_t pictureMemory = uint64_t(256) << 20;
 // A worker's exit status when an allocation failed: its picture needs more than its share.
 constexpr int exitTooLarge = 3;
 
@@ -51,8 +50,8 @@ void sayOnce(const std::string& line) {
     writeAll(STDERR_FILENO, line + "\n");
 }
 
-std::string failureLine(const std::string& picture, const std::string& reason) {
-    return std::string(program) + ": " + quotePictureName(picture) + ": " + reason;
+std::string failureLine(const std::string& picture, const std::string& why) {
+    return std::string(program) + ": " + quotePictureName(picture) + ": " + why;
 }
 
 class Progress {
@@ -106,18 +105,18 @@ class Progress {
 
 // What -v prints of a picture's outcome: each file written, after the picture it came from.
 std::string writtenLines(const Options& options, const std::string& picture,
-                         const Outcome& outcome) {
-    if (!options.verbose || outcome.written.empty() || outcome.written == "-")
+                         const Written& outcome) {
+    if (!options.verbose || outcome.name.empty() || outcome.name == "-")
         return {};
     std::string from = quotePictureName(picture) + " -> ";
-    std::string lines = from + quoteName(outcome.written) + "\n";
+    std::string lines = from + quoteName(outcome.name) + "\n";
     if (outcome.ok && options.png)
-        lines += from + quoteName(outcome.written + ".png") + "\n";
+        lines += from + quoteName(outcome.name + ".png") + "\n";
     return lines;
 }
 
 // The data segment the process holds now, from the kernel's count.
-std::uint64_t dataNow() {
+uint64_t dataNow() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmData:", 0) == 0)
@@ -127,7 +126,7 @@ std::uint64_t dataNow() {
 
 // Allocations beyond `more` bytes over what the process holds now fail. The soft limit only:
 // the hard one stays as the user set it.
-void limitMemory(std::uint64_t more) {
+void limitMemory(uint64_t more) {
     rlimit limit{};
     if (::getrlimit(RLIMIT_DATA, &limit) != 0)
         return;
@@ -141,11 +140,11 @@ void limitMemory(std::uint64_t more) {
 }
 
 // A reader that ran out of memory under the limit had a picture too large for its share.
-Outcome convertWithin(const std::string& picture, const Options& options) {
-    Outcome outcome = convertPicture(picture, options);
-    if (!outcome.ok && outcome.written.empty() &&
-        outcome.reason == asReason(pictures::faultText(pictures::Fault::noMemory)))
-        outcome.reason = tooLargeReason();
+Written convertWithin(const std::string& picture, const Options& options) {
+    Written outcome = convertPicture(picture, options);
+    if (!outcome.ok && outcome.name.empty() &&
+        outcome.why == asReason(pictures::faultText(pictures::Fault::noMemory)))
+        outcome.why = tooLargeReason();
     return outcome;
 }
 
@@ -166,10 +165,10 @@ int convertHere(const Options& options, const BatchPlan& plan) {
     tooLargeLine = failureLine(picture, tooLargeReason()) + "\n";
     limitMemory(plan.memoryEach);
     std::set_new_handler(tooLargeHere);
-    Outcome outcome = convertWithin(picture, options);
+    Written outcome = convertWithin(picture, options);
     std::set_new_handler(nullptr);
     if (!outcome.ok)
-        sayOnce(failureLine(picture, outcome.reason));
+        sayOnce(failureLine(picture, outcome.why));
     std::string lines = writtenLines(options, picture, outcome);
     std::fputs(lines.c_str(), stdout);
     std::fflush(stdout);
@@ -215,24 +214,23 @@ std::vector<Group> groupsOf(const Options& options) {
 
 // A worker's next task: the pictures of a group from the `from`th on.
 struct Task {
-    std::uint32_t group;
-    std::uint32_t from;
+    uint32_t group;
+    uint32_t from;
 };
 
 // A picture's outcome through the pipe: this head, then the written name and the reason.
 struct ResultHead {
-    std::uint32_t size; // of the whole message
-    std::uint32_t picture;
-    std::uint32_t ok;
-    std::uint32_t writtenSize;
+    uint32_t size; // of the whole message
+    uint32_t picture;
+    uint32_t ok;
+    uint32_t writtenSize;
 };
 
-std::string resultMessage(size_t picture, const Outcome& outcome) {
-    ResultHead head{
-        std::uint32_t(sizeof(ResultHead) + outcome.written.size() + outcome.reason.size()),
-        std::uint32_t(picture), outcome.ok ? 1u : 0u, std::uint32_t(outcome.written.size())};
+std::string resultMessage(size_t picture, const Written& outcome) {
+    ResultHead head{uint32_t(sizeof(ResultHead) + outcome.name.size() + outcome.why.size()),
+                    uint32_t(picture), outcome.ok ? 1u : 0u, uint32_t(outcome.name.size())};
     std::string message(reinterpret_cast<const char*>(&head), sizeof head);
-    return message + outcome.written + outcome.reason;
+    return message + outcome.name + outcome.why;
 }
 
 bool readExactly(int fd, void* into, size_t size) {
@@ -297,7 +295,7 @@ class Batch {
         : options(options), plan(plan), groups(groupsOf(options)),
           outcomes(options.pictures.size()), progress(options.pictures.size(), options.progress) {
         for (size_t g = 0; g < groups.size(); ++g)
-            queue.push_back({std::uint32_t(g), 0});
+            queue.push_back({uint32_t(g), 0});
         workers.resize(size_t(std::min<size_t>(size_t(plan.jobs), groups.size())));
     }
 
@@ -432,7 +430,7 @@ class Batch {
         for (Task task; readExactly(channel, &task, sizeof task);) {
             const Group& group = groups[task.group];
             for (size_t k = task.from; k < group.size(); ++k) {
-                Outcome outcome = convertWithin(options.pictures[group[k]], options);
+                Written outcome = convertWithin(options.pictures[group[k]], options);
                 if (!writeAll(channel, resultMessage(group[k], outcome)))
                     ::_exit(1);
                 releaseSignalsAfterPublishing();
@@ -457,11 +455,11 @@ class Batch {
             std::memcpy(&head, w.inbox.data(), sizeof head);
             if (w.inbox.size() < head.size)
                 break;
-            Outcome outcome;
+            Written outcome;
             outcome.ok = head.ok != 0;
-            outcome.written = w.inbox.substr(sizeof head, head.writtenSize);
-            outcome.reason = w.inbox.substr(sizeof head + head.writtenSize,
-                                            head.size - sizeof head - head.writtenSize);
+            outcome.name = w.inbox.substr(sizeof head, head.writtenSize);
+            outcome.why = w.inbox.substr(sizeof head + head.writtenSize,
+                                         head.size - sizeof head - head.writtenSize);
             w.inbox.erase(0, head.size);
             record(head.picture, outcome);
             if (!w.assigned.empty() && ++w.next == groups[w.assigned.front().group].size()) {
@@ -480,30 +478,30 @@ class Batch {
         while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
         }
         if (!w.assigned.empty() && stopSignal == 0) {
-            std::string reason =
+            std::string why =
                 WIFEXITED(status) && WEXITSTATUS(status) == exitTooLarge ? tooLargeReason()
                 : WIFSIGNALED(status) ? "stopped by signal " + std::to_string(WTERMSIG(status))
                                       : "failed";
             Task current = w.assigned.front();
             w.assigned.pop_front();
-            record(groups[current.group][w.next], {false, {}, reason});
+            record(groups[current.group][w.next], {false, {}, why});
             for (auto t = w.assigned.rbegin(); t != w.assigned.rend(); ++t)
                 queue.push_front(*t);
             if (w.next + 1 < groups[current.group].size())
-                queue.push_front({current.group, std::uint32_t(w.next + 1)});
+                queue.push_front({current.group, uint32_t(w.next + 1)});
         }
         w = Worker{};
     }
 
-    void failQueued(const std::string& reason) {
+    void failQueued(const std::string& why) {
         for (Task task : queue)
             for (size_t k = task.from; k < groups[task.group].size(); ++k)
-                record(groups[task.group][k], {false, {}, reason});
+                record(groups[task.group][k], {false, {}, why});
         queue.clear();
     }
 
     // A picture's outcome, written out once those before it on the command line are.
-    void record(size_t picture, const Outcome& outcome) {
+    void record(size_t picture, const Written& outcome) {
         if (picture >= outcomes.size() || outcomes[picture])
             return;
         outcomes[picture] = outcome;
@@ -513,10 +511,10 @@ class Batch {
             ++failed;
         progress.step();
         for (; reported < outcomes.size() && outcomes[reported]; ++reported) {
-            const Outcome& o = *outcomes[reported];
+            const Written& o = *outcomes[reported];
             const std::string& name = options.pictures[reported];
             if (!o.ok)
-                progress.say(failureLine(name, o.reason));
+                progress.say(failureLine(name, o.why));
             std::string lines = writtenLines(options, name, o);
             if (!lines.empty())
                 progress.print(lines);
@@ -537,9 +535,9 @@ class Batch {
         for (; reported < outcomes.size(); ++reported) {
             if (!outcomes[reported])
                 continue;
-            const Outcome& o = *outcomes[reported];
+            const Written& o = *outcomes[reported];
             if (!o.ok)
-                progress.say(failureLine(options.pictures[reported], o.reason));
+                progress.say(failureLine(options.pictures[reported], o.why));
             std::string lines = writtenLines(options, options.pictures[reported], o);
             if (!lines.empty() && signal != SIGPIPE)
                 progress.print(lines);
@@ -561,7 +559,7 @@ class Batch {
     std::vector<Group> groups;
     std::deque<Task> queue;
     std::vector<Worker> workers;
-    std::vector<std::optional<Outcome>> outcomes;
+    std::vector<std::optional<Written>> outcomes;
     size_t reported = 0, converted = 0;
     int failed = 0;
     Progress progress;
@@ -578,13 +576,13 @@ int processorsAllowed() {
 }
 
 // The limit of the control group (version 2) the process runs in, if it has one.
-std::optional<std::uint64_t> groupMemoryLimit() {
+std::optional<uint64_t> groupMemoryLimit() {
     std::ifstream self("/proc/self/cgroup");
     for (std::string line; std::getline(self, line);) {
         if (line.rfind("0::", 0) != 0)
             continue;
         std::ifstream max("/sys/fs/cgroup" + line.substr(3) + "/memory.max");
-        std::uint64_t bytes = 0;
+        uint64_t bytes = 0;
         if (max >> bytes)
             return bytes;
     }
@@ -593,21 +591,20 @@ std::optional<std::uint64_t> groupMemoryLimit() {
 
 } // namespace
 
-std::uint64_t defaultMemory() {
-    std::uint64_t machine =
-        std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * std::uint64_t(::sysconf(_SC_PAGESIZE));
-    if (std::optional<std::uint64_t> group = groupMemoryLimit())
+uint64_t defaultMemory() {
+    uint64_t machine = uint64_t(::sysconf(_SC_PHYS_PAGES)) * uint64_t(::sysconf(_SC_PAGESIZE));
+    if (std::optional<uint64_t> group = groupMemoryLimit())
         machine = std::min(machine, *group);
     return std::max(machine / 2, minimumMemory);
 }
 
 BatchPlan planBatch(const Options& options) {
-    std::uint64_t budget = options.memory != 0 ? options.memory : defaultMemory();
+    uint64_t budget = options.memory != 0 ? options.memory : defaultMemory();
     int jobs = options.jobs != 0 ? options.jobs : std::clamp(processorsAllowed(), 1, 64);
     jobs = std::max(1, std::min<int>(jobs, int(options.pictures.size())));
-    if (budget / std::uint64_t(jobs) < pictureMemory)
-        jobs = int(std::clamp<std::uint64_t>(budget / pictureMemory, 1, std::uint64_t(jobs)));
-    return {jobs, budget / std::uint64_t(jobs)};
+    if (budget / uint64_t(jobs) < pictureMemory)
+        jobs = int(std::clamp<uint64_t>(budget / pictureMemory, 1, uint64_t(jobs)));
+    return {jobs, budget / uint64_t(jobs)};
 }
 
 int convertAll(const Options& options, const BatchPlan& plan) {
@@ -615,5 +612,3 @@ int convertAll(const Options& options, const BatchPlan& plan) {
         return convertHere(options, plan);
     return Batch(options, plan).run();
 }
-
-} // namespace convert

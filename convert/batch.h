@@ -7,18 +7,16 @@
 
 #include <cstdint>
 
-namespace convert {
-
 // What the pictures may use: how many are converted at once, and the memory each job may take
 // beyond what the program holds before it converts anything.
 struct BatchPlan {
     int jobs = 1;
-    std::uint64_t memoryEach = 0;
+    uint64_t memoryEach = 0;
 };
 
 // Half the memory of the machine, or of the control group the process runs in where that is
 // less.
-std::uint64_t defaultMemory();
+uint64_t defaultMemory();
 
 // The jobs of options.jobs (or one per processor), no more than there are pictures, and fewer
 // where the budget would give each less than a picture may need.
@@ -28,5 +26,3 @@ BatchPlan planBatch(const Options& options);
 // converted. A signal that ends the batch ends its workers first, and the batch then says how
 // many of its pictures it converted.
 int convertAll(const Options& options, const BatchPlan& plan);
-
-} // namespace convert

@@ -11,7 +11,6 @@
 #include <string>
 #include <unistd.h>
 
-namespace convert {
 namespace {
 
 constexpr const char* program = programName;
@@ -56,5 +55,3 @@ int runConvert(int argc, char** argv) {
     }
     return convertAll(options, planBatch(options)) == 0 ? 0 : 1;
 }
-
-} // namespace convert

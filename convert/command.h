@@ -2,9 +2,5 @@
 // interactive program's own code, through the picture pipeline's face.
 #pragma once
 
-namespace convert {
-
 // argv[0] is "convert"; gives the exit status.
 int runConvert(int argc, char** argv);
-
-} // namespace convert

@@ -16,39 +16,38 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace convert {
 namespace {
 
 // What a picture is, by its first bytes.
 enum class Format { unreadable, gif, other };
 
-Format formatOf(const std::string& picture, std::string& reason) {
+Format formatOf(const std::string& picture, std::string& why) {
     struct stat st;
     if (::stat(picture.c_str(), &st) != 0) {
-        reason = std::strerror(errno);
+        why = std::strerror(errno);
         return Format::unreadable;
     }
     if (S_ISDIR(st.st_mode)) {
-        reason = "is a directory";
+        why = "is a directory";
         return Format::unreadable;
     }
     std::FILE* file = std::fopen(picture.c_str(), "rb");
     if (file == nullptr) {
-        reason = std::strerror(errno);
+        why = std::strerror(errno);
         return Format::unreadable;
     }
-    std::uint8_t start[16] = {};
-    std::size_t got = std::fread(start, 1, sizeof start, file);
+    uint8_t start[16] = {};
+    size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
     return looksLikeGif(start, got) ? Format::gif : Format::other;
 }
 
 LoadReport loadPicture(const std::string& picture, Conversion& conversion,
                        const Placement& placement) {
-    std::string reason;
-    switch (formatOf(picture, reason)) {
+    std::string why;
+    switch (formatOf(picture, why)) {
     case Format::unreadable:
-        return {false, reason};
+        return {false, why};
     case Format::gif:
         return loadGif(picture, conversion, placement);
     case Format::other:
@@ -60,34 +59,34 @@ LoadReport loadPicture(const std::string& picture, Conversion& conversion,
 } // namespace
 
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
-                   std::string& reason, const Placement& placement) {
+                   std::string& why, const Placement& placement) {
     std::unique_ptr<Conversion> conversion = Conversion::make();
     LoadReport load = loadPicture(picture, *conversion, placement);
     if (!load.ok) {
-        reason = load.reason;
+        why = load.why;
         return false;
     }
     FileReport report = encodePictureBytes(conversion->picture, windowOf(view), bytes);
-    reason = report.cause;
-    return report.outcome == FileOutcome::Done;
+    why = report.why;
+    return report.outcome == FileOutcome::done;
 }
 
 namespace {
 
 // The bytes of the output that the options ask for.
 bool outputOf(const std::string& picture, const Options& options, std::string& bytes,
-              std::string& reason) {
+              std::string& why) {
     if (options.toGif) {
-        std::vector<std::uint8_t> gif;
+        std::vector<uint8_t> gif;
         pictures::Fault fault = pictures::makeInteractiveGif(options.pathOf(picture).c_str(), gif);
         if (fault != pictures::Fault::none) {
-            reason = asReason(pictures::faultText(fault));
+            why = asReason(pictures::faultText(fault));
             return false;
         }
         bytes.assign(gif.begin(), gif.end());
         return true;
     }
-    if (!ansiPictureOf(options.pathOf(picture), options.view, bytes, reason, options.placement))
+    if (!ansiPictureOf(options.pathOf(picture), options.view, bytes, why, options.placement))
         return false;
     if (options.sauce) {
         std::string title = options.title;
@@ -105,11 +104,11 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
 
 } // namespace
 
-Outcome convertPicture(const std::string& picture, const Options& options) {
-    std::string bytes, reason;
-    if (!outputOf(picture, options, bytes, reason))
-        return {false, {}, reason};
-    Published p;
+Written convertPicture(const std::string& picture, const Options& options) {
+    std::string bytes, why;
+    if (!outputOf(picture, options, bytes, why))
+        return {false, {}, why};
+    Written p;
     if (options.output == "-") {
         p = publishToStandardOutput(bytes);
     } else if (!options.output.empty()) {
@@ -135,11 +134,9 @@ Outcome convertPicture(const std::string& picture, const Options& options) {
         p = publishBeside(outputStem(picture, options.directory), bytes);
     }
     if (p.ok && options.png) {
-        std::string png = p.name + ".png", why;
+        std::string png = p.name + ".png";
         if (!renderAnsiToPng(bytes, PictureRenderOptions{}, png, why))
             return {false, p.name, quoteName(png) + ": " + why};
     }
-    return {p.ok, p.name, p.reason};
+    return {p.ok, p.name, p.why};
 }
-
-} // namespace convert

@@ -2,23 +2,14 @@
 #pragma once
 
 #include "convert/options.h"
+#include "ground/safe_file.h"
 
 #include <string>
 
-namespace convert {
-
-struct Outcome {
-    bool ok = true;
-    std::string written; // the file written
-    std::string reason;  // why nothing was written
-};
-
 // Loads the picture into a fresh conversion, sets up the view and writes the output.
-Outcome convertPicture(const std::string& picture, const Options& options);
+Written convertPicture(const std::string& picture, const Options& options);
 
 // The bytes of the ANSI picture of `picture` for `view`, placed on the screen as `placement`
 // asks; false with a reason when it cannot be read.
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
-                   std::string& reason, const Placement& placement = {});
-
-} // namespace convert
+                   std::string& why, const Placement& placement = {});

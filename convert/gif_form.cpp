@@ -2,19 +2,18 @@
 
 #include <cstring>
 
-namespace convert {
 namespace {
 
-constexpr std::uint8_t imageSeparator = ',';
-constexpr std::uint8_t extensionIntroducer = '!';
-constexpr std::uint8_t tablePresent = 0x80;
+constexpr uint8_t imageSeparator = ',';
+constexpr uint8_t extensionIntroducer = '!';
+constexpr uint8_t tablePresent = 0x80;
 
-std::size_t tableBytes(std::uint8_t flags) {
+size_t tableBytes(uint8_t flags) {
     return (flags & tablePresent) != 0 ? 3u << ((flags & 0x07) + 1) : 0;
 }
 
-bool readExactly(std::FILE* file, std::size_t count, std::vector<std::uint8_t>& into) {
-    std::size_t at = into.size();
+bool readExactly(std::FILE* file, size_t count, std::vector<uint8_t>& into) {
+    size_t at = into.size();
     into.resize(at + count);
     return std::fread(into.data() + at, 1, count, file) == count;
 }
@@ -36,18 +35,18 @@ bool skipExtension(std::FILE* file) {
 
 } // namespace
 
-bool looksLikeGif(const std::uint8_t* start, std::size_t size) {
+bool looksLikeGif(const uint8_t* start, size_t size) {
     return size >= 6 && std::memcmp(start, "GIF8", 4) == 0 &&
            (start[4] == '7' || start[4] == '9') && start[5] == 'a';
 }
 
-bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::string& reason) {
+bool readGif87aHeader(std::FILE* file, std::vector<uint8_t>& header, std::string& why) {
     header.clear();
-    reason = "file ends too soon";
+    why = "file ends too soon";
     if (!readExactly(file, 13, header))
         return false;
     if (!looksLikeGif(header.data(), header.size())) {
-        reason = "not a GIF file";
+        why = "not a GIF file";
         return false;
     }
     std::memcpy(header.data(), "GIF87a", 6);
@@ -64,12 +63,10 @@ bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::s
             return readExactly(file, tableBytes(header.back()), header);
         }
         if (introducer != extensionIntroducer) {
-            reason = introducer == ';' ? "no image in the file" : "damaged block in the file";
+            why = introducer == ';' ? "no image in the file" : "damaged block in the file";
             return false;
         }
         if (!skipExtension(file))
             return false;
     }
 }
-
-} // namespace convert

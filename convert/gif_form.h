@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace convert {
-
 // True when the file starts with a GIF signature.
-bool looksLikeGif(const std::uint8_t* start, std::size_t size);
+bool looksLikeGif(const uint8_t* start, size_t size);
 
 // Reads from the start of `file` up to the end of the first image's local table, and gives
 // the GIF87a form of those bytes; false, with `reason`, when the blocks before the image are
 // cut or damaged or there is no image.
-bool readGif87aHeader(std::FILE* file, std::vector<std::uint8_t>& header, std::string& reason);
-
-} // namespace convert
+bool readGif87aHeader(std::FILE* file, std::vector<uint8_t>& header, std::string& why);

@@ -12,13 +12,12 @@
 #include <cstring>
 #include <vector>
 
-namespace convert {
 namespace {
 
 // The header check reads this copy of the header, zeros past its end as past a file's.
 class HeaderReads final : public PictureReads {
   public:
-    explicit HeaderReads(const std::vector<std::uint8_t>& header) : bytes(&header) {}
+    explicit HeaderReads(const std::vector<uint8_t>& header) : bytes(&header) {}
 
     void readNext(int16_t count, uint8_t* into) override {
         for (int16_t i = 0; i < count; ++i, ++next)
@@ -26,27 +25,27 @@ class HeaderReads final : public PictureReads {
     }
 
     void readAt(int32_t position, int16_t count, uint8_t* into) override {
-        next = std::size_t(std::max(position, int32_t{1}) - 1);
+        next = size_t(std::max(position, int32_t{1}) - 1);
         readNext(count, into);
     }
 
   private:
-    const std::vector<std::uint8_t>* bytes;
-    std::size_t next = 0;
+    const std::vector<uint8_t>* bytes;
+    size_t next = 0;
 };
 
 // The decoder draws every pixel of the first image: one past the pixel limits the other
 // readers keep (pictures/pictures.h, --to-gif's among them) is refused as they refuse it,
 // before the decoder spends minutes on billions of pixels. A large screen with a small image
 // on it costs only the image.
-bool firstImageTooLarge(const std::vector<std::uint8_t>& header) {
+bool firstImageTooLarge(const std::vector<uint8_t>& header) {
     if (header.size() < 13)
         return false;
-    std::size_t at = 13 + ((header[10] & 0x80) != 0 ? 3u << ((header[10] & 7) + 1) : 0);
+    size_t at = 13 + ((header[10] & 0x80) != 0 ? 3u << ((header[10] & 7) + 1) : 0);
     if (header.size() < at + 10)
         return false;
-    std::int64_t width = header[at + 5] | header[at + 6] << 8;
-    std::int64_t height = header[at + 7] | header[at + 8] << 8;
+    int64_t width = header[at + 5] | header[at + 6] << 8;
+    int64_t height = header[at + 7] | header[at + 8] << 8;
     bool interlaced = (header[at + 9] & 0x40) != 0;
     return width * height > (interlaced ? pictures::wholePixelLimit : pictures::streamedPixelLimit);
 }
@@ -70,15 +69,15 @@ LoadReport loadGif(const std::string& path, Conversion& conversion, const Placem
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return {false, std::strerror(errno)};
-    std::string reason;
-    std::vector<std::uint8_t> header;
-    bool read = readGif87aHeader(file, header, reason);
+    std::string why;
+    std::vector<uint8_t> header;
+    bool read = readGif87aHeader(file, header, why);
     std::fclose(file);
     if (!read)
-        return {false, reason};
+        return {false, why};
     HeaderReads reads(header);
     PictureColours colours;
-    if (checkPictureHeader(reads, colours) != HeaderCheck::Accepted)
+    if (checkPictureHeader(reads, colours) != HeaderCheck::accepted)
         return {false, "the first image is larger than the picture's screen"};
 
     if (firstImageTooLarge(header))
@@ -93,7 +92,7 @@ LoadReport loadGif(const std::string& path, Conversion& conversion, const Placem
         int drawnWidth = width, drawnHeight = height;
         if (width > readgif::screenWidth || height > readgif::screenHeight)
             readgif::fitScreen(width, height, aspectByte, drawnWidth, drawnHeight);
-        const std::uint8_t colourZero = 0;
+        const uint8_t colourZero = 0;
         placePicture(conversion.decoded.data(), 1, drawnWidth, drawnHeight, width, height,
                      aspectByte, placement, &colourZero);
     }
@@ -106,5 +105,3 @@ PreviewWindow windowOf(const View& view) {
     return viewWindow(int16_t(view.zoom - 1), view.lines == 25 ? layout80x25 : layout80x50,
                       view.centreX, view.centreY);
 }
-
-} // namespace convert

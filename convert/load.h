@@ -12,11 +12,9 @@
 #include <memory>
 #include <string>
 
-namespace convert {
-
 struct LoadReport {
     bool ok = true;
-    std::string reason; // why the picture cannot be read, in words
+    std::string why; // why the picture cannot be read, in words
 };
 
 // One picture's conversion: the pipeline's context and the screen the decoder draws. Some
@@ -51,5 +49,3 @@ struct View {
 // The preview's window for `view`, its centre moved inside the picture as the preview's redraw
 // moves it.
 PreviewWindow windowOf(const View& view);
-
-} // namespace convert

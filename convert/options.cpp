@@ -9,8 +9,6 @@
 #include <charconv>
 #include <string_view>
 
-namespace convert {
-
 const char* const helpText =
     "Usage: tesseragrapher convert [OPTION]... PICTURE...\n"
     "Turn each PICTURE (a GIF, a PNG, or any picture the readers take) into an ANSI picture,\n"
@@ -101,7 +99,7 @@ bool readCentre(std::string_view text, View& view) {
 }
 
 // A size of bytes, in binary multiples: 512M, 4G, 65536.
-bool readSize(std::string_view text, std::uint64_t& bytes) {
+bool readSize(std::string_view text, uint64_t& bytes) {
     constexpr std::string_view units = "KMGT";
     size_t unit = text.empty()
                       ? std::string_view::npos
@@ -109,10 +107,10 @@ bool readSize(std::string_view text, std::uint64_t& bytes) {
     int shift = unit == std::string_view::npos ? 0 : 10 * int(unit + 1);
     if (shift != 0)
         text.remove_suffix(1);
-    std::uint64_t n = 0;
+    uint64_t n = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error != std::errc{} || end != text.data() + text.size() || text.empty() ||
-        n > (std::uint64_t(1) << (62 - shift)))
+        n > (uint64_t(1) << (62 - shift)))
         return false;
     bytes = n << shift;
     return true;
@@ -297,5 +295,3 @@ Parsed parseOptions(int argc, char** argv) {
                      "'--output=FILE', or '-o -' for standard output");
     return parsed;
 }
-
-} // namespace convert

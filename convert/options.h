@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace convert {
-
 struct Options {
     View view;
     Placement placement;   // --fit, --middle
@@ -24,7 +22,7 @@ struct Options {
     bool verbose = false; // name each file written on standard output
     bool progress = true; // on a terminal, for a batch of more than a few pictures
     // --memory: the bytes the whole batch may take; 0 for the default
-    std::uint64_t memory = 0;
+    uint64_t memory = 0;
     std::vector<std::string> pictures; // "-" is standard input
     // Where standard input's bytes are held to be read by name, once read.
     std::string standardInputFile;
@@ -35,7 +33,7 @@ struct Options {
 };
 
 // Below this a conversion cannot run at all.
-inline constexpr std::uint64_t minimumMemory = std::uint64_t(16) << 20;
+inline constexpr uint64_t minimumMemory = uint64_t(16) << 20;
 
 enum class ParseOutcome { run, help, version, usageError };
 
@@ -50,5 +48,3 @@ struct Parsed {
 Parsed parseOptions(int argc, char** argv);
 
 extern const char* const helpText;
-
-} // namespace convert

@@ -14,15 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace convert {
 namespace {
 
 bool hostNameInUse(const std::string& name) {
     return !nameInAnyCase(name).empty();
 }
 
-Published failure(const std::string& reason) {
-    return {false, {}, reason};
+Written failure(const std::string& why) {
+    return {false, {}, why};
 }
 
 // With holdingAfterPublishing, the ending signals stay held from the moment a file takes its
@@ -54,7 +53,7 @@ std::string nameInAnyCase(const std::string& name) {
     return entryInAnyCase(directoryOf(name), baseNameOf(name));
 }
 
-Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
     taken = false;
     PendingFile file;
     int error = 0;
@@ -89,31 +88,31 @@ void releaseSignalsAfterPublishing() {
     }
 }
 
-Published publishBeside(const std::string& stem, const std::string& bytes) {
+Written publishBeside(const std::string& stem, const std::string& bytes) {
     for (int16_t n = firstFreeEnding(stem, 0, hostNameInUse); n >= 0;
          n = firstFreeEnding(stem, int16_t(n + 1), hostNameInUse)) {
         bool taken = false;
-        Published p = publishExclusive(stem + outputEnding(n), bytes, taken);
+        Written p = publishExclusive(stem + outputEnding(n), bytes, taken);
         if (!taken)
             return p;
     }
     return failure(allNamesTaken);
 }
 
-Published publishGifBeside(const std::string& stem, const std::string& bytes) {
+Written publishGifBeside(const std::string& stem, const std::string& bytes) {
     for (int n = 0; n < 100; ++n) {
         std::string name = stem + (n == 0 ? "" : "-" + std::to_string(n)) + ".GIF";
         if (hostNameInUse(name))
             continue;
         bool taken = false;
-        Published p = publishExclusive(name, bytes, taken);
+        Written p = publishExclusive(name, bytes, taken);
         if (!taken)
             return p;
     }
     return failure("all 100 names for this picture (.GIF, -1.GIF to -99.GIF) are taken");
 }
 
-Published publishToStandardOutput(const std::string& bytes) {
+Written publishToStandardOutput(const std::string& bytes) {
     if (!writeAll(STDOUT_FILENO, bytes))
         return failure(std::string("standard output: ") + std::strerror(errno));
     return {true, "-", {}};
@@ -138,13 +137,13 @@ std::string nameFamily(const std::string& stem, bool gif) {
     return where + "/" + base;
 }
 
-bool makeDirectories(const std::string& path, std::string& reason) {
+bool makeDirectories(const std::string& path, std::string& why) {
     // Each parent in turn from the top, as a part that exists may be a link to a directory.
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         std::string part = path.substr(0, end);
         if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0 &&
             errno != EEXIST) {
-            reason = quoteName(part) + ": " + std::strerror(errno);
+            why = quoteName(part) + ": " + std::strerror(errno);
             return false;
         }
         if (end == std::string::npos)
@@ -152,11 +151,11 @@ bool makeDirectories(const std::string& path, std::string& reason) {
     }
     struct stat made;
     if (::stat(path.c_str(), &made) != 0) {
-        reason = quoteName(path) + ": " + std::strerror(errno);
+        why = quoteName(path) + ": " + std::strerror(errno);
         return false;
     }
     if (!S_ISDIR(made.st_mode)) {
-        reason = quoteName(path) + ": " + std::strerror(ENOTDIR);
+        why = quoteName(path) + ": " + std::strerror(ENOTDIR);
         return false;
     }
     return true;
@@ -172,5 +171,3 @@ std::string outputStem(const std::string& picture, const std::string& directory)
     std::string dir = picture.substr(0, picture.size() - baseNameOf(picture).size());
     return dir + base;
 }
-
-} // namespace convert

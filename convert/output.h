@@ -2,31 +2,25 @@
 // all, never over a file that exists.
 #pragma once
 
+#include "ground/safe_file.h"
+
 #include <string>
-
-namespace convert {
-
-struct Published {
-    bool ok = true;
-    std::string name;   // the file written
-    std::string reason; // why nothing was written
-};
 
 // Creates `name` with `bytes` as its whole content, only if no file has that name: the bytes go
 // to a hidden file beside it that then takes the name (ground/safe_file.h), so that the name
 // shows the complete file or nothing. `taken` is set when the name was in use.
-Published publishExclusive(const std::string& name, const std::string& bytes, bool& taken);
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken);
 
 // Under stem + the first free ending of the interactive save's sequence (.ANS, .AN0 ... .A99),
 // a name counting as taken in any case of its letters.
-Published publishBeside(const std::string& stem, const std::string& bytes);
+Written publishBeside(const std::string& stem, const std::string& bytes);
 
 // Under stem + ".GIF", or the first free of stem + "-1.GIF" to stem + "-99.GIF", a name
 // counting as taken in any case of its letters.
-Published publishGifBeside(const std::string& stem, const std::string& bytes);
+Written publishGifBeside(const std::string& stem, const std::string& bytes);
 
 // All of `bytes` to standard output.
-Published publishToStandardOutput(const std::string& bytes);
+Written publishToStandardOutput(const std::string& bytes);
 
 // The output's name without its ending, for a picture: the picture's path without its
 // extension, in `directory` when that is not empty.
@@ -45,12 +39,10 @@ std::string nameFamily(const std::string& stem, bool gif);
 
 // Creates the directory and any parents it lacks, as mkdir -p; false with the reason when
 // `path` cannot be made a directory.
-bool makeDirectories(const std::string& path, std::string& reason);
+bool makeDirectories(const std::string& path, std::string& why);
 
 // From now on, the signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE) are held
 // from the moment an output takes its name until releaseSignalsAfterPublishing: a process that
 // tells another of each file it writes then tells of every one before a signal ends it.
 void holdSignalsAfterPublishing();
 void releaseSignalsAfterPublishing();
-
-} // namespace convert

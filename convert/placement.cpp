@@ -6,11 +6,9 @@
 #include <cstring>
 #include <vector>
 
-namespace convert {
-
-void placePicture(std::uint8_t* screen, int pixelBytes, int drawnWidth, int drawnHeight,
-                  int sourceWidth, int sourceHeight, int aspectByte, const Placement& placement,
-                  const std::uint8_t* background) {
+void placePicture(uint8_t* screen, int pixelBytes, int drawnWidth, int drawnHeight, int sourceWidth,
+                  int sourceHeight, int aspectByte, const Placement& placement,
+                  const uint8_t* background) {
     constexpr int screenWidth = readgif::screenWidth, screenHeight = readgif::screenHeight;
     int width = std::clamp(drawnWidth, 1, screenWidth);
     int height = std::clamp(drawnHeight, 1, screenHeight);
@@ -28,7 +26,7 @@ void placePicture(std::uint8_t* screen, int pixelBytes, int drawnWidth, int draw
     if (placedWidth == width && placedHeight == height && left == 0)
         return;
     size_t bytes = size_t(pixelBytes);
-    std::vector<std::uint8_t> picture(size_t(width) * size_t(height) * bytes);
+    std::vector<uint8_t> picture(size_t(width) * size_t(height) * bytes);
     for (int y = 0; y < height; ++y)
         std::memcpy(&picture[size_t(y) * width * bytes], &screen[size_t(y) * screenWidth * bytes],
                     size_t(width) * bytes);
@@ -36,13 +34,11 @@ void placePicture(std::uint8_t* screen, int pixelBytes, int drawnWidth, int draw
         std::memcpy(&screen[p * bytes], background, bytes);
     // Each pixel of the placed picture shows the picture's pixel under its centre.
     for (int y = 0; y < placedHeight; ++y) {
-        int fromY = int((2 * std::int64_t(y) + 1) * height / (2 * std::int64_t(placedHeight)));
+        int fromY = int((2 * int64_t(y) + 1) * height / (2 * int64_t(placedHeight)));
         for (int x = 0; x < placedWidth; ++x) {
-            int fromX = int((2 * std::int64_t(x) + 1) * width / (2 * std::int64_t(placedWidth)));
+            int fromX = int((2 * int64_t(x) + 1) * width / (2 * int64_t(placedWidth)));
             std::memcpy(&screen[(size_t(y) * screenWidth + size_t(left + x)) * bytes],
                         &picture[(size_t(fromY) * width + size_t(fromX)) * bytes], bytes);
         }
     }
 }
-
-} // namespace convert

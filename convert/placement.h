@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-namespace convert {
-
 struct Placement {
     // A picture smaller than the screen enlarged to fill it, each pixel repeated, to the size
     // the decoder brings a larger picture down to (its proportions as a 4:3 monitor shows the
@@ -21,8 +19,6 @@ struct Placement {
 // bytes) elsewhere, placed as `placement` asks. The picture was `width` x `height` before the
 // decoder drew it (brought down, or as it is), with `aspectByte` a GIF's pixel aspect ratio (0
 // for none).
-void placePicture(std::uint8_t* screen, int pixelBytes, int drawnWidth, int drawnHeight, int width,
+void placePicture(uint8_t* screen, int pixelBytes, int drawnWidth, int drawnHeight, int width,
                   int height, int aspectByte, const Placement& placement,
-                  const std::uint8_t* background);
-
-} // namespace convert
+                  const uint8_t* background);

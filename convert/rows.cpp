@@ -7,7 +7,6 @@
 #include <cctype>
 #include <memory>
 
-namespace convert {
 namespace {
 
 // Rows into the scaler: RGB rows straight in; rows of indices into the GIF scaler with their
@@ -59,7 +58,7 @@ class ScalerSink : public pictures::RowSink {
 
     // Every row is taken, so that the reader goes on to the end of the file and finds any
     // damage there.
-    bool row(int y, const std::uint8_t* pixels) override {
+    bool row(int y, const uint8_t* pixels) override {
         if (y < rows && indexed)
             drawing->drawRow(y, pixels);
         else if (y < rows)
@@ -89,7 +88,7 @@ class ScalerSink : public pictures::RowSink {
     }
 
     void place(const Placement& placement) {
-        std::array<std::uint8_t, 3> background{};
+        std::array<uint8_t, 3> background{};
         if (indexed)
             background = {table[0].Red, table[0].Green, table[0].Blue};
         placePicture(colourScreen.data(), 3, drawnWidth, drawnHeight, sourceWidth, sourceHeight, 0,
@@ -118,10 +117,8 @@ LoadReport loadRows(const std::string& path, Conversion& conversion, const Place
         return {false, asReason(pictures::faultText(fault))};
     sink->finish();
     sink->place(placement);
-    std::string reason;
-    if (!captureColourScreen(conversion.picture, sink->colourScreen, reason))
-        return {false, reason};
+    std::string why;
+    if (!captureColourScreen(conversion.picture, sink->colourScreen, why))
+        return {false, why};
     return {};
 }
-
-} // namespace convert

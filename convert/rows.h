@@ -6,12 +6,8 @@
 
 #include <string>
 
-namespace convert {
-
 // A PNG, JPEG, WebP, BMP or TIFF picture (or any other the readers take): placed at the top
 // left of a black screen, or brought down to fit as the decoder brings down a GIF.
 // The screen is placed as `placement` asks before it is captured.
 LoadReport loadRows(const std::string& path, Conversion& conversion,
                     const Placement& placement = {});
-
-} // namespace convert

@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-namespace convert {
 namespace {
 
 constexpr char endOfFile = 26;
@@ -50,5 +49,3 @@ std::string sauceDateToday() {
     std::strftime(text, sizeof text, "%Y%m%d", &local);
     return text;
 }
-
-} // namespace convert

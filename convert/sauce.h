@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-namespace convert {
-
 // The sizes of the record's text fields, in characters of code page 437.
 inline constexpr size_t sauceTitleSize = 35, sauceAuthorSize = 20, sauceGroupSize = 20;
 
@@ -24,5 +22,3 @@ std::string withSauce(const std::string& ansi, const SauceFields& fields);
 
 // Today's date as the record writes it.
 std::string sauceDateToday();
-
-} // namespace convert

@@ -62,8 +62,8 @@ void showMessageScreen(const char* message) {
 } // namespace
 
 void backToTextMode() {
-    setVideoMode(VideoMode::Mono640x200);
-    setVideoMode(VideoMode::Text80x25);
+    setVideoMode(VideoMode::mono640x200);
+    setVideoMode(VideoMode::text80x25);
 }
 
 void drawWaitBox(const char* activity) {
@@ -137,7 +137,7 @@ void showStopScreen(const std::string& failure) {
 
 Stage startUp() {
     createTables();
-    if (!setVideoMode(VideoMode::Colour320x200))
+    if (!setVideoMode(VideoMode::colour320x200))
         showNoVgaMessage();
     backToTextMode();
     showTitleScreen();

@@ -60,13 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file == nullptr)
         return 0;
     std::vector<uint8_t> header;
-    std::string reason;
-    bool read = convert::readGif87aHeader(file, header, reason);
+    std::string why;
+    bool read = readGif87aHeader(file, header, why);
     std::fclose(file);
     std::vector<uint8_t> expected;
     bool plain = plainForm(data, size, expected);
     require(read == plain);
     require(!read || header == expected);
-    require(read || !reason.empty());
+    require(read || !why.empty());
     return 0;
 }

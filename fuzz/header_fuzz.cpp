@@ -97,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected.table(13, globalEntries);
         image += size_t(3 * globalEntries);
     }
-    HeaderCheck verdict = HeaderCheck::Accepted;
+    HeaderCheck verdict = HeaderCheck::accepted;
     if (byteAt(image) != 44) {
-        verdict = HeaderCheck::NoImageSeparator;
+        verdict = HeaderCheck::noImageSeparator;
     } else if (!(signedWordAt(6) >= signedWordAt(image + 5) &&
                  signedWordAt(8) >= signedWordAt(image + 7))) {
-        verdict = HeaderCheck::ImageTooLarge;
+        verdict = HeaderCheck::imageTooLarge;
     } else if (byteAt(image + 9) & 0x80) {
         expected.table(image + 10, 2 << (byteAt(image + 9) & 7));
     }

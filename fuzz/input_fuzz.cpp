@@ -67,8 +67,8 @@ std::vector<TerminalEvent> decodeInPieces(std::string_view bytes, FuzzedDataProv
 // the cell's top left in the driver's units of 8 a character); any other report holds it to
 // the driver's limits.
 void checkMouse(const TerminalEvent& e, FuzzedDataProvider& layout) {
-    static const VideoMode modes[] = {VideoMode::Text80x25, VideoMode::Mono640x200,
-                                      VideoMode::Colour320x200};
+    static const VideoMode modes[] = {VideoMode::text80x25, VideoMode::mono640x200,
+                                      VideoMode::colour320x200};
     VideoMode mode = modes[layout.ConsumeIntegralInRange(0, 2)];
     CellBox box = placeDisplay(mode, layout.ConsumeIntegralInRange(1, 400),
                                layout.ConsumeIntegralInRange(1, 200));
@@ -78,7 +78,7 @@ void checkMouse(const TerminalEvent& e, FuzzedDataProvider& layout) {
     int c = e.column - 1 - box.left, r = e.row - 1 - box.top;
     if (c < 0 || c >= box.width || r < 0 || r >= box.height)
         return;
-    if (mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::text80x25) {
         require(mouse.x == 8 * c && mouse.y == 8 * r);
         return;
     }
@@ -105,13 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const TerminalEvent& e : whole) {
         switch (e.kind) {
-        case TerminalEvent::Kind::Key:
+        case TerminalEvent::Kind::key:
             require(e.key.present && (e.key.character == 0) != (e.key.scanCode == 0));
             break;
-        case TerminalEvent::Kind::Mouse:
+        case TerminalEvent::Kind::mouse:
             checkMouse(e, steer);
             break;
-        case TerminalEvent::Kind::Reply:
+        case TerminalEvent::Kind::reply:
             require(e.reply.size() >= 2 && e.reply[0] == 0x1B &&
                     bytes.find(e.reply) != std::string_view::npos);
             break;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 expected.push_back(c == 0x7F ? 8 : uint8_t(c));
         require(whole.size() == expected.size());
         for (size_t i = 0; i < whole.size(); ++i)
-            require(whole[i].kind == TerminalEvent::Kind::Key &&
+            require(whole[i].kind == TerminalEvent::Kind::key &&
                     whole[i].key.character == expected[i] && whole[i].key.scanCode == 0);
     }
     return 0;

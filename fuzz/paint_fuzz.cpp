@@ -113,8 +113,8 @@ void editFrame(CellScreen& s, FuzzedDataProvider& in) {
 void compose(CellScreen& s, FuzzedDataProvider& in) {
     static Machine m;
     Video& v = m.video;
-    static const VideoMode modes[] = {VideoMode::Text80x25, VideoMode::Mono640x200,
-                                      VideoMode::Colour320x200};
+    static const VideoMode modes[] = {VideoMode::text80x25, VideoMode::mono640x200,
+                                      VideoMode::colour320x200};
     v.mode = modes[in.ConsumeIntegralInRange(0, 2)];
     for (int i = in.ConsumeIntegralInRange(0, 40); i > 0; --i) {
         TextCell& cell = v.text[in.ConsumeIntegralInRange<size_t>(0, v.text.size() - 1)];
@@ -124,7 +124,7 @@ void compose(CellScreen& s, FuzzedDataProvider& in) {
         size_t at = in.ConsumeIntegralInRange<size_t>(0, v.frame.size() - 1);
         size_t length = in.ConsumeIntegralInRange<size_t>(1, 2000);
         uint8_t value = in.ConsumeIntegral<uint8_t>();
-        if (v.mode == VideoMode::Mono640x200)
+        if (v.mode == VideoMode::mono640x200)
             value &= 1;
         std::fill_n(v.frame.begin() + at, std::min(length, v.frame.size() - at), value);
     }

@@ -122,11 +122,11 @@ std::string quoteName(std::string_view name) {
     return out;
 }
 
-std::string fileMessage(std::string_view program, std::string_view name, std::string_view reason) {
+std::string fileMessage(std::string_view program, std::string_view name, std::string_view why) {
     std::string line(program);
     line += ": ";
     line += quoteName(name);
     line += ": ";
-    line += reason;
+    line += why;
     return line;
 }

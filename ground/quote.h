@@ -11,4 +11,4 @@
 std::string quoteName(std::string_view name);
 
 // "program: NAME: reason", the GNU form of a message about a file, the name quoted.
-std::string fileMessage(std::string_view program, std::string_view name, std::string_view reason);
+std::string fileMessage(std::string_view program, std::string_view name, std::string_view why);

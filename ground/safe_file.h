@@ -15,6 +15,13 @@
 #include <string>
 #include <string_view>
 
+// A file written, or why none was: what every writer of a whole file gives.
+struct Written {
+    bool ok = true;
+    std::string name; // the file written
+    std::string why;  // why nothing was written, in words
+};
+
 enum class FilePlacement {
     newName, // an existing entry of the name is left alone and the write fails
     replace, // an existing regular file or symbolic link of the name is replaced

@@ -131,12 +131,12 @@ bool noteAnswers(std::string_view bytes, TerminalAbilities& a) {
 
 PixelProtocol choosePixels(const TerminalAbilities& a) {
     if (a.cellWidth <= 0 || a.cellHeight <= 0)
-        return PixelProtocol::None;
+        return PixelProtocol::none;
     if (a.kitty)
-        return PixelProtocol::Kitty;
+        return PixelProtocol::kitty;
     if (a.sixel && (a.sixelRegisters == 0 || a.sixelRegisters >= 256))
-        return PixelProtocol::Sixel;
-    return PixelProtocol::None;
+        return PixelProtocol::sixel;
+    return PixelProtocol::none;
 }
 
 std::string sixelImage(const std::vector<uint32_t>& pixels, int width, int firstRow, int endRow) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-enum class PixelProtocol { None, Sixel, Kitty };
+enum class PixelProtocol { none, sixel, kitty };
 
 struct TerminalAbilities {
     bool kitty = false;                // it answered the graphics protocol's query with OK

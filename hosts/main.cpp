@@ -14,9 +14,11 @@
 #include "hosts/terminal/terminal.h"
 #include "hosts/window_module.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,7 +39,7 @@ struct Command {
     const char* summary; // one line of the program's help
 };
 constexpr Command commands[] = {
-    {"convert", convert::runConvert,
+    {"convert", runConvert,
      "turn pictures into ANSI pictures, as the interactive program saves them"},
     {"show", runShow, "show ANSI pictures, or any picture as convert makes it, in this terminal"},
     {"render", runRender, "draw an ANSI picture into a PNG, as a VGA text screen shows it"},
@@ -177,8 +179,18 @@ int runInteractive(int argc, char** argv) {
         host = value == "window" ? HostChoice::window : HostChoice::terminal;
     }
     std::vector<std::string> operands = reader.operands();
-    if (!operands.empty())
+    if (!operands.empty()) {
+        // A word that names no file is more likely a command mistyped than a picture.
+        struct stat st {};
+        if (::lstat(operands[0].c_str(), &st) != 0 && errno == ENOENT) {
+            std::string names;
+            for (const Command& command : commands)
+                names += std::string(command.name) + ", ";
+            return usageError("", "no command or file is called " + quoteName(operands[0]) +
+                                      "; the commands are " + names + "help");
+        }
         return pictureGiven(operands[0]);
+    }
     return startProgram(host);
 }
 

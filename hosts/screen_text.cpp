@@ -5,7 +5,7 @@
 #include <string_view>
 
 std::string textScreenLines(const Video& v) {
-    if (v.mode != VideoMode::Text80x25)
+    if (v.mode != VideoMode::text80x25)
         return {};
     std::string rows[textRows];
     int last = 0;

@@ -21,7 +21,7 @@ void showWaitBox() {
 
 Stage decodeAndCapture() {
     // The adapter check at start-up made sure that this mode is there.
-    setVideoMode(VideoMode::Colour320x200);
+    setVideoMode(VideoMode::colour320x200);
     // The picture shows in its own colours while the decoder draws it.
     applyGifPalette();
     runCommand(decoderProgram, pictureSpec);

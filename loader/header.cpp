@@ -89,20 +89,20 @@ HeaderCheck checkPictureHeader(PictureReads& reads, PictureColours& colours) {
         readColourTable(reads, colours);
 
     if (readNextByte(reads) != imageSeparator)
-        return HeaderCheck::NoImageSeparator;
+        return HeaderCheck::noImageSeparator;
     readNextWord(reads); // image left and top: not used
     readNextWord(reads);
     int16_t imageWidth = readNextWord(reads);
     int16_t imageHeight = readNextWord(reads);
     if (!(screenWidth >= imageWidth && screenHeight >= imageHeight))
-        return HeaderCheck::ImageTooLarge;
+        return HeaderCheck::imageTooLarge;
 
     uint8_t imageFlags = readNextByte(reads);
     if (imageFlags & tablePresent) {
         colours.lastIndex = lastIndexFor(imageFlags);
         readColourTable(reads, colours);
     }
-    return HeaderCheck::Accepted;
+    return HeaderCheck::accepted;
 }
 
 HeaderCheck checkPictureHeader(PictureReads& reads) {
@@ -118,7 +118,7 @@ HeaderCheck checkPictureHeader(PictureReads& reads) {
 Stage readPictureHeader() {
     openBinaryFile(pictureSpec, pictureChannel);
     PictureFileReads reads;
-    if (checkPictureHeader(reads) != HeaderCheck::Accepted) {
+    if (checkPictureHeader(reads) != HeaderCheck::accepted) {
         pictureRefused(pictureChannel);
         showPictureError();
     }

@@ -37,9 +37,9 @@ struct PictureColours {
 };
 
 enum class HeaderCheck : int16_t {
-    Accepted,
-    NoImageSeparator, // the byte after the screen descriptor and global table is not 44 (',')
-    ImageTooLarge,    // the first image is wider or taller than the logical screen
+    accepted,
+    noImageSeparator, // the byte after the screen descriptor and global table is not 44 (',')
+    imageTooLarge,    // the first image is wider or taller than the logical screen
 };
 
 // Reads the header in file order and sets colours.lastIndex from the table size field that

@@ -46,21 +46,21 @@ struct Surface {
     }
 };
 
-std::int32_t littleEndian(const std::uint8_t* bytes, int count) {
-    std::uint32_t value = 0;
+int32_t littleEndian(const uint8_t* bytes, int count) {
+    uint32_t value = 0;
     for (int i = count - 1; i >= 0; --i) {
         value = value << 8 | bytes[i];
     }
-    return static_cast<std::int32_t>(value);
+    return static_cast<int32_t>(value);
 }
 
 // What the headers say, checked before SDL allocates: the size (a negative height means rows
 // stored top down), and for run-length data, which SDL reads to wherever the file ends, that
 // the file holds all the data the header counts.
 Fault checkHeader(Input& input) {
-    std::uint8_t head[38] = {};
-    std::size_t got = input.read(head, sizeof head);
-    std::int64_t size = inputSize(input);
+    uint8_t head[38] = {};
+    size_t got = input.read(head, sizeof head);
+    int64_t size = inputSize(input);
     input.position = 0;
     if (size < 0 || input.failed) {
         return Fault::cannotOpen;
@@ -69,8 +69,8 @@ Fault checkHeader(Input& input) {
         return Fault::damaged;
     }
     bool core = littleEndian(head + 14, 4) == 12;
-    std::int64_t width = core ? littleEndian(head + 18, 2) : littleEndian(head + 18, 4);
-    std::int64_t height = core ? littleEndian(head + 20, 2) : littleEndian(head + 22, 4);
+    int64_t width = core ? littleEndian(head + 18, 2) : littleEndian(head + 18, 4);
+    int64_t height = core ? littleEndian(head + 20, 2) : littleEndian(head + 22, 4);
     if (height < 0) {
         height = -height;
     }
@@ -83,16 +83,16 @@ Fault checkHeader(Input& input) {
     // SDL holds the picture whole: indices of up to 8 bits as a byte a pixel, anything else
     // as the file stores it and then again as RGBA. Only run-length data claims more pixels
     // than its bytes hold.
-    std::size_t bitsAt = core ? 24 : 28;
-    std::int64_t bits = got >= bitsAt + 2 ? littleEndian(head + bitsAt, 2) : 32;
-    std::int64_t held = bits <= 8 ? width * height : width * height * ((bits + 7) / 8 + 4);
+    size_t bitsAt = core ? 24 : 28;
+    int64_t bits = got >= bitsAt + 2 ? littleEndian(head + bitsAt, 2) : 32;
+    int64_t held = bits <= 8 ? width * height : width * height * ((bits + 7) / 8 + 4);
     if (Fault fault = checkMemory(held, input); fault != Fault::none) {
         return fault;
     }
-    std::int64_t dataOffset = std::uint32_t(littleEndian(head + 10, 4));
+    int64_t dataOffset = uint32_t(littleEndian(head + 10, 4));
     bool whole = !core && got == sizeof head;
-    std::uint32_t compression = whole ? std::uint32_t(littleEndian(head + 30, 4)) : 0;
-    std::int64_t dataSize = whole ? std::uint32_t(littleEndian(head + 34, 4)) : 0;
+    uint32_t compression = whole ? uint32_t(littleEndian(head + 30, 4)) : 0;
+    int64_t dataSize = whole ? uint32_t(littleEndian(head + 34, 4)) : 0;
     bool runLength = compression == 1 || compression == 2;
     if (dataOffset >= size || (runLength && dataOffset + dataSize > size)) {
         return Fault::damaged;
@@ -114,9 +114,9 @@ Fault handIndices(const SDL_Surface* surface, Delivery& sink) {
     if (picture.colourCount == 0) {
         return Fault::damaged;
     }
-    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y) {
-        const std::uint8_t* row = pixels + std::size_t(surface->pitch) * std::size_t(y);
+        const uint8_t* row = pixels + size_t(surface->pitch) * size_t(y);
         for (int x = 0; x < surface->w; ++x) {
             if (row[x] >= picture.colourCount) {
                 return Fault::damaged;
@@ -136,7 +136,7 @@ Fault handColours(SDL_Surface* loaded, Delivery& sink) {
     Surface rgba;
     rgba.surface = sdl().convertSurface(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     Buffer row;
-    if (rgba.surface == nullptr || !row.allocate(std::size_t(loaded->w) * 3)) {
+    if (rgba.surface == nullptr || !row.allocate(size_t(loaded->w) * 3)) {
         return Fault::noMemory;
     }
     PictureInfo picture;
@@ -146,9 +146,9 @@ Fault handColours(SDL_Surface* loaded, Delivery& sink) {
     if (!sink.begin(picture)) {
         return Fault::none;
     }
-    const auto* pixels = static_cast<const std::uint8_t*>(rgba.surface->pixels);
+    const auto* pixels = static_cast<const uint8_t*>(rgba.surface->pixels);
     for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* p = pixels + std::size_t(rgba.surface->pitch) * std::size_t(y);
+        const uint8_t* p = pixels + size_t(rgba.surface->pitch) * size_t(y);
         for (int x = 0; x < picture.width; ++x, p += 4) {
             row.data()[3 * x] = ontoBlack(p[0], p[3]);
             row.data()[3 * x + 1] = ontoBlack(p[1], p[3]);

@@ -83,7 +83,7 @@ struct Placement {
 
 // An image row into a screen row; an index past the table (which the file's code size allows)
 // becomes 0.
-void place(const GifPixelType* line, const Placement& at, int colourCount, std::uint8_t* row) {
+void place(const GifPixelType* line, const Placement& at, int colourCount, uint8_t* row) {
     for (int x = 0; x < at.shownColumns; ++x) {
         row[at.left + x] = line[x] < colourCount ? line[x] : 0;
     }
@@ -93,7 +93,7 @@ Fault streamRows(GifFileType* gif, const PictureInfo& picture, const Placement& 
                  Delivery& sink) {
     Buffer line;
     Buffer row;
-    if (!line.allocate(std::size_t(at.width)) || !row.allocate(std::size_t(picture.width))) {
+    if (!line.allocate(size_t(at.width)) || !row.allocate(size_t(picture.width))) {
         return Fault::noMemory;
     }
     for (int y = 0; y < picture.height; ++y) {
@@ -114,14 +114,13 @@ Fault streamRows(GifFileType* gif, const PictureInfo& picture, const Placement& 
 
 Fault interlacedRows(GifFileType* gif, const PictureInfo& picture, const Placement& at,
                      Delivery& sink) {
-    std::size_t width = std::size_t(picture.width);
+    size_t width = size_t(picture.width);
     Buffer line;
     Buffer screen;
-    if (!line.allocate(std::size_t(at.width)) ||
-        !screen.allocate(width * std::size_t(picture.height))) {
+    if (!line.allocate(size_t(at.width)) || !screen.allocate(width * size_t(picture.height))) {
         return Fault::noMemory;
     }
-    std::fill_n(screen.data(), width * std::size_t(picture.height), 0);
+    std::fill_n(screen.data(), width * size_t(picture.height), 0);
     for (int pass = 0; pass < 4; ++pass) {
         for (int y = readgif::passStart[pass]; y < at.height; y += readgif::passStep[pass]) {
             if (DGifGetLine(gif, line.data(), at.width) == GIF_ERROR) {
@@ -129,12 +128,12 @@ Fault interlacedRows(GifFileType* gif, const PictureInfo& picture, const Placeme
             }
             if (y < at.shownRows) {
                 place(line.data(), at, picture.colourCount,
-                      screen.data() + width * std::size_t(at.top + y));
+                      screen.data() + width * size_t(at.top + y));
             }
         }
     }
     for (int y = 0; y < picture.height; ++y) {
-        if (!sink.row(y, screen.data() + width * std::size_t(y))) {
+        if (!sink.row(y, screen.data() + width * size_t(y))) {
             return Fault::none;
         }
     }

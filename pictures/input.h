@@ -14,26 +14,26 @@ namespace pictures {
 // An open file, or a block of memory when file is null. Readers pull bytes from it in order.
 struct Input {
     std::FILE* file = nullptr;
-    const std::uint8_t* data = nullptr; // the whole block, for readers that take memory whole
-    std::size_t size = 0;
-    std::size_t position = 0; // within the block
-    bool failed = false;      // the file could not be read (not its end)
+    const uint8_t* data = nullptr; // the whole block, for readers that take memory whole
+    size_t size = 0;
+    size_t position = 0; // within the block
+    bool failed = false; // the file could not be read (not its end)
 
     // Reads up to count bytes; fewer at the end of the data.
-    std::size_t read(void* into, std::size_t count);
+    size_t read(void* into, size_t count);
 };
 
 // A block of bytes that reports a failed allocation instead of throwing.
 class Buffer {
   public:
-    bool allocate(std::size_t count) {
-        bytes.reset(new (std::nothrow) std::uint8_t[count > 0 ? count : 1]);
+    bool allocate(size_t count) {
+        bytes.reset(new (std::nothrow) uint8_t[count > 0 ? count : 1]);
         return bytes != nullptr;
     }
-    std::uint8_t* data() const { return bytes.get(); }
+    uint8_t* data() const { return bytes.get(); }
 
   private:
-    std::unique_ptr<std::uint8_t[]> bytes;
+    std::unique_ptr<uint8_t[]> bytes;
 };
 
 // A sink as a reader calls it, remembering whether it asked to stop.
@@ -45,7 +45,7 @@ struct Delivery {
         stopped = stopped || !sink.begin(info);
         return !stopped;
     }
-    bool row(int y, const std::uint8_t* pixels) {
+    bool row(int y, const uint8_t* pixels) {
         stopped = stopped || !sink.row(y, pixels);
         return !stopped;
     }
@@ -53,20 +53,20 @@ struct Delivery {
 
 // The size of the whole data in bytes, a file left at its first byte; -1 when the file cannot
 // be measured.
-std::int64_t inputSize(Input& input);
+int64_t inputSize(Input& input);
 
 // Fault::tooLarge for a picture beyond maxSide or the given pixel limit, else Fault::none.
-Fault checkSize(std::int64_t width, std::int64_t height, std::int64_t pixelLimit);
+Fault checkSize(int64_t width, int64_t height, int64_t pixelLimit);
 
 // The memory a reading of the input may take (memoryBudget of its size; the floor for an
 // input that cannot be measured), and Fault::tooLarge when holding `bytes` at once is beyond
 // it, else Fault::none.
-std::int64_t readingBudget(const Input& input);
-Fault checkMemory(std::int64_t bytes, const Input& input);
+int64_t readingBudget(const Input& input);
+Fault checkMemory(int64_t bytes, const Input& input);
 
 // colour * alpha / 255, rounded: a pixel composited onto black.
-inline std::uint8_t ontoBlack(int colour, int alpha) {
-    return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
+inline uint8_t ontoBlack(int colour, int alpha) {
+    return static_cast<uint8_t>((colour * alpha + 127) / 255);
 }
 
 // The readers, each taking input positioned at the file's first byte.

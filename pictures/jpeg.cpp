@@ -107,7 +107,7 @@ int eighthsFor(j_decompress_ptr info, Size wanted) {
 }
 
 // Inverted CMYK, as Adobe's programs write it (nearly every CMYK JPEG): red is C x K / 255.
-void cmykToRgb(const JSAMPLE* from, std::uint8_t* to, int width) {
+void cmykToRgb(const JSAMPLE* from, uint8_t* to, int width) {
     for (int x = 0; x < width; ++x, from += 4, to += 3) {
         to[0] = ontoBlack(from[0], from[3]);
         to[1] = ontoBlack(from[1], from[3]);
@@ -172,7 +172,7 @@ Fault decode(Reading& reading, Input& input, Delivery& sink) {
         if (reading.trap.cut) {
             return Fault::damaged;
         }
-        const std::uint8_t* row = decoded[0];
+        const uint8_t* row = decoded[0];
         if (cmyk) {
             cmykToRgb(decoded[0], converted[0], picture.width);
             row = converted[0];

@@ -7,13 +7,13 @@
 
 namespace pictures {
 
-std::size_t Input::read(void* into, std::size_t count) {
+size_t Input::read(void* into, size_t count) {
     if (file != nullptr) {
-        std::size_t got = std::fread(into, 1, count, file);
+        size_t got = std::fread(into, 1, count, file);
         failed = failed || std::ferror(file) != 0;
         return got;
     }
-    std::size_t got = count < size - position ? count : size - position;
+    size_t got = count < size - position ? count : size - position;
     if (got > 0) {
         std::memcpy(into, data + position, got);
     }
@@ -21,9 +21,9 @@ std::size_t Input::read(void* into, std::size_t count) {
     return got;
 }
 
-std::int64_t inputSize(Input& input) {
+int64_t inputSize(Input& input) {
     if (input.file == nullptr) {
-        return std::int64_t(input.size);
+        return int64_t(input.size);
     }
     if (std::fseek(input.file, 0, SEEK_END) != 0) {
         return -1;
@@ -32,41 +32,40 @@ std::int64_t inputSize(Input& input) {
     return std::fseek(input.file, 0, SEEK_SET) == 0 ? size : -1;
 }
 
-Fault checkSize(std::int64_t width, std::int64_t height, std::int64_t pixelLimit) {
+Fault checkSize(int64_t width, int64_t height, int64_t pixelLimit) {
     if (width > maxSide || height > maxSide || width * height > pixelLimit) {
         return Fault::tooLarge;
     }
     return Fault::none;
 }
 
-std::int64_t readingBudget(const Input& input) {
+int64_t readingBudget(const Input& input) {
     // Measured without moving the file's position, as a reader may ask part way through.
-    std::int64_t size = std::int64_t(input.size);
+    int64_t size = int64_t(input.size);
     struct stat status {};
     if (input.file != nullptr)
-        size = fstat(fileno(input.file), &status) == 0 ? std::int64_t(status.st_size) : 0;
+        size = fstat(fileno(input.file), &status) == 0 ? int64_t(status.st_size) : 0;
     return memoryBudget(size);
 }
 
-Fault checkMemory(std::int64_t bytes, const Input& input) {
+Fault checkMemory(int64_t bytes, const Input& input) {
     return bytes > readingBudget(input) ? Fault::tooLarge : Fault::none;
 }
 
 namespace {
 
-bool startsWith(const std::uint8_t* bytes, std::size_t count, const char* magic,
-                std::size_t magicSize, std::size_t at = 0) {
+bool startsWith(const uint8_t* bytes, size_t count, const char* magic, size_t magicSize,
+                size_t at = 0) {
     return count >= at + magicSize && std::memcmp(bytes + at, magic, magicSize) == 0;
 }
 
 // "BM" alone starts too many files; a BMP also has a DIB header of a size one of its versions
 // uses.
-bool isBmp(const std::uint8_t* bytes, std::size_t count) {
+bool isBmp(const uint8_t* bytes, size_t count) {
     if (!startsWith(bytes, count, "BM", 2) || count < 18) {
         return false;
     }
-    std::uint32_t headerSize =
-        bytes[14] | bytes[15] << 8 | bytes[16] << 16 | std::uint32_t(bytes[17]) << 24;
+    uint32_t headerSize = bytes[14] | bytes[15] << 8 | bytes[16] << 16 | uint32_t(bytes[17]) << 24;
     switch (headerSize) {
     case 12:  // OS/2 1.x and Windows 2
     case 40:  // Windows 3
@@ -82,8 +81,8 @@ bool isBmp(const std::uint8_t* bytes, std::size_t count) {
 }
 
 Fault readInput(Input& input, RowSink& sink) {
-    std::uint8_t head[32] = {};
-    std::size_t count = input.read(head, sizeof head);
+    uint8_t head[32] = {};
+    size_t count = input.read(head, sizeof head);
     if (input.failed) {
         return Fault::cannotOpen;
     }
@@ -115,7 +114,7 @@ Fault readInput(Input& input, RowSink& sink) {
 
 } // namespace
 
-Format formatOf(const std::uint8_t* bytes, std::size_t count) {
+Format formatOf(const uint8_t* bytes, size_t count) {
     if (startsWith(bytes, count, "GIF", 3)) {
         return Format::gif;
     }
@@ -177,7 +176,7 @@ const char* faultText(Fault fault) {
     return "Damaged or cut picture file";
 }
 
-constexpr std::size_t readBlock = std::size_t{64} << 10;
+constexpr size_t readBlock = size_t{64} << 10;
 
 Fault readPicture(const char* path, RowSink& sink) {
     Input input;
@@ -203,7 +202,7 @@ Fault readPicture(const char* path, RowSink& sink) {
     return fault;
 }
 
-Fault readPictureMemory(const std::uint8_t* data, std::size_t size, RowSink& sink) {
+Fault readPictureMemory(const uint8_t* data, size_t size, RowSink& sink) {
     Input input;
     input.data = data;
     input.size = size;

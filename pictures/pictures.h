@@ -30,16 +30,16 @@
 namespace pictures {
 
 // A file's format, from its first bytes (never from its name).
-enum class Format : std::uint8_t { unknown, gif, png, jpeg, webp, bmp, tiff };
+enum class Format : uint8_t { unknown, gif, png, jpeg, webp, bmp, tiff };
 
 // The format of a file that begins with these bytes; 18 bytes are enough to tell every one.
-Format formatOf(const std::uint8_t* bytes, std::size_t count);
+Format formatOf(const uint8_t* bytes, size_t count);
 
 // Its name for messages: "GIF", "PNG", "JPEG", "WebP", "BMP", "TIFF"; "" for unknown.
 const char* formatName(Format format);
 
 // What stopped a reading.
-enum class Fault : std::uint8_t {
+enum class Fault : uint8_t {
     none,
     cannotOpen,  // the file cannot be opened or read, or is no ordinary file
     notPicture,  // the file is no picture of a format read here
@@ -60,13 +60,13 @@ const char* faultText(Fault fault);
 // wholePixelLimit pixels.
 constexpr int maxSide = 65535;
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 28; // 16384 x 16384
-constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 25;    // 32 MiB pixels
+constexpr int64_t streamedPixelLimit = int64_t{1} << 28; // 16384 x 16384
+constexpr int64_t wholePixelLimit = int64_t{1} << 25;    // 32 MiB pixels
 #else
 // The fuzzing build looks for faults in how a file is read, which small pictures show as well
 // as large ones: its limits are smaller, so that no input costs more than a few milliseconds.
-constexpr std::int64_t streamedPixelLimit = std::int64_t{1} << 20;
-constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 18;
+constexpr int64_t streamedPixelLimit = int64_t{1} << 20;
+constexpr int64_t wholePixelLimit = int64_t{1} << 18;
 #endif
 // What a reading may hold at once (a picture held whole, a TIFF's strips, a JPEG's
 // coefficients, the libraries' own buffers) follows the file's size: memoryFloor for any file,
@@ -75,24 +75,24 @@ constexpr std::int64_t wholePixelLimit = std::int64_t{1} << 18;
 // and is refused as too large. The floor leaves a process reading a file of under 1 MB within
 // 64 MB, with the 8 MB the program and the conversion hold beside the reading.
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr std::int64_t memoryFloor = std::int64_t{56} << 20;
+constexpr int64_t memoryFloor = int64_t{56} << 20;
 #else
-constexpr std::int64_t memoryFloor = std::int64_t{4} << 20;
+constexpr int64_t memoryFloor = int64_t{4} << 20;
 #endif
-constexpr std::int64_t memoryPerFileByte = 56;
-constexpr std::int64_t memoryCeiling = std::int64_t{256} << 20;
+constexpr int64_t memoryPerFileByte = 56;
+constexpr int64_t memoryCeiling = int64_t{256} << 20;
 
 // The memory a file of fileSize bytes may take to read.
-constexpr std::int64_t memoryBudget(std::int64_t fileSize) {
-    std::int64_t scaled =
+constexpr int64_t memoryBudget(int64_t fileSize) {
+    int64_t scaled =
         fileSize > memoryCeiling / memoryPerFileByte ? memoryCeiling : fileSize * memoryPerFileByte;
     return scaled < memoryFloor ? memoryFloor : scaled;
 }
 
 struct Colour {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
 };
 
 struct Size {
@@ -134,7 +134,7 @@ class RowSink {
     // Once, before the first row.
     virtual bool begin(const PictureInfo& info) = 0;
     // Row y (0 = top): info.width pixels, valid during the call only.
-    virtual bool row(int y, const std::uint8_t* pixels) = 0;
+    virtual bool row(int y, const uint8_t* pixels) = 0;
 };
 
 // Reads the picture in the file at path, of any format above. Rows come as soon as they are
@@ -145,6 +145,6 @@ class RowSink {
 Fault readPicture(const char* path, RowSink& sink);
 
 // The same for a file held in memory (the fuzzers' way in).
-Fault readPictureMemory(const std::uint8_t* data, std::size_t size, RowSink& sink);
+Fault readPictureMemory(const uint8_t* data, size_t size, RowSink& sink);
 
 } // namespace pictures

@@ -10,10 +10,10 @@ namespace {
 
 // Ancillary chunks (text, profiles) are held only up to these sizes: no colour profile or
 // text a picture carries comes near them, and together they stay well within memoryFloor.
-constexpr std::size_t chunkLimit = std::size_t{4} << 20;
-constexpr std::size_t chunkCacheLimit = std::size_t{8} << 20;
+constexpr size_t chunkLimit = size_t{4} << 20;
+constexpr size_t chunkCacheLimit = size_t{8} << 20;
 
-constexpr std::uint8_t paletteType = 3;
+constexpr uint8_t paletteType = 3;
 
 // The fuzzing build reads past wrong checksums, so that mutated files reach the chunks
 // behind them instead of all stopping at the first checksum a mutation broke.
@@ -28,7 +28,7 @@ struct Context {
     ~Context() { spng_ctx_free(ctx); }
 };
 
-int readInput(spng_ctx*, void* user, void* into, std::size_t length) {
+int readInput(spng_ctx*, void* user, void* into, size_t length) {
     auto& input = *static_cast<Input*>(user);
     if (input.read(into, length) == length) {
         return 0;
@@ -84,7 +84,7 @@ void loadPalette(spng_ctx* ctx, PictureInfo& info) {
     info.colourCount = static_cast<int>(plte.n_entries > 256 ? 256 : plte.n_entries);
     for (int i = 0; i < info.colourCount; ++i) {
         const spng_plte_entry& entry = plte.entries[i];
-        int alpha = hasTrns && std::uint32_t(i) < trns.n_type3_entries ? trns.type3_alpha[i] : 255;
+        int alpha = hasTrns && uint32_t(i) < trns.n_type3_entries ? trns.type3_alpha[i] : 255;
         info.colours[i] = {ontoBlack(entry.red, alpha), ontoBlack(entry.green, alpha),
                            ontoBlack(entry.blue, alpha)};
     }
@@ -92,8 +92,8 @@ void loadPalette(spng_ctx* ctx, PictureInfo& info) {
 
 // One decoded row in spng's layout as the row handed on: RGB rows as they are, the others
 // converted into `to`; null for an index past the table.
-const std::uint8_t* convertRow(const Layout& layout, const PictureInfo& info, int bitDepth,
-                               const std::uint8_t* from, std::uint8_t* to) {
+const uint8_t* convertRow(const Layout& layout, const PictureInfo& info, int bitDepth,
+                          const uint8_t* from, uint8_t* to) {
     if (layout.indexed) {
         int perByte = 8 / bitDepth;
         int mask = (1 << bitDepth) - 1;
@@ -103,14 +103,14 @@ const std::uint8_t* convertRow(const Layout& layout, const PictureInfo& info, in
             if (index >= info.colourCount) {
                 return nullptr;
             }
-            to[x] = static_cast<std::uint8_t>(index);
+            to[x] = static_cast<uint8_t>(index);
         }
         return to;
     }
     if (!layout.withAlpha) {
         return from;
     }
-    std::uint8_t* into = to;
+    uint8_t* into = to;
     for (int x = 0; x < info.width; ++x, from += 4, into += 3) {
         into[0] = ontoBlack(from[0], from[3]);
         into[1] = ontoBlack(from[1], from[3]);
@@ -121,10 +121,10 @@ const std::uint8_t* convertRow(const Layout& layout, const PictureInfo& info, in
 
 // Non-interlaced rows, decoded and handed on one at a time.
 Fault streamRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, int bitDepth,
-                 std::size_t rowBytes, Delivery& sink, const Input& input) {
+                 size_t rowBytes, Delivery& sink, const Input& input) {
     Buffer raw;
     Buffer row;
-    if (!raw.allocate(rowBytes) || !row.allocate(std::size_t(info.width) * 3)) {
+    if (!raw.allocate(rowBytes) || !row.allocate(size_t(info.width) * 3)) {
         return Fault::noMemory;
     }
     for (int y = 0; y < info.height; ++y) {
@@ -132,7 +132,7 @@ Fault streamRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, i
         if (error != SPNG_OK && !(error == SPNG_EOI && y == info.height - 1)) {
             return faultOf(error, input);
         }
-        const std::uint8_t* pixels = convertRow(layout, info, bitDepth, raw.data(), row.data());
+        const uint8_t* pixels = convertRow(layout, info, bitDepth, raw.data(), row.data());
         if (pixels == nullptr) {
             return Fault::damaged;
         }
@@ -144,15 +144,15 @@ Fault streamRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, i
 }
 
 // Hands on the rows of a whole decoded image, rowBytes apart.
-Fault handOn(const Layout& layout, const PictureInfo& info, int bitDepth, const std::uint8_t* image,
-             std::size_t rowBytes, Delivery& sink) {
+Fault handOn(const Layout& layout, const PictureInfo& info, int bitDepth, const uint8_t* image,
+             size_t rowBytes, Delivery& sink) {
     Buffer row;
-    if (!row.allocate(std::size_t(info.width) * 3)) {
+    if (!row.allocate(size_t(info.width) * 3)) {
         return Fault::noMemory;
     }
     for (int y = 0; y < info.height; ++y) {
-        const std::uint8_t* pixels =
-            convertRow(layout, info, bitDepth, image + rowBytes * std::size_t(y), row.data());
+        const uint8_t* pixels =
+            convertRow(layout, info, bitDepth, image + rowBytes * size_t(y), row.data());
         if (pixels == nullptr) {
             return Fault::damaged;
         }
@@ -165,7 +165,7 @@ Fault handOn(const Layout& layout, const PictureInfo& info, int bitDepth, const 
 
 // Interlaced colours: the whole image first, since its last pass completes the first row.
 Fault wholeRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, int bitDepth,
-                std::size_t imageBytes, Delivery& sink, const Input& input) {
+                size_t imageBytes, Delivery& sink, const Input& input) {
     Buffer image;
     if (!image.allocate(imageBytes)) {
         return Fault::noMemory;
@@ -173,23 +173,22 @@ Fault wholeRows(spng_ctx* ctx, const Layout& layout, const PictureInfo& info, in
     if (int error = spng_decode_image(ctx, image.data(), imageBytes, layout.format, layout.flags)) {
         return faultOf(error, input);
     }
-    return handOn(layout, info, bitDepth, image.data(), imageBytes / std::size_t(info.height),
-                  sink);
+    return handOn(layout, info, bitDepth, image.data(), imageBytes / size_t(info.height), sink);
 }
 
 // Interlaced indices: libspng hands out each pass's scanlines still packed, placed here by
 // the Adam7 pattern into a whole image of one index a byte.
-Fault wholeIndices(spng_ctx* ctx, const PictureInfo& info, int bitDepth, std::size_t rowBytes,
+Fault wholeIndices(spng_ctx* ctx, const PictureInfo& info, int bitDepth, size_t rowBytes,
                    Delivery& sink, const Input& input) {
     static constexpr int columnStart[7] = {0, 4, 0, 2, 0, 1, 0};
     static constexpr int columnStep[7] = {8, 8, 4, 4, 2, 2, 1};
-    std::size_t width = std::size_t(info.width);
+    size_t width = size_t(info.width);
     Buffer image;
     Buffer scanline;
-    if (!image.allocate(width * std::size_t(info.height)) || !scanline.allocate(rowBytes)) {
+    if (!image.allocate(width * size_t(info.height)) || !scanline.allocate(rowBytes)) {
         return Fault::noMemory;
     }
-    std::fill_n(image.data(), width * std::size_t(info.height), 0);
+    std::fill_n(image.data(), width * size_t(info.height), 0);
     if (int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE)) {
         return faultOf(error, input);
     }
@@ -205,10 +204,10 @@ Fault wholeIndices(spng_ctx* ctx, const PictureInfo& info, int bitDepth, std::si
             return faultOf(error, input);
         }
         int pass = std::clamp(where.pass, 0, 6);
-        std::uint8_t* row = image.data() + width * where.row_num;
+        uint8_t* row = image.data() + width * where.row_num;
         for (int i = 0, x = columnStart[pass]; x < info.width; ++i, x += columnStep[pass]) {
             int shift = 8 - bitDepth * (i % perByte + 1);
-            row[x] = static_cast<std::uint8_t>(scanline.data()[i / perByte] >> shift & mask);
+            row[x] = static_cast<uint8_t>(scanline.data()[i / perByte] >> shift & mask);
         }
         if (error == SPNG_EOI) {
             break;
@@ -257,15 +256,15 @@ Fault readPng(Input& input, RowSink& rowSink) {
             return Fault::damaged;
         }
     }
-    std::size_t imageBytes = 0;
+    size_t imageBytes = 0;
     if (int error = spng_decoded_image_size(ctx, layout.format, &imageBytes)) {
         return faultOf(error, input);
     }
-    std::size_t rowBytes = imageBytes / ihdr.height;
+    size_t rowBytes = imageBytes / ihdr.height;
     // An interlaced picture is held whole: as decoded, or as one index a pixel.
     if (interlaced) {
-        std::int64_t held = layout.indexed ? std::int64_t(info.width) * info.height + rowBytes
-                                           : std::int64_t(imageBytes);
+        int64_t held =
+            layout.indexed ? int64_t(info.width) * info.height + rowBytes : int64_t(imageBytes);
         if (Fault fault = checkMemory(held, input); fault != Fault::none) {
             return fault;
         }

@@ -72,16 +72,16 @@ const TiffLoader& lib() {
 
 // A band holds at least this many rows, so that a file of one-row strips is not read a row a
 // call.
-constexpr std::uint32_t bandRows = 64;
+constexpr uint32_t bandRows = 64;
 
 struct Source {
     Input& input;
-    std::int64_t size = 0;
+    int64_t size = 0;
 };
 
 tmsize_t readBytes(thandle_t handle, void* into, tmsize_t count) {
     auto* source = static_cast<Source*>(handle);
-    return count <= 0 ? 0 : tmsize_t(source->input.read(into, std::size_t(count)));
+    return count <= 0 ? 0 : tmsize_t(source->input.read(into, size_t(count)));
 }
 
 tmsize_t writeNothing(thandle_t, void*, tmsize_t) {
@@ -91,18 +91,18 @@ tmsize_t writeNothing(thandle_t, void*, tmsize_t) {
 toff_t seekTo(thandle_t handle, toff_t offset, int whence) {
     auto* source = static_cast<Source*>(handle);
     Input& input = source->input;
-    std::int64_t base = whence == SEEK_SET      ? 0
-                        : whence == SEEK_END    ? source->size
-                        : input.file != nullptr ? std::ftell(input.file)
-                                                : std::int64_t(input.position);
-    std::int64_t target = base + std::int64_t(offset);
+    int64_t base = whence == SEEK_SET      ? 0
+                   : whence == SEEK_END    ? source->size
+                   : input.file != nullptr ? std::ftell(input.file)
+                                           : int64_t(input.position);
+    int64_t target = base + int64_t(offset);
     if (target < 0 || target > source->size) {
         return toff_t(-1);
     }
     if (input.file != nullptr) {
         return std::fseek(input.file, long(target), SEEK_SET) == 0 ? toff_t(target) : toff_t(-1);
     }
-    input.position = std::size_t(target);
+    input.position = size_t(target);
     return toff_t(target);
 }
 
@@ -171,7 +171,7 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     if (file.tiff == nullptr) {
         return input.failed ? Fault::cannotOpen : Fault::damaged;
     }
-    std::uint32_t width = 0, height = 0;
+    uint32_t width = 0, height = 0;
     if (lib().getField(file.tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
         lib().getField(file.tiff, TIFFTAG_IMAGELENGTH, &height) != 1 || width == 0 || height == 0) {
         return Fault::damaged;
@@ -186,26 +186,26 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     // A band is whole strips (or rows of tiles), the unit libtiff decodes; a file whose rows do
     // not run top down is read in one band, as libtiff flips it whole.
     bool tiled = lib().isTiled(file.tiff) != 0;
-    std::uint32_t unitRows = 0;
-    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint32_t unitRows = 0;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
     if (tiled ? lib().getField(file.tiff, TIFFTAG_TILELENGTH, &unitRows) != 1
               : lib().getFieldDefaulted(file.tiff, TIFFTAG_ROWSPERSTRIP, &unitRows) != 1) {
         return Fault::damaged;
     }
     lib().getFieldDefaulted(file.tiff, TIFFTAG_ORIENTATION, &orientation);
-    unitRows = std::clamp<std::uint32_t>(unitRows, 1, height);
-    std::uint32_t band = (std::max(bandRows, unitRows) + unitRows - 1) / unitRows * unitRows;
+    unitRows = std::clamp<uint32_t>(unitRows, 1, height);
+    uint32_t band = (std::max(bandRows, unitRows) + unitRows - 1) / unitRows * unitRows;
     if (orientation != ORIENTATION_TOPLEFT || band > height) {
         band = height;
     }
-    std::uint64_t unitBytes = tiled ? lib().tileSize(file.tiff) : lib().stripSize(file.tiff);
-    std::int64_t held = std::int64_t(width) * band * 4 + std::int64_t(unitBytes) + width * 3;
+    uint64_t unitBytes = tiled ? lib().tileSize(file.tiff) : lib().stripSize(file.tiff);
+    int64_t held = int64_t(width) * band * 4 + int64_t(unitBytes) + width * 3;
     if (Fault fault = checkMemory(held, input); fault != Fault::none) {
         return fault;
     }
     Buffer raster;
     Buffer row;
-    if (!raster.allocate(std::size_t(width) * band * 4) || !row.allocate(std::size_t(width) * 3)) {
+    if (!raster.allocate(size_t(width) * band * 4) || !row.allocate(size_t(width) * 3)) {
         return Fault::noMemory;
     }
     if (!lib().rgbaImageBegin(&file.image, file.tiff, 1, why)) {
@@ -219,9 +219,9 @@ Fault readTiff(Input& input, RowSink& rowSink) {
     picture.height = picture.fileHeight = int(height);
     // Rows top down; each pixel's bytes are red, green, blue, alpha in memory, and a picture
     // with alpha comes premultiplied, that is composited onto black already.
-    auto* pixels = reinterpret_cast<std::uint32_t*>(raster.data());
-    for (std::uint32_t top = 0; top < height; top += band) {
-        std::uint32_t rows = std::min(band, height - top);
+    auto* pixels = reinterpret_cast<uint32_t*>(raster.data());
+    for (uint32_t top = 0; top < height; top += band) {
+        uint32_t rows = std::min(band, height - top);
         file.image.row_offset = int(top);
         file.image.col_offset = 0;
         if (!lib().rgbaImageGet(&file.image, pixels, width, rows)) {
@@ -230,12 +230,12 @@ Fault readTiff(Input& input, RowSink& rowSink) {
         if (top == 0 && !sink.begin(picture)) {
             return Fault::none;
         }
-        for (std::uint32_t y = 0; y < rows; ++y) {
-            const std::uint32_t* from = pixels + std::size_t(y) * width;
-            for (std::uint32_t x = 0; x < width; ++x) {
-                row.data()[3 * x] = std::uint8_t(TIFFGetR(from[x]));
-                row.data()[3 * x + 1] = std::uint8_t(TIFFGetG(from[x]));
-                row.data()[3 * x + 2] = std::uint8_t(TIFFGetB(from[x]));
+        for (uint32_t y = 0; y < rows; ++y) {
+            const uint32_t* from = pixels + size_t(y) * width;
+            for (uint32_t x = 0; x < width; ++x) {
+                row.data()[3 * x] = uint8_t(TIFFGetR(from[x]));
+                row.data()[3 * x + 1] = uint8_t(TIFFGetG(from[x]));
+                row.data()[3 * x + 2] = uint8_t(TIFFGetB(from[x]));
             }
             if (!sink.row(int(top + y), row.data())) {
                 return Fault::none;

@@ -22,7 +22,7 @@ struct Fitted {
     bool indexed = false;
     int colourCount = 0;
     std::array<Colour, 256> table{};
-    std::vector<std::uint8_t> pixels;
+    std::vector<uint8_t> pixels;
 };
 
 // Takes the rows as they come and keeps them at the written size, averaging each written
@@ -42,23 +42,23 @@ class Fitter : public RowSink {
         fitted.indexed = info.colourCount > 0;
         fitted.colourCount = info.colourCount;
         fitted.table = info.colours;
-        std::size_t channels = fitted.indexed && !resampling ? 1 : 3;
-        fitted.pixels.reserve(std::size_t(fitted.width) * std::size_t(fitted.height) * channels);
+        size_t channels = fitted.indexed && !resampling ? 1 : 3;
+        fitted.pixels.reserve(size_t(fitted.width) * size_t(fitted.height) * channels);
         if (resampling) {
-            band.resize(std::size_t(info.width));
-            bandColumns.assign(std::size_t(fitted.width), 0);
+            band.resize(size_t(info.width));
+            bandColumns.assign(size_t(fitted.width), 0);
             for (int x = 0; x < info.width; ++x) {
-                band[x] = int(std::int64_t(x) * fitted.width / info.width);
+                band[x] = int(int64_t(x) * fitted.width / info.width);
                 ++bandColumns[band[x]];
             }
-            sums.assign(std::size_t(fitted.width) * 3, 0);
+            sums.assign(size_t(fitted.width) * 3, 0);
         }
         return true;
     }
 
-    bool row(int y, const std::uint8_t* pixels) override {
+    bool row(int y, const uint8_t* pixels) override {
         if (!resampling) {
-            std::size_t bytes = std::size_t(source.width) * (fitted.indexed ? 1 : 3);
+            size_t bytes = size_t(source.width) * (fitted.indexed ? 1 : 3);
             fitted.pixels.insert(fitted.pixels.end(), pixels, pixels + bytes);
             return true;
         }
@@ -66,14 +66,14 @@ class Fitter : public RowSink {
             Colour c = source.colourCount > 0
                            ? source.colours[pixels[x]]
                            : Colour{pixels[3 * x], pixels[3 * x + 1], pixels[3 * x + 2]};
-            std::uint64_t* sum = &sums[3 * std::size_t(band[x])];
+            uint64_t* sum = &sums[3 * size_t(band[x])];
             sum[0] += c.red;
             sum[1] += c.green;
             sum[2] += c.blue;
         }
         ++bandRows;
-        int writtenRow = int(std::int64_t(y) * fitted.height / source.height);
-        int nextRow = int(std::int64_t(y + 1) * fitted.height / source.height);
+        int writtenRow = int(int64_t(y) * fitted.height / source.height);
+        int nextRow = int(int64_t(y + 1) * fitted.height / source.height);
         if (nextRow != writtenRow || y + 1 == source.height) {
             emitRow();
         }
@@ -85,11 +85,11 @@ class Fitter : public RowSink {
         if (!fitted.indexed || !resampling) {
             return;
         }
-        std::vector<std::uint8_t> indices(std::size_t(fitted.width) * std::size_t(fitted.height));
-        std::unordered_map<std::uint32_t, std::uint8_t> known;
-        for (std::size_t i = 0; i < indices.size(); ++i) {
-            const std::uint8_t* p = &fitted.pixels[3 * i];
-            std::uint32_t key = std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+        std::vector<uint8_t> indices(size_t(fitted.width) * size_t(fitted.height));
+        std::unordered_map<uint32_t, uint8_t> known;
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const uint8_t* p = &fitted.pixels[3 * i];
+            uint32_t key = uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
             auto found = known.find(key);
             if (found == known.end()) {
                 found = known.emplace(key, nearestEntry(p)).first;
@@ -104,22 +104,22 @@ class Fitter : public RowSink {
     bool resampling = false;
     std::vector<int> band;        // the written column of each column read
     std::vector<int> bandColumns; // the columns read into each written column
-    std::vector<std::uint64_t> sums;
+    std::vector<uint64_t> sums;
     int bandRows = 0;
 
     void emitRow() {
         for (int x = 0; x < fitted.width; ++x) {
-            std::uint64_t count = std::uint64_t(bandColumns[x]) * std::uint64_t(bandRows);
+            uint64_t count = uint64_t(bandColumns[x]) * uint64_t(bandRows);
             for (int k = 0; k < 3; ++k) {
-                std::uint64_t& sum = sums[3 * std::size_t(x) + std::size_t(k)];
-                fitted.pixels.push_back(std::uint8_t(count > 0 ? (sum + count / 2) / count : 0));
+                uint64_t& sum = sums[3 * size_t(x) + size_t(k)];
+                fitted.pixels.push_back(uint8_t(count > 0 ? (sum + count / 2) / count : 0));
                 sum = 0;
             }
         }
         bandRows = 0;
     }
 
-    std::uint8_t nearestEntry(const std::uint8_t* rgb) const {
+    uint8_t nearestEntry(const uint8_t* rgb) const {
         int best = 0;
         long bestDistance = -1;
         for (int i = 0; i < fitted.colourCount; ++i) {
@@ -131,25 +131,25 @@ class Fitter : public RowSink {
                 bestDistance = distance;
             }
         }
-        return std::uint8_t(best);
+        return uint8_t(best);
     }
 };
 
 // RGB pixels of at most 256 distinct colours as a table of them, in the order they first
 // appear; false when there are more.
 bool tableOfDistinctColours(Fitted& fitted) {
-    std::unordered_map<std::uint32_t, std::uint8_t> index;
-    std::size_t count = std::size_t(fitted.width) * std::size_t(fitted.height);
-    std::vector<std::uint8_t> indices(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = &fitted.pixels[3 * i];
-        std::uint32_t key = std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+    std::unordered_map<uint32_t, uint8_t> index;
+    size_t count = size_t(fitted.width) * size_t(fitted.height);
+    std::vector<uint8_t> indices(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = &fitted.pixels[3 * i];
+        uint32_t key = uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
         auto found = index.find(key);
         if (found == index.end()) {
             if (index.size() == 256) {
                 return false;
             }
-            std::uint8_t next = std::uint8_t(index.size());
+            uint8_t next = uint8_t(index.size());
             fitted.table[next] = {p[0], p[1], p[2]};
             found = index.emplace(key, next).first;
         }
@@ -180,9 +180,9 @@ struct Quantizer {
 
 // 256 colours chosen by libimagequant, the pixels remapped to them with its dithering.
 Fault quantize(Fitted& fitted) {
-    std::size_t count = std::size_t(fitted.width) * std::size_t(fitted.height);
-    std::vector<std::uint8_t> rgba(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
+    size_t count = size_t(fitted.width) * size_t(fitted.height);
+    std::vector<uint8_t> rgba(count * 4);
+    for (size_t i = 0; i < count; ++i) {
         std::copy_n(&fitted.pixels[3 * i], 3, &rgba[4 * i]);
         rgba[4 * i + 3] = 255;
     }
@@ -204,7 +204,7 @@ Fault quantize(Fitted& fitted) {
         liq_image_quantize(quantizer.image, quantizer.attributes, &quantizer.result) != LIQ_OK) {
         return Fault::noMemory;
     }
-    std::vector<std::uint8_t> indices(count);
+    std::vector<uint8_t> indices(count);
     if (liq_write_remapped_image(quantizer.result, quantizer.image, indices.data(), count) !=
         LIQ_OK) {
         return Fault::noMemory;
@@ -241,9 +241,9 @@ void blackFirst(Fitted& fitted) {
         return;
     }
     std::swap(fitted.table[0], fitted.table[darkest]);
-    for (std::uint8_t& index : fitted.pixels) {
+    for (uint8_t& index : fitted.pixels) {
         if (index == 0) {
-            index = std::uint8_t(darkest);
+            index = uint8_t(darkest);
         } else if (index == darkest) {
             index = 0;
         }
@@ -251,7 +251,7 @@ void blackFirst(Fitted& fitted) {
 }
 
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
     out->insert(out->end(), bytes, bytes + count);
     return count;
 }
@@ -268,7 +268,7 @@ struct Encoder {
     }
 };
 
-Fault encode(const Fitted& fitted, std::vector<std::uint8_t>& out) {
+Fault encode(const Fitted& fitted, std::vector<uint8_t>& out) {
     int entries = 2;
     while (entries < fitted.colourCount) {
         entries *= 2;
@@ -294,10 +294,9 @@ Fault encode(const Fitted& fitted, std::vector<std::uint8_t>& out) {
             GIF_ERROR) {
         return Fault::noMemory;
     }
-    std::vector<GifPixelType> line(std::size_t(fitted.width));
+    std::vector<GifPixelType> line(size_t(fitted.width));
     for (int y = 0; y < fitted.height; ++y) {
-        std::copy_n(&fitted.pixels[std::size_t(y) * std::size_t(fitted.width)], fitted.width,
-                    line.begin());
+        std::copy_n(&fitted.pixels[size_t(y) * size_t(fitted.width)], fitted.width, line.begin());
         if (EGifPutLine(encoder.gif, line.data(), fitted.width) == GIF_ERROR) {
             return Fault::noMemory;
         }
@@ -307,7 +306,7 @@ Fault encode(const Fitted& fitted, std::vector<std::uint8_t>& out) {
     return EGifCloseFile(gif, &error) == GIF_ERROR ? Fault::noMemory : Fault::none;
 }
 
-Fault finish(Fault read, Fitter& fitter, std::vector<std::uint8_t>& gif) {
+Fault finish(Fault read, Fitter& fitter, std::vector<uint8_t>& gif) {
     gif.clear();
     Fitted& fitted = fitter.fitted;
     if (read == Fault::none && fitted.width == 0) {
@@ -336,25 +335,24 @@ Fault finish(Fault read, Fitter& fitter, std::vector<std::uint8_t>& gif) {
 } // namespace
 
 Size interactiveSize(Size picture) {
-    std::int64_t w = std::max(picture.width, 1), h = std::max(picture.height, 1);
+    int64_t w = std::max(picture.width, 1), h = std::max(picture.height, 1);
     if (w <= interactiveWidth && h <= interactiveHeight) {
         return {int(w), int(h)};
     }
     if (w * interactiveHeight >= h * interactiveWidth) {
-        std::int64_t height = (h * interactiveWidth + w / 2) / w;
-        return {interactiveWidth, int(std::clamp<std::int64_t>(height, 1, interactiveHeight))};
+        int64_t height = (h * interactiveWidth + w / 2) / w;
+        return {interactiveWidth, int(std::clamp<int64_t>(height, 1, interactiveHeight))};
     }
-    std::int64_t width = (w * interactiveHeight + h / 2) / h;
-    return {int(std::clamp<std::int64_t>(width, 1, interactiveWidth)), interactiveHeight};
+    int64_t width = (w * interactiveHeight + h / 2) / h;
+    return {int(std::clamp<int64_t>(width, 1, interactiveWidth)), interactiveHeight};
 }
 
-Fault makeInteractiveGif(const char* path, std::vector<std::uint8_t>& gif) {
+Fault makeInteractiveGif(const char* path, std::vector<uint8_t>& gif) {
     Fitter fitter;
     return finish(readPicture(path, fitter), fitter, gif);
 }
 
-Fault makeInteractiveGifMemory(const std::uint8_t* data, std::size_t size,
-                               std::vector<std::uint8_t>& gif) {
+Fault makeInteractiveGifMemory(const uint8_t* data, size_t size, std::vector<uint8_t>& gif) {
     Fitter fitter;
     return finish(readPictureMemory(data, size, fitter), fitter, gif);
 }

@@ -30,8 +30,7 @@ Size interactiveSize(Size picture);
 //   colours, else the darkest), the colour the interactive program shows around a picture.
 // - The table is padded to a power of two with copies of entry 0, which are never the
 //   brightest or darkest entry.
-Fault makeInteractiveGif(const char* path, std::vector<std::uint8_t>& gif);
-Fault makeInteractiveGifMemory(const std::uint8_t* data, std::size_t size,
-                               std::vector<std::uint8_t>& gif);
+Fault makeInteractiveGif(const char* path, std::vector<uint8_t>& gif);
+Fault makeInteractiveGifMemory(const uint8_t* data, size_t size, std::vector<uint8_t>& gif);
 
 } // namespace pictures

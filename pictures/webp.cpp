@@ -10,9 +10,9 @@
 namespace pictures {
 namespace {
 
-constexpr std::size_t chunkSize = std::size_t{64} << 10;
+constexpr size_t chunkSize = size_t{64} << 10;
 // An animation is read into memory whole; no sane one is larger.
-constexpr std::size_t maxAnimationBytes = std::size_t{256} << 20;
+constexpr size_t maxAnimationBytes = size_t{256} << 20;
 
 Fault faultOf(VP8StatusCode status) {
     switch (status) {
@@ -28,13 +28,13 @@ Fault faultOf(VP8StatusCode status) {
 }
 
 // Rows from..to - 1 of a decoded RGB or RGBA image, composited onto black.
-bool handOn(const std::uint8_t* image, int stride, bool alpha, int width, int from, int to,
-            std::uint8_t* row, Delivery& sink) {
+bool handOn(const uint8_t* image, int stride, bool alpha, int width, int from, int to, uint8_t* row,
+            Delivery& sink) {
     for (int y = from; y < to; ++y) {
-        const std::uint8_t* pixels = image + std::size_t(stride) * std::size_t(y);
+        const uint8_t* pixels = image + size_t(stride) * size_t(y);
         if (alpha) {
             for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = pixels + 4 * x;
+                const uint8_t* p = pixels + 4 * x;
                 row[3 * x] = ontoBlack(p[0], p[3]);
                 row[3 * x + 1] = ontoBlack(p[1], p[3]);
                 row[3 * x + 2] = ontoBlack(p[2], p[3]);
@@ -82,8 +82,8 @@ struct Animation {
 };
 
 // Reads what is left of input into memory after the head already read.
-Fault readAll(Input& input, Buffer& data, std::size_t& size, std::size_t have, Buffer& head) {
-    std::size_t capacity = std::max(have, chunkSize) * 2;
+Fault readAll(Input& input, Buffer& data, size_t& size, size_t have, Buffer& head) {
+    size_t capacity = std::max(have, chunkSize) * 2;
     if (!data.allocate(capacity)) {
         return Fault::noMemory;
     }
@@ -102,7 +102,7 @@ Fault readAll(Input& input, Buffer& data, std::size_t& size, std::size_t have, B
         if (size > maxAnimationBytes) {
             return Fault::tooLarge;
         }
-        std::size_t got = input.read(data.data() + size, capacity - size);
+        size_t got = input.read(data.data() + size, capacity - size);
         if (got == 0) {
             return input.failed ? Fault::cannotOpen : Fault::none;
         }
@@ -110,9 +110,9 @@ Fault readAll(Input& input, Buffer& data, std::size_t& size, std::size_t have, B
     }
 }
 
-Fault readAnimation(Input& input, Buffer& head, std::size_t have, Delivery& sink) {
+Fault readAnimation(Input& input, Buffer& head, size_t have, Delivery& sink) {
     Buffer file;
-    std::size_t size = 0;
+    size_t size = 0;
     if (Fault fault = readAll(input, file, size, have, head); fault != Fault::none) {
         return fault;
     }
@@ -134,12 +134,11 @@ Fault readAnimation(Input& input, Buffer& head, std::size_t have, Delivery& sink
         return fault;
     }
     // The demuxer holds two canvases of RGBA beside the file.
-    std::int64_t canvasBytes = std::int64_t(info.canvas_width) * info.canvas_height * 4;
-    if (Fault fault = checkMemory(2 * canvasBytes + std::int64_t(size), input);
-        fault != Fault::none) {
+    int64_t canvasBytes = int64_t(info.canvas_width) * info.canvas_height * 4;
+    if (Fault fault = checkMemory(2 * canvasBytes + int64_t(size), input); fault != Fault::none) {
         return fault;
     }
-    std::uint8_t* canvas = nullptr;
+    uint8_t* canvas = nullptr;
     int timestamp = 0;
     if (!WebPAnimDecoderGetNext(animation.decoder, &canvas, &timestamp)) {
         return Fault::damaged;
@@ -149,7 +148,7 @@ Fault readAnimation(Input& input, Buffer& head, std::size_t have, Delivery& sink
     picture.width = picture.fileWidth = static_cast<int>(info.canvas_width);
     picture.height = picture.fileHeight = static_cast<int>(info.canvas_height);
     Buffer row;
-    if (!row.allocate(std::size_t(picture.width) * 3)) {
+    if (!row.allocate(size_t(picture.width) * 3)) {
         return Fault::noMemory;
     }
     if (!sink.begin(picture)) {
@@ -167,7 +166,7 @@ Fault readWebp(Input& input, RowSink& rowSink) {
     if (!chunk.allocate(chunkSize)) {
         return Fault::noMemory;
     }
-    std::size_t have = input.read(chunk.data(), chunkSize);
+    size_t have = input.read(chunk.data(), chunkSize);
     WebPBitstreamFeatures features{};
     if (VP8StatusCode status = WebPGetFeatures(chunk.data(), have, &features)) {
         return status == VP8_STATUS_NOT_ENOUGH_DATA ? Fault::damaged : faultOf(status);
@@ -204,14 +203,14 @@ Fault readWebp(Input& input, RowSink& rowSink) {
         fault != Fault::none) {
         return fault;
     }
-    std::int64_t decoded = std::int64_t(picture.width) * picture.height * (alpha ? 4 : 3);
+    int64_t decoded = int64_t(picture.width) * picture.height * (alpha ? 4 : 3);
     if (Fault fault = checkMemory(decoded, input); fault != Fault::none) {
         return fault;
     }
     config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
     decoder.decoder = WebPIDecode(nullptr, 0, &config);
     Buffer row;
-    if (decoder.decoder == nullptr || !row.allocate(std::size_t(picture.width) * 3)) {
+    if (decoder.decoder == nullptr || !row.allocate(size_t(picture.width) * 3)) {
         return Fault::noMemory;
     }
     if (!sink.begin(picture)) {
@@ -224,8 +223,7 @@ Fault readWebp(Input& input, RowSink& rowSink) {
             return faultOf(status);
         }
         int decoded = 0, width = 0, height = 0, stride = 0;
-        const std::uint8_t* image =
-            WebPIDecGetRGB(decoder.decoder, &decoded, &width, &height, &stride);
+        const uint8_t* image = WebPIDecGetRGB(decoder.decoder, &decoded, &width, &height, &stride);
         if (image != nullptr && decoded > handed) {
             if (width != picture.width || height != picture.height) {
                 return Fault::damaged;

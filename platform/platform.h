@@ -13,9 +13,9 @@
 #include <string_view>
 
 enum class VideoMode : int16_t {
-    Text80x25 = 0x03,     // 80 x 25 text, 16 colours
-    Mono640x200 = 0x06,   // 640 x 200 two-colour graphics
-    Colour320x200 = 0x13, // 320 x 200, 256 colours
+    text80x25 = 0x03,     // 80 x 25 text, 16 colours
+    mono640x200 = 0x06,   // 640 x 200 two-colour graphics
+    colour320x200 = 0x13, // 320 x 200, 256 colours
 };
 
 // A screen-rectangle buffer: 32,101 16-bit words (64,202 bytes). saveRect writes, little-endian,
@@ -117,13 +117,13 @@ void openBinaryFile(std::string_view name, int16_t channel);
 void readBytesAt(int16_t channel, int32_t position, int16_t count, uint8_t* into);
 void readBytes(int16_t channel, int16_t count, uint8_t* into);
 
-enum class FileOutcome : int16_t { Done, NameTaken, Failed };
+enum class FileOutcome : int16_t { done, nameTaken, failed };
 struct FileReport {
-    FileOutcome outcome = FileOutcome::Done;
-    std::string cause; // for Failed: words naming the cause, such as "the disk is full"
+    FileOutcome outcome = FileOutcome::done;
+    std::string why; // for `failed`: words naming the cause, such as "the disk is full"
 };
 // Creates a new file for output. It never empties a file that exists: a name that is taken
-// (whatever the case of its letters) answers NameTaken and nothing is touched.
+// (whatever the case of its letters) answers `nameTaken` and nothing is touched.
 FileReport createTextFile(std::string_view name, int16_t channel);
 // Appends the bytes unchanged, and CR LF on request; no automatic line breaks.
 FileReport writeText(int16_t channel, std::string_view text, bool lineEnd);
@@ -134,7 +134,7 @@ FileReport closeFile(int16_t channel);
 // the program shows changes.
 void pictureRefused(int16_t channel);
 // Closes a file created by createTextFile and removes it, so that no partial output stays;
-// after a closeFile that answered Failed it removes what that close left.
+// after a closeFile that answered `failed` it removes what that close left.
 void discardFile(int16_t channel);
 
 // --- Programs ----------------------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace readgif {
 namespace {
 
 // One image row as giflib hands it out; GIF widths stop at 65535.
-constexpr std::size_t longestLine = 65536;
+constexpr size_t longestLine = 65536;
 
 Fault openFault(int gifError) {
     switch (gifError) {
@@ -185,7 +185,7 @@ bool refill(Source& source) {
         return false;
     }
     source.next = source.block.data();
-    source.left = static_cast<std::size_t>(got);
+    source.left = static_cast<size_t>(got);
     return true;
 }
 
@@ -198,10 +198,10 @@ int readSource(GifFileType* gif, GifByteType* into, int wanted) {
         --source->left;
         return 1;
     }
-    std::size_t asked = static_cast<std::size_t>(std::max(wanted, 0));
-    std::size_t count = 0;
+    size_t asked = static_cast<size_t>(std::max(wanted, 0));
+    size_t count = 0;
     while (count < asked && (source->left > 0 || refill(*source))) {
-        std::size_t part = std::min(source->left, asked - count);
+        size_t part = std::min(source->left, asked - count);
         std::memcpy(into + count, source->next, part);
         source->next += part;
         source->left -= part;
@@ -316,7 +316,7 @@ Fault decodeFile(const char* path, Screen& screen) {
     return source.failed ? Fault::cannotOpen : fault;
 }
 
-Fault decodeMemory(const std::uint8_t* data, std::size_t size, Screen& screen) {
+Fault decodeMemory(const uint8_t* data, size_t size, Screen& screen) {
     Source source;
     source.next = data;
     source.left = size;

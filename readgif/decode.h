@@ -13,10 +13,10 @@ namespace readgif {
 
 constexpr int screenWidth = 320;
 constexpr int screenHeight = 200;
-using Screen = std::array<std::uint8_t, screenWidth * screenHeight>;
+using Screen = std::array<uint8_t, screenWidth * screenHeight>;
 
 // What stopped the decoding; everything but `none` is a damaged or unreadable file.
-enum class Fault : std::uint8_t {
+enum class Fault : uint8_t {
     none,
     cannotOpen, // the file cannot be opened or is no ordinary file
     notGif,     // the signature does not start with GIF
@@ -39,13 +39,13 @@ const char* faultText(Fault fault);
 // handed to giflib.
 struct Source {
     int descriptor = -1;
-    const std::uint8_t* next = nullptr;
-    std::size_t left = 0;
+    const uint8_t* next = nullptr;
+    size_t left = 0;
     bool ended = false;  // a read came short: the data ran out
     bool failed = false; // the file could not be read at all (a directory, say)
     // giflib asks for a byte or a data block (up to 255 bytes) at a time: the file is read in
     // large blocks into here and handed out from memory.
-    std::array<std::uint8_t, 1 << 16> block;
+    std::array<uint8_t, 1 << 16> block;
 };
 
 // An interlaced image's four passes over its rows: the first row of each, and its step.
@@ -75,6 +75,6 @@ Fault decodeGif(GifFileType* gif, Screen& screen);
 Fault decodeFile(const char* path, Screen& screen);
 
 // Opens, decodes and closes a GIF file held in memory.
-Fault decodeMemory(const std::uint8_t* data, std::size_t size, Screen& screen);
+Fault decodeMemory(const uint8_t* data, size_t size, Screen& screen);
 
 } // namespace readgif

@@ -11,12 +11,12 @@ namespace {
 
 using Channels = Drawing::Channels;
 
-std::int64_t divideRounded(std::int64_t dividend, std::int64_t divisor) {
+int64_t divideRounded(int64_t dividend, int64_t divisor) {
     if (divisor <= 0) {
         return 0;
     }
-    std::int64_t quotient = dividend / divisor;
-    std::int64_t twiceRest = 2 * (dividend % divisor);
+    int64_t quotient = dividend / divisor;
+    int64_t twiceRest = 2 * (dividend % divisor);
     if (twiceRest > divisor || (twiceRest == divisor && quotient % 2 == 1)) {
         ++quotient;
     }
@@ -30,8 +30,8 @@ int overlap(int from, int to, int shownFrom, int shownTo) {
 } // namespace
 
 void Drawing::planBands() {
-    std::int64_t width = picture.screenWidth;
-    std::int64_t height = picture.screenHeight;
+    int64_t width = picture.screenWidth;
+    int64_t height = picture.screenHeight;
     firstBandColumn = targetWidth;
     lastBandColumn = -1;
     for (int tx = 0; tx < targetWidth; ++tx) {
@@ -105,11 +105,11 @@ namespace {
 // over twice the area, rounds halves up, and a half shows as no rest, which takes an odd
 // quotient down by one. A band's sum fits 32 bits (see above), and so does twice it plus the
 // area. No branch, since which way it goes follows the picture.
-int averaged(std::uint32_t sum, std::uint32_t area) {
-    std::uint32_t twiceSumAndArea = 2 * sum + area;
-    std::uint32_t quotient = twiceSumAndArea / (2 * area);
-    std::uint32_t rest = twiceSumAndArea % (2 * area);
-    return static_cast<int>(quotient - (static_cast<std::uint32_t>(rest == 0) & quotient));
+int averaged(uint32_t sum, uint32_t area) {
+    uint32_t twiceSumAndArea = 2 * sum + area;
+    uint32_t quotient = twiceSumAndArea / (2 * area);
+    uint32_t rest = twiceSumAndArea % (2 * area);
+    return static_cast<int>(quotient - (static_cast<uint32_t>(rest == 0) & quotient));
 }
 
 // Where a band's areas are of at most four sizes (rows of a band, columns of a band: each one
@@ -122,61 +122,57 @@ int averaged(std::uint32_t sum, std::uint32_t area) {
 constexpr int largestReciprocalArea = 2048;
 using Reciprocal = Drawing::Reciprocal;
 
-Reciprocal reciprocalOf(std::uint32_t area) {
-    std::uint64_t divisor = 2 * area;
-    return Reciprocal{
-        static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + divisor - 1) / divisor), area};
+Reciprocal reciprocalOf(uint32_t area) {
+    uint64_t divisor = 2 * area;
+    return Reciprocal{static_cast<uint32_t>(((uint64_t{1} << 32) + divisor - 1) / divisor), area};
 }
 
-[[gnu::always_inline]] inline int averagedBy(std::uint32_t sum, Reciprocal reciprocal) {
-    std::uint64_t product =
-        static_cast<std::uint64_t>(2 * sum + reciprocal.area) * reciprocal.multiplier;
-    auto quotient = static_cast<std::uint32_t>(product >> 32);
-    std::uint32_t halfWay = static_cast<std::uint32_t>(product) < reciprocal.multiplier;
+[[gnu::always_inline]] inline int averagedBy(uint32_t sum, Reciprocal reciprocal) {
+    uint64_t product = static_cast<uint64_t>(2 * sum + reciprocal.area) * reciprocal.multiplier;
+    auto quotient = static_cast<uint32_t>(product >> 32);
+    uint32_t halfWay = static_cast<uint32_t>(product) < reciprocal.multiplier;
     return static_cast<int>(quotient - (halfWay & quotient));
 }
 
-Channels unpackedSum(std::uint64_t packed) {
-    return Channels{static_cast<std::uint32_t>(packed & channelMask),
-                    static_cast<std::uint32_t>(packed >> channelBits & channelMask),
-                    static_cast<std::uint32_t>(packed >> 2 * channelBits)};
+Channels unpackedSum(uint64_t packed) {
+    return Channels{static_cast<uint32_t>(packed & channelMask),
+                    static_cast<uint32_t>(packed >> channelBits & channelMask),
+                    static_cast<uint32_t>(packed >> 2 * channelBits)};
 }
 
-std::uint64_t packedSum(const std::uint64_t* table, const GifPixelType* pixels, int count) {
-    std::uint64_t sum = 0;
+uint64_t packedSum(const uint64_t* table, const GifPixelType* pixels, int count) {
+    uint64_t sum = 0;
     for (int i = 0; i < count; ++i) {
         sum += table[pixels[i]];
     }
     return sum;
 }
 
-std::uint64_t packedRgbSum(const std::uint8_t* rgb, int count) {
-    std::uint64_t sum = 0;
+uint64_t packedRgbSum(const uint8_t* rgb, int count) {
+    uint64_t sum = 0;
     for (int i = 0; i < count; ++i, rgb += 3) {
-        sum += static_cast<std::uint64_t>(rgb[0]) |
-               static_cast<std::uint64_t>(rgb[1]) << channelBits |
-               static_cast<std::uint64_t>(rgb[2]) << 2 * channelBits;
+        sum += static_cast<uint64_t>(rgb[0]) | static_cast<uint64_t>(rgb[1]) << channelBits |
+               static_cast<uint64_t>(rgb[2]) << 2 * channelBits;
     }
     return sum;
 }
 
-template <std::size_t... column>
-[[gnu::always_inline]] inline std::uint64_t
-columnsSum(const std::uint64_t* table, const GifPixelType* pixel, std::index_sequence<column...>) {
+template <size_t... column>
+[[gnu::always_inline]] inline uint64_t columnsSum(const uint64_t* table, const GifPixelType* pixel,
+                                                  std::index_sequence<column...>) {
     return (table[pixel[column]] + ... + 0);
 }
 
 // The sum of `columns` pixels in straight code: one load from the 2 KB table of packed colours
 // a pixel, which stays in the first-level cache beside giflib's own tables.
 template <int columns>
-[[gnu::always_inline]] inline std::uint64_t shortSum(const std::uint64_t* table,
-                                                     const GifPixelType* pixel) {
+[[gnu::always_inline]] inline uint64_t shortSum(const uint64_t* table, const GifPixelType* pixel) {
     return columnsSum(table, pixel, std::make_index_sequence<columns>{});
 }
 
 // The sum of count pixels' packed colours: eight a step, then the rest.
-std::uint64_t runSum(const std::uint64_t* table, const GifPixelType* pixel, int count) {
-    std::uint64_t sum = 0;
+uint64_t runSum(const uint64_t* table, const GifPixelType* pixel, int count) {
+    uint64_t sum = 0;
     const GifPixelType* end = pixel + count;
     for (; end - pixel >= 8; pixel += 8) {
         sum += shortSum<8>(table, pixel);
@@ -202,13 +198,13 @@ void Drawing::planMeans() {
     for (int rows = 0; meansByReciprocal && rows < 2; ++rows) {
         for (int tx = 0; tx < targetWidth; ++tx) {
             columnReciprocals[rows][tx] =
-                reciprocalOf(static_cast<std::uint32_t>((fewestBandRows + rows) * columnWidth[tx]));
+                reciprocalOf(static_cast<uint32_t>((fewestBandRows + rows) * columnWidth[tx]));
         }
     }
 }
 
 void Drawing::unpackSums(int slot) {
-    std::uint64_t* packed = &packedSums[slot * targetWidth];
+    uint64_t* packed = &packedSums[slot * targetWidth];
     Channels* sums = &bandSums[slot * targetWidth];
     for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
         Channels sum = unpackedSum(packed[tx]);
@@ -226,14 +222,13 @@ void Drawing::unpackSums(int slot) {
 // zero for the slot's next band.
 template <bool withUnpacked, bool toRgb, bool byReciprocal> void Drawing::showSums(int ty) {
     int slot = ty % sumSlots;
-    std::uint64_t* packed = &packedSums[slot * targetWidth];
+    uint64_t* packed = &packedSums[slot * targetWidth];
     Channels* sums = &bandSums[slot * targetWidth];
-    auto bandRows = static_cast<std::uint32_t>(rowTo[ty] - rowFrom[ty]);
-    auto coveredRows = static_cast<std::uint32_t>(rowsNeeded[ty]);
+    auto bandRows = static_cast<uint32_t>(rowTo[ty] - rowFrom[ty]);
+    auto coveredRows = static_cast<uint32_t>(rowsNeeded[ty]);
     bool bandCovered = everyColumnCovered && coveredRows == bandRows; // no pixel undrawn
     const ColourTable& table = lookup.table;
-    std::uint8_t* shown =
-        toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
+    uint8_t* shown = toRgb ? &(*rgbScreen)[3 * ty * screenWidth] : &(*screen)[ty * screenWidth];
     const Reciprocal* bandReciprocals =
         columnReciprocals[meansByReciprocal ? rowTo[ty] - rowFrom[ty] - fewestBandRows : 0].data();
     for (int tx = 0; tx < targetWidth; ++tx) {
@@ -245,14 +240,14 @@ template <bool withUnpacked, bool toRgb, bool byReciprocal> void Drawing::showSu
             sum.blue += sums[tx].blue;
             sums[tx] = Channels{0, 0, 0};
         }
-        std::uint32_t area = bandRows * static_cast<std::uint32_t>(columnWidth[tx]);
-        std::uint32_t undrawn =
-            bandCovered ? 0 : area - static_cast<std::uint32_t>(coveredColumns[tx]) * coveredRows;
+        uint32_t area = bandRows * static_cast<uint32_t>(columnWidth[tx]);
+        uint32_t undrawn =
+            bandCovered ? 0 : area - static_cast<uint32_t>(coveredColumns[tx]) * coveredRows;
         // Zero wherever the image covers the logical screen, so the branch is foreseen.
         if (undrawn != 0) {
-            sum.red += undrawn * static_cast<std::uint32_t>(table.red[0]);
-            sum.green += undrawn * static_cast<std::uint32_t>(table.green[0]);
-            sum.blue += undrawn * static_cast<std::uint32_t>(table.blue[0]);
+            sum.red += undrawn * static_cast<uint32_t>(table.red[0]);
+            sum.green += undrawn * static_cast<uint32_t>(table.green[0]);
+            sum.blue += undrawn * static_cast<uint32_t>(table.blue[0]);
         }
         int red;
         int green;
@@ -268,11 +263,11 @@ template <bool withUnpacked, bool toRgb, bool byReciprocal> void Drawing::showSu
             blue = averaged(sum.blue, area);
         }
         if constexpr (toRgb) {
-            shown[3 * tx] = static_cast<std::uint8_t>(red);
-            shown[3 * tx + 1] = static_cast<std::uint8_t>(green);
-            shown[3 * tx + 2] = static_cast<std::uint8_t>(blue);
+            shown[3 * tx] = static_cast<uint8_t>(red);
+            shown[3 * tx + 1] = static_cast<uint8_t>(green);
+            shown[3 * tx + 2] = static_cast<uint8_t>(blue);
         } else {
-            shown[tx] = static_cast<std::uint8_t>(lookup.nearest(red, green, blue));
+            shown[tx] = static_cast<uint8_t>(lookup.nearest(red, green, blue));
         }
     }
 }
@@ -297,9 +292,8 @@ void Drawing::showBand(int ty) {
 }
 
 // Narrow bands all of `columns` columns: each starts where the one before ends.
-template <int columns>
-void Drawing::addEvenRuns(const GifPixelType* pixels, std::uint64_t* packed) {
-    const std::uint64_t* table = lookup.table.packed.data();
+template <int columns> void Drawing::addEvenRuns(const GifPixelType* pixels, uint64_t* packed) {
+    const uint64_t* table = lookup.table.packed.data();
     int tx = firstBandColumn;
     const GifPixelType* pixel = pixels + runStart[tx];
     for (; tx + 3 <= lastBandColumn; tx += 4, pixel += 4 * columns) {
@@ -316,9 +310,8 @@ void Drawing::addEvenRuns(const GifPixelType* pixels, std::uint64_t* packed) {
 // Narrow bands of `columns` columns, or one more for the bands in widerBands: the first
 // `columns` pixels of each in straight code, four bands a step, then the wider ones' last
 // pixels, which keeps the width out of the loop.
-template <int columns>
-void Drawing::addShortRuns(const GifPixelType* pixels, std::uint64_t* packed) {
-    const std::uint64_t* table = lookup.table.packed.data();
+template <int columns> void Drawing::addShortRuns(const GifPixelType* pixels, uint64_t* packed) {
+    const uint64_t* table = lookup.table.packed.data();
     int tx = firstBandColumn;
     if (widerCount == 0) {
         addEvenRuns<columns>(pixels, packed);
@@ -341,14 +334,14 @@ void Drawing::addShortRuns(const GifPixelType* pixels, std::uint64_t* packed) {
 
 template <int... columns>
 bool Drawing::addShortRunsOf(std::integer_sequence<int, columns...>, const GifPixelType* pixel,
-                             std::uint64_t* packed) {
+                             uint64_t* packed) {
     return ((shortRun == columns + 1 && (addShortRuns<columns + 1>(pixel, packed), true)) || ...);
 }
 
 // The column bands usually follow one another without a gap, as here: the row's pixels are
 // then summed in one pass, each band's sum taken as it ends.
-void Drawing::addRuns(const GifPixelType* pixels, std::uint64_t* packed) {
-    const std::uint64_t* table = lookup.table.packed.data();
+void Drawing::addRuns(const GifPixelType* pixels, uint64_t* packed) {
+    const uint64_t* table = lookup.table.packed.data();
     if (!bandsAdjoin) {
         for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
             packed[tx] += packedSum(table, pixels + runStart[tx], coveredColumns[tx]);
@@ -398,10 +391,9 @@ void Drawing::sampleScaledRow(int screenRow, const GifPixelType* pixels) {
     }
 }
 
-void fitScreen(std::int64_t width, std::int64_t height, int aspectByte, int& fittedWidth,
-               int& fittedHeight) {
-    std::int64_t aspectNum = aspectByte != 0 ? aspectByte + 15 : 1;
-    std::int64_t aspectDen = aspectByte != 0 ? 64 : 1;
+void fitScreen(int64_t width, int64_t height, int aspectByte, int& fittedWidth, int& fittedHeight) {
+    int64_t aspectNum = aspectByte != 0 ? aspectByte + 15 : 1;
+    int64_t aspectDen = aspectByte != 0 ? 64 : 1;
     if (width * aspectNum * 240 >= height * 320 * aspectDen) {
         fittedWidth = screenWidth;
         fittedHeight =
@@ -442,7 +434,7 @@ void Drawing::startRgb(const Picture& drawn, RgbScreen& onto) {
         lookup.load(nullptr, 0);
 }
 
-void Drawing::drawRgbRow(int imageRow, const std::uint8_t* rgb) {
+void Drawing::drawRgbRow(int imageRow, const uint8_t* rgb) {
     int screenRow = picture.top + imageRow;
     if (!scaled) {
         if (shownColumns > 0) {
@@ -450,7 +442,7 @@ void Drawing::drawRgbRow(int imageRow, const std::uint8_t* rgb) {
                         rgbScreen->begin() + 3 * (screenRow * screenWidth + picture.left));
         }
     } else {
-        addScaledRow(screenRow, [this, rgb](std::uint64_t* packed) {
+        addScaledRow(screenRow, [this, rgb](uint64_t* packed) {
             for (int tx = firstBandColumn; tx <= lastBandColumn; ++tx) {
                 packed[tx] += packedRgbSum(rgb + 3 * runStart[tx], coveredColumns[tx]);
             }
@@ -498,7 +490,7 @@ void Drawing::drawRow(int imageRow, const GifPixelType* pixels) {
                         screen->begin() + screenRow * screenWidth + picture.left);
         }
     } else if (lookup.table.count > 0) {
-        addScaledRow(screenRow, [this, pixels](std::uint64_t* packed) { addRuns(pixels, packed); });
+        addScaledRow(screenRow, [this, pixels](uint64_t* packed) { addRuns(pixels, packed); });
     } else {
         sampleScaledRow(screenRow, pixels);
     }

@@ -26,12 +26,11 @@ struct Picture {
 };
 
 // A screen of colours, 3 bytes (red, green, blue) a pixel, row by row.
-using RgbScreen = std::array<std::uint8_t, 3 * screenWidth * screenHeight>;
+using RgbScreen = std::array<uint8_t, 3 * screenWidth * screenHeight>;
 
 // The size a logical screen of width x height (and the file's aspect byte) is brought down to:
 // the largest that keeps its proportions as a 4:3 monitor shows the 320 x 200 screen.
-void fitScreen(std::int64_t width, std::int64_t height, int aspectByte, int& fittedWidth,
-               int& fittedHeight);
+void fitScreen(int64_t width, int64_t height, int aspectByte, int& fittedWidth, int& fittedHeight);
 
 class Drawing;
 struct FreeDrawing {
@@ -57,7 +56,7 @@ class Drawing {
     // area (a part of the area the image does not cover counting as black) instead of the
     // table entry nearest to that average. picture.colours is not used.
     void startRgb(const Picture& picture, RgbScreen& screen);
-    void drawRgbRow(int imageRow, const std::uint8_t* rgb);
+    void drawRgbRow(int imageRow, const uint8_t* rgb);
 
     // The image rows and columns that lie on the logical screen: rows 0..visibleRows() - 1 and
     // columns 0..visibleColumns() - 1 of the image.
@@ -71,13 +70,13 @@ class Drawing {
 
     // A band's sums of the three channels, and what its means are taken by.
     struct Channels {
-        std::uint32_t red;
-        std::uint32_t green;
-        std::uint32_t blue;
+        uint32_t red;
+        uint32_t green;
+        uint32_t blue;
     };
     struct Reciprocal {
-        std::uint32_t multiplier;
-        std::uint32_t area;
+        uint32_t multiplier;
+        uint32_t area;
     };
 
   private:
@@ -89,12 +88,12 @@ class Drawing {
     template <bool withUnpacked, bool toRgb, bool byReciprocal> void showSums(int ty);
     template <bool withUnpacked, bool toRgb> void showSumsBy(int ty);
     void showBand(int ty);
-    template <int columns> void addEvenRuns(const GifPixelType* pixels, std::uint64_t* packed);
-    template <int columns> void addShortRuns(const GifPixelType* pixels, std::uint64_t* packed);
+    template <int columns> void addEvenRuns(const GifPixelType* pixels, uint64_t* packed);
+    template <int columns> void addShortRuns(const GifPixelType* pixels, uint64_t* packed);
     template <int... columns>
     bool addShortRunsOf(std::integer_sequence<int, columns...>, const GifPixelType* pixel,
-                        std::uint64_t* packed);
-    void addRuns(const GifPixelType* pixels, std::uint64_t* packed);
+                        uint64_t* packed);
+    void addRuns(const GifPixelType* pixels, uint64_t* packed);
     template <typename AddRow> void addScaledRow(int screenRow, AddRow addRow);
     void sampleScaledRow(int screenRow, const GifPixelType* pixels);
 
@@ -133,7 +132,7 @@ class Drawing {
     // The sums of row band ty are kept in slot ty % sumSlots: a slot for every band when rows
     // come interlaced, otherwise only as many as one row can belong to at once. Rows are added
     // packed and unpacked into bandSums before the packed fields could overflow.
-    std::array<std::uint64_t, screenWidth * screenHeight> packedSums;
+    std::array<uint64_t, screenWidth * screenHeight> packedSums;
     std::array<Channels, screenWidth * screenHeight> bandSums;
     std::array<int, screenHeight> packedRows; // rows added to each slot since it was unpacked
     std::array<bool, screenHeight> unpacked;  // the slot's bandSums hold rows

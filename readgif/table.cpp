@@ -10,9 +10,9 @@ namespace lookup {
 
 // A cell by its rows of gapSquares, one a channel.
 struct Cell {
-    const std::uint64_t* redGaps;
-    const std::uint64_t* greenGaps;
-    const std::uint64_t* blueGaps;
+    const uint64_t* redGaps;
+    const uint64_t* greenGaps;
+    const uint64_t* blueGaps;
     std::array<int, 3> low; // its lowest levels
     int side;
     bool last; // a cell of the last grid, whose list is scanned
@@ -23,8 +23,7 @@ struct Cell {
 namespace {
 
 CellList listOf(int start, int count) {
-    return CellList{static_cast<std::uint32_t>(start) | static_cast<std::uint32_t>(count)
-                                                            << poolBits};
+    return CellList{static_cast<uint32_t>(start) | static_cast<uint32_t>(count) << poolBits};
 }
 
 int square(int value) {
@@ -37,15 +36,15 @@ int square(int value) {
 // channels' words of an entry add up to its nearest and furthest distance from the cell,
 // without carries from one half into the other.
 constexpr int gapRowLength = 511;
-constexpr std::array<std::uint64_t, gridCount* gapRowLength> gapSquares = [] {
-    std::array<std::uint64_t, gridCount * gapRowLength> table{};
+constexpr std::array<uint64_t, gridCount* gapRowLength> gapSquares = [] {
+    std::array<uint64_t, gridCount * gapRowLength> table{};
     for (int grid = 0; grid < gridCount; ++grid) {
-        int side = 1 << gridShifts[static_cast<std::size_t>(grid)];
+        int side = 1 << gridShifts[static_cast<size_t>(grid)];
         for (int fromLow = -255; fromLow <= 255; ++fromLow) {
             int toHigh = side - 1 - fromLow;
-            auto nearest = static_cast<std::uint64_t>(std::max(std::max(-fromLow, -toHigh), 0));
-            auto furthest = static_cast<std::uint64_t>(std::max(fromLow, toHigh));
-            table[static_cast<std::size_t>(grid * gapRowLength + 255 + fromLow)] =
+            auto nearest = static_cast<uint64_t>(std::max(std::max(-fromLow, -toHigh), 0));
+            auto furthest = static_cast<uint64_t>(std::max(fromLow, toHigh));
+            table[static_cast<size_t>(grid * gapRowLength + 255 + fromLow)] =
                 nearest * nearest | furthest * furthest << 32;
         }
     }
@@ -53,8 +52,8 @@ constexpr std::array<std::uint64_t, gridCount* gapRowLength> gapSquares = [] {
 }();
 
 // A channel's row of gapSquares for a run starting at level low, indexed by level.
-const std::uint64_t* gapsFrom(int grid, int low) {
-    return &gapSquares[static_cast<std::size_t>(grid * gapRowLength + 255 - low)];
+const uint64_t* gapsFrom(int grid, int low) {
+    return &gapSquares[static_cast<size_t>(grid * gapRowLength + 255 - low)];
 }
 
 } // namespace
@@ -79,12 +78,12 @@ bool ColourLookup::beatsEverywhere(int by, int beaten, const std::array<int, 3>&
 
 // Drops from a list the entries that `by` beats everywhere in the cell. Each colour's nearest
 // entry is beaten by none, so it stays.
-int ColourLookup::dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& low,
+int ColourLookup::dropBeaten(uint8_t* list, int count, int by, const std::array<int, 3>& low,
                              int side) const {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         int entry = list[i];
-        list[kept] = static_cast<std::uint8_t>(entry);
+        list[kept] = static_cast<uint8_t>(entry);
         kept += beatsEverywhere(by, entry, low, side) ? 0 : 1;
     }
     return kept;
@@ -96,17 +95,17 @@ int ColourLookup::dropBeaten(std::uint8_t* list, int count, int by, const std::a
 // places are kept in locals, since stores into the pool may alias any member.
 CellList ColourLookup::makeList(const Cell& cell, CellList from) {
     const ColourTable& t = table;
-    const std::uint8_t* entries = &pool[from.start()];
+    const uint8_t* entries = &pool[from.start()];
     int count = static_cast<int>(from.count());
-    std::array<std::uint32_t, 256> nearest;
-    std::uint32_t bound = ~std::uint32_t{0};
+    std::array<uint32_t, 256> nearest;
+    uint32_t bound = ~uint32_t{0};
     int closest = entries[0]; // the entry whose furthest distance is the bound
     for (int i = 0; i < count; ++i) {
         int entry = entries[i];
-        std::uint64_t gaps = cell.redGaps[t.red[entry]] + cell.greenGaps[t.green[entry]] +
-                             cell.blueGaps[t.blue[entry]];
-        nearest[i] = static_cast<std::uint32_t>(gaps);
-        auto furthest = static_cast<std::uint32_t>(gaps >> 32);
+        uint64_t gaps = cell.redGaps[t.red[entry]] + cell.greenGaps[t.green[entry]] +
+                        cell.blueGaps[t.blue[entry]];
+        nearest[i] = static_cast<uint32_t>(gaps);
+        auto furthest = static_cast<uint32_t>(gaps >> 32);
         closest = furthest < bound ? entry : closest;
         bound = std::min(bound, furthest);
     }
@@ -114,7 +113,7 @@ CellList ColourLookup::makeList(const Cell& cell, CellList from) {
     if (used + count > poolSize) {
         return from;
     }
-    std::uint8_t* kept = &pool[used];
+    uint8_t* kept = &pool[used];
     int keptCount = 0;
     for (int i = 0; i < count; ++i) {
         kept[keptCount] = entries[i];
@@ -135,9 +134,8 @@ CellList ColourLookup::makeLists(int red, int green, int blue) {
     CellList around = listOf(0, table.count);
     int cellStart = 0;
     for (int grid = 0; grid < gridCount; ++grid) {
-        int shift = gridShifts[static_cast<std::size_t>(grid)];
-        CellList& list =
-            cells[static_cast<std::size_t>(cellStart + cellIndex(red, green, blue, shift))];
+        int shift = gridShifts[static_cast<size_t>(grid)];
+        CellList& list = cells[static_cast<size_t>(cellStart + cellIndex(red, green, blue, shift))];
         if (!list.built()) {
             std::array<int, 3> low = {red >> shift << shift, green >> shift << shift,
                                       blue >> shift << shift};
@@ -168,13 +166,13 @@ void ColourLookup::load(const GifColorType* colours, int count) {
         t.red[i] = inTable ? colours[i].Red : 0;
         t.green[i] = inTable ? colours[i].Green : 0;
         t.blue[i] = inTable ? colours[i].Blue : 0;
-        t.packed[i] = static_cast<std::uint64_t>(t.red[i]) |
-                      static_cast<std::uint64_t>(t.green[i]) << channelBits |
-                      static_cast<std::uint64_t>(t.blue[i]) << 2 * channelBits;
-        pool[i] = static_cast<std::uint8_t>(i);
-        spreadLevels[i] = static_cast<std::uint64_t>(t.red[i]) |
-                          static_cast<std::uint64_t>(t.green[i]) << spreadBits |
-                          static_cast<std::uint64_t>(t.blue[i]) << 2 * spreadBits;
+        t.packed[i] = static_cast<uint64_t>(t.red[i]) |
+                      static_cast<uint64_t>(t.green[i]) << channelBits |
+                      static_cast<uint64_t>(t.blue[i]) << 2 * channelBits;
+        pool[i] = static_cast<uint8_t>(i);
+        spreadLevels[i] = static_cast<uint64_t>(t.red[i]) |
+                          static_cast<uint64_t>(t.green[i]) << spreadBits |
+                          static_cast<uint64_t>(t.blue[i]) << 2 * spreadBits;
         weights[i] = (square(t.red[i]) + square(t.green[i]) + square(t.blue[i])) * 256 + i;
     }
     poolUsed = 256;

@@ -12,7 +12,7 @@ namespace readgif {
 // Colours are summed packed: red, green and blue in 21-bit fields of one 64-bit word, which
 // hold the sum of up to packedRunLimit pixels.
 constexpr int channelBits = 21;
-constexpr std::uint64_t channelMask = (std::uint64_t{1} << channelBits) - 1;
+constexpr uint64_t channelMask = (uint64_t{1} << channelBits) - 1;
 constexpr int packedRunLimit = static_cast<int>(channelMask / 255);
 
 struct ColourTable {
@@ -21,7 +21,7 @@ struct ColourTable {
     std::array<int, 256> red;
     std::array<int, 256> green;
     std::array<int, 256> blue;
-    std::array<std::uint64_t, 256> packed;
+    std::array<uint64_t, 256> packed;
 };
 
 // The nearest entry is looked up in grids over RGB space, built as colours come: each cell
@@ -54,9 +54,9 @@ constexpr int poolSize = 1 << poolBits;
 // A cell's list: where it starts in the pool and, above that, how many entries it holds;
 // 0 until it is made, since a made list holds at least one entry.
 struct CellList {
-    std::uint32_t word;
-    std::uint32_t start() const { return word & (poolSize - 1); }
-    std::uint32_t count() const { return word >> poolBits; }
+    uint32_t word;
+    uint32_t start() const { return word & (poolSize - 1); }
+    uint32_t count() const { return word >> poolBits; }
     bool built() const { return word != 0; }
 };
 
@@ -69,11 +69,11 @@ struct CellList {
 // holds |entry|^2 * 256 + index, so the least of weight - 512 (entry . colour) is the nearest
 // entry with the lowest index among equals, found by one multiplication an entry.
 constexpr int spreadBits = 18;
-constexpr std::uint64_t twiceDotMask = ((std::uint64_t{1} << spreadBits) - 1) << 9;
+constexpr uint64_t twiceDotMask = ((uint64_t{1} << spreadBits) - 1) << 9;
 
-inline std::uint64_t spreadColour(int red, int green, int blue) {
-    return static_cast<std::uint64_t>(blue) | static_cast<std::uint64_t>(green) << spreadBits |
-           static_cast<std::uint64_t>(red) << 2 * spreadBits;
+inline uint64_t spreadColour(int red, int green, int blue) {
+    return static_cast<uint64_t>(blue) | static_cast<uint64_t>(green) << spreadBits |
+           static_cast<uint64_t>(red) << 2 * spreadBits;
 }
 
 inline int cellIndex(int red, int green, int blue, int shift) {
@@ -105,23 +105,23 @@ class ColourLookup {
 
   private:
     // An entry's key for the colour: weight - 512 (entry . colour).
-    [[gnu::always_inline]] std::int32_t keyOf(int entry, std::uint64_t colour) const {
+    [[gnu::always_inline]] int32_t keyOf(int entry, uint64_t colour) const {
         using namespace lookup;
         return weights[entry] -
-               static_cast<std::int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
+               static_cast<int32_t>(spreadLevels[entry] * colour >> 27 & twiceDotMask);
     }
 
     // The first entry of the list nearest to the colour; two entries a step.
     [[gnu::always_inline]] int nearestIn(lookup::CellList list, int red, int green,
                                          int blue) const {
-        const std::uint8_t* entries = &pool[list.start()];
+        const uint8_t* entries = &pool[list.start()];
         if (list.count() == 1) {
             return entries[0];
         }
-        std::uint64_t colour = lookup::spreadColour(red, green, blue);
-        const std::uint8_t* end = entries + list.count();
-        std::int32_t best = keyOf(entries[0], colour);
-        std::int32_t other = keyOf(entries[1], colour);
+        uint64_t colour = lookup::spreadColour(red, green, blue);
+        const uint8_t* end = entries + list.count();
+        int32_t best = keyOf(entries[0], colour);
+        int32_t other = keyOf(entries[1], colour);
         for (entries += 2; end - entries >= 2; entries += 2) {
             best = std::min(best, keyOf(entries[0], colour));
             other = std::min(other, keyOf(entries[1], colour));
@@ -138,13 +138,12 @@ class ColourLookup {
     lookup::CellList makeLists(int red, int green, int blue);
     lookup::CellList makeList(const lookup::Cell& cell, lookup::CellList from);
     bool beatsEverywhere(int by, int beaten, const std::array<int, 3>& low, int side) const;
-    int dropBeaten(std::uint8_t* list, int count, int by, const std::array<int, 3>& low,
-                   int side) const;
+    int dropBeaten(uint8_t* list, int count, int by, const std::array<int, 3>& low, int side) const;
 
-    std::array<std::uint8_t, lookup::poolSize> pool; // the lists' entries, one after another
+    std::array<uint8_t, lookup::poolSize> pool; // the lists' entries, one after another
     std::array<lookup::CellList, lookup::gridStart(lookup::gridCount)> cells;
-    std::array<std::uint64_t, 256> spreadLevels;
-    std::array<std::int32_t, 256> weights;
+    std::array<uint64_t, 256> spreadLevels;
+    std::array<int32_t, 256> weights;
     // Each cell's list is made from the list of the cell around it in the grid above, so a list
     // is made from a few entries only. The lists follow one another in the pool, behind the
     // whole table in index order, which a cell takes when the pool is full; lists are bounded by

@@ -26,16 +26,16 @@ void moveIfAllowed(ScrollDirection direction) {
     const PreviewWindow& v = ViewState;
     bool allowed = false;
     switch (direction) {
-    case ScrollDirection::Up:
+    case ScrollDirection::up:
         allowed = v.top >= (v.zoom + 1) * v.rowStep;
         break;
-    case ScrollDirection::Down:
+    case ScrollDirection::down:
         allowed = v.bottom < 199 - v.zoom;
         break;
-    case ScrollDirection::Left:
+    case ScrollDirection::left:
         allowed = v.left > v.zoom;
         break;
-    case ScrollDirection::Right:
+    case ScrollDirection::right:
         allowed = v.right < 319;
         break;
     }
@@ -93,13 +93,13 @@ Stage runPreview() {
         if (!key.present)
             continue;
         if (isExtended(key, keys::up))
-            moveIfAllowed(ScrollDirection::Up);
+            moveIfAllowed(ScrollDirection::up);
         else if (isExtended(key, keys::down))
-            moveIfAllowed(ScrollDirection::Down);
+            moveIfAllowed(ScrollDirection::down);
         else if (isExtended(key, keys::left))
-            moveIfAllowed(ScrollDirection::Left);
+            moveIfAllowed(ScrollDirection::left);
         else if (isExtended(key, keys::right))
-            moveIfAllowed(ScrollDirection::Right);
+            moveIfAllowed(ScrollDirection::right);
         else if (isExtended(key, keys::f1))
             cycleZoom();
         else if (isExtended(key, keys::f2))
@@ -122,25 +122,25 @@ void scrollPreview(ScrollDirection direction) {
     int16_t lastRow = int16_t(v.rowStep == layout80x50 ? 49 : 48);
     hidePointer();
     switch (direction) {
-    case ScrollDirection::Up:
+    case ScrollDirection::up:
         saveRect(0, 0, 319, int16_t(199 - rowHeight), ScratchBuffer);
         restoreRect(0, rowHeight, ScratchBuffer);
         v.centreY = int16_t(v.centreY - step * v.rowStep);
         drawCells(0, 79, 0, 0);
         break;
-    case ScrollDirection::Down:
+    case ScrollDirection::down:
         saveRect(0, rowHeight, 319, 199, ScratchBuffer);
         restoreRect(0, 0, ScratchBuffer);
         v.centreY = int16_t(v.centreY + step * v.rowStep);
         drawCells(0, 79, lastRow, lastRow);
         break;
-    case ScrollDirection::Left:
+    case ScrollDirection::left:
         saveRect(0, 0, 315, 199, ScratchBuffer);
         restoreRect(4, 0, ScratchBuffer);
         v.centreX = int16_t(v.centreX - step);
         drawCells(0, 0, 0, 49);
         break;
-    case ScrollDirection::Right:
+    case ScrollDirection::right:
         saveRect(4, 0, 319, 199, ScratchBuffer);
         restoreRect(0, 0, ScratchBuffer);
         v.centreX = int16_t(v.centreX + step);

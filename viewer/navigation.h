@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum class ScrollDirection : int16_t { Up, Down, Left, Right };
+enum class ScrollDirection : int16_t { up, down, left, right };
 
 Stage openPreview();
 Stage runPreview();

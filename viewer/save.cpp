@@ -12,7 +12,7 @@
 namespace {
 
 bool done(const FileReport& report) {
-    return report.outcome == FileOutcome::Done;
+    return report.outcome == FileOutcome::done;
 }
 
 class OutputChannel : public AnsiSink {
@@ -28,10 +28,10 @@ FileReport createOutputFile() {
     for (int16_t n = firstFreeEnding(pictureName, 0); n >= 0;
          n = firstFreeEnding(pictureName, int16_t(n + 1))) {
         FileReport created = createTextFile(pictureName + outputEnding(n), outputChannel);
-        if (created.outcome != FileOutcome::NameTaken)
+        if (created.outcome != FileOutcome::nameTaken)
             return created;
     }
-    return {FileOutcome::Failed, allNamesTaken};
+    return {FileOutcome::failed, allNamesTaken};
 }
 
 // The whole file, or nothing: output that could not be written out in full is removed.
@@ -62,7 +62,7 @@ void saveAnsiPicture() {
         ViewState.zoom = 0;
         redrawPreview();
     } else {
-        showSaveFailure(report.cause);
+        showSaveFailure(report.why);
         // Nothing was saved, so the view stays as it was, ready for another try.
         drawCells(0, 79, 0, 49);
     }

@@ -25,10 +25,10 @@ std::string centred(std::string_view text) {
 
 } // namespace
 
-void showSaveFailure(const std::string& cause) {
+void showSaveFailure(const std::string& why) {
     std::vector<std::string> rows = {"", "NOT SAVED:"};
     for (std::string& line :
-         wordLines(cause.empty() ? "the file could not be written" : cause, textWidth))
+         wordLines(why.empty() ? "the file could not be written" : why, textWidth))
         rows.push_back(line);
     for (const char* text : {"", "PRESS A KEY", ""})
         rows.emplace_back(text);

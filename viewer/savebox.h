@@ -8,4 +8,4 @@ inline constexpr const char* savingActivity = "    SAVING    ";
 
 // A box over the middle of the preview saying that nothing was saved and why, shown until a
 // key is pressed; the key is taken and does nothing else.
-void showSaveFailure(const std::string& cause);
+void showSaveFailure(const std::string& why);

@@ -14,7 +14,7 @@ namespace {
 // the middle of it.
 void preparePreview(int16_t zoom, int16_t rowStep) {
     createTables();
-    setVideoMode(VideoMode::Colour320x200);
+    setVideoMode(VideoMode::colour320x200);
     for (int16_t y = 0; y < 200; ++y) {
         for (int16_t x = 0; x < 320; ++x)
             fillBox(x, y, x, y, int16_t((3 * x + 61 * y) & 255));
@@ -65,12 +65,12 @@ void scrollBackAndForth(benchmark::State& state, ScrollDirection there, ScrollDi
 }
 
 void BM_ScrollRow(benchmark::State& state) {
-    scrollBackAndForth(state, ScrollDirection::Down, ScrollDirection::Up);
+    scrollBackAndForth(state, ScrollDirection::down, ScrollDirection::up);
 }
 BENCHMARK(BM_ScrollRow)->ArgName("rowStep")->Arg(1)->Arg(2);
 
 void BM_ScrollColumn(benchmark::State& state) {
-    scrollBackAndForth(state, ScrollDirection::Right, ScrollDirection::Left);
+    scrollBackAndForth(state, ScrollDirection::right, ScrollDirection::left);
 }
 BENCHMARK(BM_ScrollColumn)->ArgName("rowStep")->Arg(1)->Arg(2);
 

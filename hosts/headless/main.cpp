@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
                 return usage();
             options.*(file->path) = argv[++i];
         } else if (a == "--no-mouse")
-            m.mouse.configure(MouseSetup::NoVector);
+            m.mouse.configure(MouseSetup::noVector);
         else if (a == "--mouse-iret")
-            m.mouse.configure(MouseSetup::IretVector);
+            m.mouse.configure(MouseSetup::iretVector);
         else if (a == "--mouse-dead")
-            m.mouse.configure(MouseSetup::DeadDriver);
+            m.mouse.configure(MouseSetup::deadDriver);
         else if (a == "--no-vga") {
             m.hasVga = false;
             m.noVgaReason = "started with --no-vga";

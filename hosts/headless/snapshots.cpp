@@ -28,11 +28,11 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 void writeDump(const std::string& path, const Machine& m) {
     const Video& v = m.video;
     std::vector<uint8_t> bytes{uint8_t(v.mode)};
-    if (v.mode == VideoMode::Colour320x200) {
+    if (v.mode == VideoMode::colour320x200) {
         bytes.insert(bytes.end(), v.frame.begin(), v.frame.begin() + frameWidth * frameHeight);
         for (const auto& c : v.dac)
             bytes.insert(bytes.end(), c.begin(), c.end());
-    } else if (v.mode == VideoMode::Text80x25) {
+    } else if (v.mode == VideoMode::text80x25) {
         for (const TextCell& c : v.text) {
             bytes.push_back(c.character);
             bytes.push_back(c.attribute);
@@ -53,7 +53,7 @@ void writeDump(const std::string& path, const Machine& m) {
 void writeScreen(const std::string& path, const Machine& m) {
     const Video& v = m.video;
     std::vector<uint8_t> bytes;
-    if (v.mode != VideoMode::Text80x25) {
+    if (v.mode != VideoMode::text80x25) {
         std::string note = "(the screen is in a graphics mode)\n";
         bytes.assign(note.begin(), note.end());
     } else {

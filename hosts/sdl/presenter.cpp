@@ -12,19 +12,19 @@ bool Presenter::sameAsShown(const Machine& m, bool cursorOn) const {
     const Video& s = *shownVideo;
     if (v.mode != s.mode || cursorOn != shownCursorOn)
         return false;
-    bool pointer = m.mouse.pointerVisible() && v.mode != VideoMode::Text80x25;
+    bool pointer = m.mouse.pointerVisible() && v.mode != VideoMode::text80x25;
     if (pointer != shownPointer ||
         (pointer && (m.mouse.x != shownPointerX || m.mouse.y != shownPointerY)))
         return false;
     switch (v.mode) {
-    case VideoMode::Text80x25:
+    case VideoMode::text80x25:
         return v.cursorRow == s.cursorRow && v.cursorColumn == s.cursorColumn &&
                v.cursorVisible == s.cursorVisible &&
                std::memcmp(v.text.data(), s.text.data(), sizeof v.text) == 0;
-    case VideoMode::Colour320x200:
+    case VideoMode::colour320x200:
         return v.dac == s.dac &&
                std::memcmp(v.frame.data(), s.frame.data(), frameWidth * frameHeight) == 0;
-    case VideoMode::Mono640x200:
+    case VideoMode::mono640x200:
         return v.frame == s.frame;
     }
     return false;
@@ -33,14 +33,14 @@ bool Presenter::sameAsShown(const Machine& m, bool cursorOn) const {
 void Presenter::remember(const Machine& m, bool cursorOn) {
     *shownVideo = m.video;
     shownCursorOn = cursorOn;
-    shownPointer = m.mouse.pointerVisible() && m.video.mode != VideoMode::Text80x25;
+    shownPointer = m.mouse.pointerVisible() && m.video.mode != VideoMode::text80x25;
     shownPointerX = m.mouse.x;
     shownPointerY = m.mouse.y;
 }
 
 void Presenter::show(const Machine& m, bool cursorOn) {
     // The blink only matters while a text cursor is shown.
-    if (m.video.mode != VideoMode::Text80x25 || !m.video.cursorVisible)
+    if (m.video.mode != VideoMode::text80x25 || !m.video.cursorVisible)
         cursorOn = true;
     if (!whole && sameAsShown(m, cursorOn))
         return;

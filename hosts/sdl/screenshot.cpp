@@ -35,8 +35,8 @@ std::set<std::string> namesHere() {
 
 } // namespace
 
-ScreenshotResult saveScreenshot(const Machine& m) {
-    ScreenshotResult result;
+Written saveScreenshot(const Machine& m) {
+    Written result;
     std::set<std::string> taken = namesHere();
     for (int n = 1; n <= lastNumber; ++n) {
         char name[16];
@@ -58,7 +58,7 @@ ScreenshotResult saveScreenshot(const Machine& m) {
             ::unlink(name); // the file is the one claimed above: nothing of anyone else's
             return result;
         }
-        result.saved = true;
+        result.ok = true;
         result.name = name;
         return result;
     }

@@ -3,14 +3,9 @@
 // has in any case of its letters. An existing file is never replaced.
 #pragma once
 
+#include "ground/safe_file.h"
 #include "platform/machine/machine.h"
 
 #include <string>
 
-struct ScreenshotResult {
-    bool saved = false;
-    std::string name; // the file written
-    std::string why;  // what went wrong when it was not
-};
-
-ScreenshotResult saveScreenshot(const Machine& machine);
+Written saveScreenshot(const Machine& machine);

@@ -251,8 +251,8 @@ void WindowHost::followProgramMouse(Machine& m) {
 }
 
 void WindowHost::takeScreenshot(const Machine& m) {
-    ScreenshotResult shot = saveScreenshot(m);
-    std::string note = shot.saved ? "saved " + shot.name : "no screenshot: " + shot.why;
+    Written shot = saveScreenshot(m);
+    std::string note = shot.ok ? "saved " + shot.name : "no screenshot: " + shot.why;
     std::fprintf(stderr, "tesseragrapher: %s\n", note.c_str());
     SDL_SetWindowTitle(window, (std::string(windowTitle) + " - " + note).c_str());
     titleBackAt = SDL_GetTicks64() + titleNoteMs;

@@ -120,7 +120,7 @@ void composeGraphics(const Machine& m, const CellBox& box, CellScreen& screen) {
 CellBox placeDisplay(VideoMode mode, int columns, int rows) {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
-    if (mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::text80x25) {
         // A terminal of fewer lines shows the last ones: the first line of the program's
         // screens is blank, and a listing scrolls up from the bottom.
         int top = rows >= textRows ? (rows - textRows) / 2 : rows - textRows;
@@ -151,7 +151,7 @@ void composeScreen(const Machine& m, int columns, int rows, CellScreen& screen) 
     screen.picture = {};
     screen.cursorVisible = false;
     CellBox box = placeDisplay(m.video.mode, columns, rows);
-    if (m.video.mode == VideoMode::Text80x25)
+    if (m.video.mode == VideoMode::text80x25)
         composeText(m.video, box, screen);
     else
         composeGraphics(m, box, screen);

@@ -86,11 +86,11 @@ void TerminalHost::probe(Machine& m) {
         if (left.count() <= 0)
             break;
         std::string bytes;
-        if (readTerminal(bytes, int(left.count())) == TerminalInput::Some)
+        if (readTerminal(bytes, int(left.count())) == TerminalInput::some)
             decoder.feed(bytes);
         TerminalEvent event;
         while (decoder.next(event)) {
-            if (event.kind == TerminalEvent::Kind::Reply)
+            if (event.kind == TerminalEvent::Kind::reply)
                 answered = noteAnswer(event.reply, abilities) || answered;
             else
                 apply(m, event); // typed already: kept for the program
@@ -105,7 +105,7 @@ void TerminalHost::probe(Machine& m) {
 }
 
 PixelBox TerminalHost::pixelBox(const Machine& m) const {
-    if (protocol == PixelProtocol::None || m.video.mode == VideoMode::Text80x25)
+    if (protocol == PixelProtocol::none || m.video.mode == VideoMode::text80x25)
         return {};
     return placePixels(size.columns, size.rows, abilities.cellWidth, abilities.cellHeight);
 }
@@ -152,7 +152,7 @@ void feedMouse(MouseDriver& mouse, const TerminalEvent& e, VideoMode mode, const
     int row = std::clamp(e.row - 1 - box.top, 0, box.height - 1);
     // The middle of the cell pointed at.
     int x, y;
-    if (mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::text80x25) {
         x = column * 8;
         y = row * 8;
     } else {
@@ -162,13 +162,13 @@ void feedMouse(MouseDriver& mouse, const TerminalEvent& e, VideoMode mode, const
     mouse.moveTo(x, y);
     bool left = mouse.left, right = mouse.right;
     switch (e.button) {
-    case TerminalEvent::Button::Left:
+    case TerminalEvent::Button::left:
         left = e.pressed;
         break;
-    case TerminalEvent::Button::Right:
+    case TerminalEvent::Button::right:
         right = e.pressed;
         break;
-    case TerminalEvent::Button::All:
+    case TerminalEvent::Button::all:
         left = right = false;
         break;
     default:
@@ -179,13 +179,13 @@ void feedMouse(MouseDriver& mouse, const TerminalEvent& e, VideoMode mode, const
 
 void TerminalHost::apply(Machine& m, const TerminalEvent& e) {
     switch (e.kind) {
-    case TerminalEvent::Kind::Key:
+    case TerminalEvent::Kind::key:
         m.keyboard.push(e.key);
         break;
-    case TerminalEvent::Kind::Mouse:
+    case TerminalEvent::Kind::mouse:
         feedMouse(m.mouse, e, m.video.mode, displayBox(m));
         break;
-    case TerminalEvent::Kind::Reply:
+    case TerminalEvent::Kind::reply:
         break; // a late answer to a start-up query
     }
 }
@@ -193,12 +193,12 @@ void TerminalHost::apply(Machine& m, const TerminalEvent& e) {
 void TerminalHost::takeInput(Machine& m, int timeoutMs) {
     std::string bytes;
     TerminalInput got = readTerminal(bytes, timeoutMs);
-    while (got == TerminalInput::Some) {
+    while (got == TerminalInput::some) {
         decoder.feed(bytes);
         bytes.clear();
         got = readTerminal(bytes, 0);
     }
-    if (got == TerminalInput::Gone)
+    if (got == TerminalInput::gone)
         platformFailure("the terminal has gone away");
     TerminalEvent event;
     for (;;) {
@@ -207,7 +207,7 @@ void TerminalHost::takeInput(Machine& m, int timeoutMs) {
         if (!decoder.holding())
             break;
         // Half a sequence: wait a moment for the rest, else take the bytes as they stand.
-        if (readTerminal(bytes, escapeWaitMs) == TerminalInput::Some) {
+        if (readTerminal(bytes, escapeWaitMs) == TerminalInput::some) {
             decoder.feed(bytes);
             bytes.clear();
         } else {

@@ -45,7 +45,7 @@ class TerminalHost : public Host {
     CellPainter painter;
     CellScreen screen;
     TerminalAbilities abilities;
-    PixelProtocol protocol = PixelProtocol::None;
+    PixelProtocol protocol = PixelProtocol::none;
     PixelPainter pixels;
     bool showingPixels = false;
     TerminalSize size;

@@ -9,11 +9,11 @@ namespace {
 
 constexpr char esc = 0x1B;
 
-enum class Parsed { Event, Skip, Incomplete };
+enum class Parsed { event, skip, incomplete };
 
 // The editing and cursor keys, and what the PC gives for them plain, with Ctrl and with Alt
 // (Shift changes nothing on these keys).
-enum EditKey { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
+enum class EditKey { home, up, pgUp, left, right, end, down, pgDn, ins, del };
 constexpr std::array<std::array<uint8_t, 3>, 10> editCodes = {{
     {keys::home, 119, 151},
     {keys::up, 141, 152},
@@ -38,7 +38,7 @@ Modifiers modifiersOf(int parameter) {
 }
 
 KeyPress editKey(EditKey key, Modifiers m) {
-    return extendedKey(editCodes[key][m.ctrl ? 1 : m.alt ? 2 : 0]);
+    return extendedKey(editCodes[size_t(key)][m.ctrl ? 1 : m.alt ? 2 : 0]);
 }
 
 // F1..F12 (n 1..12) as the BIOS numbers them, with Shift, Ctrl or Alt.
@@ -80,22 +80,22 @@ bool altKey(char c, KeyPress& key) {
 bool letterKey(char final, Modifiers m, KeyPress& key) {
     switch (final) {
     case 'A':
-        key = editKey(Up, m);
+        key = editKey(EditKey::up, m);
         return true;
     case 'B':
-        key = editKey(Down, m);
+        key = editKey(EditKey::down, m);
         return true;
     case 'C':
-        key = editKey(Right, m);
+        key = editKey(EditKey::right, m);
         return true;
     case 'D':
-        key = editKey(Left, m);
+        key = editKey(EditKey::left, m);
         return true;
     case 'H':
-        key = editKey(Home, m);
+        key = editKey(EditKey::home, m);
         return true;
     case 'F':
-        key = editKey(End, m);
+        key = editKey(EditKey::end, m);
         return true;
     case 'P':
     case 'Q':
@@ -125,23 +125,23 @@ bool tildeKey(int n, Modifiers m, KeyPress& key) {
     switch (n) {
     case 1:
     case 7:
-        key = editKey(Home, m);
+        key = editKey(EditKey::home, m);
         return true;
     case 2:
-        key = editKey(Ins, m);
+        key = editKey(EditKey::ins, m);
         return true;
     case 3:
-        key = editKey(Del, m);
+        key = editKey(EditKey::del, m);
         return true;
     case 4:
     case 8:
-        key = editKey(End, m);
+        key = editKey(EditKey::end, m);
         return true;
     case 5:
-        key = editKey(PgUp, m);
+        key = editKey(EditKey::pgUp, m);
         return true;
     case 6:
-        key = editKey(PgDn, m);
+        key = editKey(EditKey::pgDn, m);
         return true;
     default:
         break;
@@ -157,22 +157,22 @@ bool tildeKey(int n, Modifiers m, KeyPress& key) {
 }
 
 void mouseButton(int code, bool release, TerminalEvent& e) {
-    e.kind = TerminalEvent::Kind::Mouse;
-    e.button = TerminalEvent::Button::None;
+    e.kind = TerminalEvent::Kind::mouse;
+    e.button = TerminalEvent::Button::none;
     if (code & 64)
         return; // the wheel: no button of the driver's
     int button = code & 3;
     if (code & 32) {
         // Motion reports the button held; "none" says every button is up.
         if (button == 3) {
-            e.button = TerminalEvent::Button::All;
+            e.button = TerminalEvent::Button::all;
             e.pressed = false;
         }
         return;
     }
     static const TerminalEvent::Button buttons[] = {
-        TerminalEvent::Button::Left, TerminalEvent::Button::Middle, TerminalEvent::Button::Right,
-        TerminalEvent::Button::All};
+        TerminalEvent::Button::left, TerminalEvent::Button::middle, TerminalEvent::Button::right,
+        TerminalEvent::Button::all};
     e.button = buttons[button];
     e.pressed = !release && button != 3;
 }
@@ -198,25 +198,25 @@ std::vector<int> parameters(std::string_view text) {
 Parsed parseCsi(std::string_view s, size_t& used, TerminalEvent& e) {
     // s starts with ESC [.
     if (s.size() < 3)
-        return Parsed::Incomplete;
+        return Parsed::incomplete;
     if (s[2] == '[') { // Linux console F1..F5: ESC [ [ A..E
         if (s.size() < 4)
-            return Parsed::Incomplete;
+            return Parsed::incomplete;
         used = 4;
         if (s[3] < 'A' || s[3] > 'E')
-            return Parsed::Skip;
+            return Parsed::skip;
         e.key = functionKey(s[3] - 'A' + 1, {});
-        return Parsed::Event;
+        return Parsed::event;
     }
     if (s[2] == 'M') { // X10 mouse: ESC [ M b x y, each plus 32
         if (s.size() < 6)
-            return Parsed::Incomplete;
+            return Parsed::incomplete;
         used = 6;
         int code = uint8_t(s[3]) - 32;
         mouseButton(code, false, e);
         e.column = uint8_t(s[4]) - 32;
         e.row = uint8_t(s[5]) - 32;
-        return Parsed::Event;
+        return Parsed::event;
     }
     size_t i = 2;
     char marker = 0;
@@ -229,39 +229,39 @@ Parsed parseCsi(std::string_view s, size_t& used, TerminalEvent& e) {
     while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F)
         ++i;
     if (i >= s.size())
-        return Parsed::Incomplete;
+        return Parsed::incomplete;
     char final = s[i];
     used = i + 1;
     if (final < 0x40 || final > 0x7E) {
         used = i; // not a sequence after all: drop what came before the stray byte
-        return Parsed::Skip;
+        return Parsed::skip;
     }
     std::vector<int> p = parameters(s.substr(paramStart, paramEnd - paramStart));
     Modifiers m = modifiersOf(p.size() > 1 ? p[1] : 0);
     if (marker == '<' && (final == 'M' || final == 'm')) {
         if (p.size() < 3)
-            return Parsed::Skip;
+            return Parsed::skip;
         mouseButton(p[0], final == 'm', e);
         e.column = p[1];
         e.row = p[2];
-        return Parsed::Event;
+        return Parsed::event;
     }
     if (marker == '?' || final == 't') { // answers: device attributes, graphics, window sizes
-        e.kind = TerminalEvent::Kind::Reply;
+        e.kind = TerminalEvent::Kind::reply;
         e.reply.assign(s.substr(0, used));
-        return Parsed::Event;
+        return Parsed::event;
     }
     if (marker != 0)
-        return Parsed::Skip;
+        return Parsed::skip;
     if (final == '~')
-        return tildeKey(p[0], m, e.key) ? Parsed::Event : Parsed::Skip;
+        return tildeKey(p[0], m, e.key) ? Parsed::event : Parsed::skip;
     if (final == 'Z') {
         e.key = extendedKey(15); // Shift+Tab
-        return Parsed::Event;
+        return Parsed::event;
     }
     if (final == 'M' || (final >= 'j' && final <= 'y') || final == 'X')
-        return Parsed::Skip; // keypad letters come only after SS3
-    return letterKey(final, m, e.key) ? Parsed::Event : Parsed::Skip;
+        return Parsed::skip; // keypad letters come only after SS3
+    return letterKey(final, m, e.key) ? Parsed::event : Parsed::skip;
 }
 
 Parsed parseSs3(std::string_view s, size_t& used, TerminalEvent& e) {
@@ -273,9 +273,9 @@ Parsed parseSs3(std::string_view s, size_t& used, TerminalEvent& e) {
             modifier = modifier * 10 + (s[i] - '0');
     }
     if (i >= s.size())
-        return Parsed::Incomplete;
+        return Parsed::incomplete;
     used = i + 1;
-    return letterKey(s[i], modifiersOf(modifier), e.key) ? Parsed::Event : Parsed::Skip;
+    return letterKey(s[i], modifiersOf(modifier), e.key) ? Parsed::event : Parsed::skip;
 }
 
 // APC and OSC strings (answers such as the graphics protocol's), up to ST or BEL.
@@ -283,12 +283,12 @@ Parsed parseString(std::string_view s, size_t& used, TerminalEvent& e) {
     for (size_t i = 2; i < s.size(); ++i) {
         if (s[i] == 7 || (s[i] == esc && i + 1 < s.size() && s[i + 1] == '\\')) {
             used = s[i] == 7 ? i + 1 : i + 2;
-            e.kind = TerminalEvent::Kind::Reply;
+            e.kind = TerminalEvent::Kind::reply;
             e.reply.assign(s.substr(0, used));
-            return Parsed::Event;
+            return Parsed::event;
         }
     }
-    return Parsed::Incomplete;
+    return Parsed::incomplete;
 }
 
 Parsed parseText(std::string_view s, size_t& used, TerminalEvent& e) {
@@ -296,36 +296,36 @@ Parsed parseText(std::string_view s, size_t& used, TerminalEvent& e) {
     used = 1;
     if (lead < 0x80) {
         if (lead == 0)
-            return Parsed::Skip;
+            return Parsed::skip;
         e.key = characterKey(lead == 0x7F ? keys::backspace : lead);
-        return Parsed::Event;
+        return Parsed::event;
     }
     size_t length = (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
     if (length == 0)
-        return Parsed::Skip;
+        return Parsed::skip;
     if (s.size() < length)
-        return Parsed::Incomplete;
+        return Parsed::incomplete;
     char32_t u = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
         if ((uint8_t(s[i]) & 0xC0) != 0x80) {
             used = i;
-            return Parsed::Skip;
+            return Parsed::skip;
         }
         u = u << 6 | (uint8_t(s[i]) & 0x3F);
     }
     used = length;
     int byte = cp437FromUnicode(u);
     if (byte < 0)
-        return Parsed::Skip;
+        return Parsed::skip;
     e.key = characterKey(uint8_t(byte));
-    return Parsed::Event;
+    return Parsed::event;
 }
 
 Parsed parse(std::string_view s, size_t& used, TerminalEvent& e) {
     if (s[0] != esc)
         return parseText(s, used, e);
     if (s.size() < 2)
-        return Parsed::Incomplete;
+        return Parsed::incomplete;
     char next = s[1];
     if (next == '[')
         return parseCsi(s, used, e);
@@ -335,12 +335,12 @@ Parsed parse(std::string_view s, size_t& used, TerminalEvent& e) {
         return parseString(s, used, e);
     if (next >= 0x20 && next < 0x7F) { // Alt with a key, as terminals send it
         used = 2;
-        return altKey(next, e.key) ? Parsed::Event : Parsed::Skip;
+        return altKey(next, e.key) ? Parsed::event : Parsed::skip;
     }
     // Esc followed by another key (Esc, Enter, a control character): the Esc key alone.
     used = 1;
     e.key = characterKey(keys::escape);
-    return Parsed::Event;
+    return Parsed::event;
 }
 
 } // namespace
@@ -360,7 +360,7 @@ bool InputDecoder::next(TerminalEvent& event) {
         event = {};
         size_t used = 0;
         Parsed parsed = parse(rest, used, event);
-        if (parsed == Parsed::Incomplete) {
+        if (parsed == Parsed::incomplete) {
             if (!final)
                 return false;
             // Nothing more came: a lone Esc is the key; anything else half-sent is dropped.
@@ -374,7 +374,7 @@ bool InputDecoder::next(TerminalEvent& event) {
             return false;
         }
         at += used;
-        if (parsed == Parsed::Event)
+        if (parsed == Parsed::event)
             return true;
     }
     return false;

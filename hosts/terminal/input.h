@@ -9,13 +9,13 @@
 #include <string_view>
 
 struct TerminalEvent {
-    enum class Kind { Key, Mouse, Reply };
-    Kind kind = Kind::Key;
+    enum class Kind { key, mouse, reply };
+    Kind kind = Kind::key;
     KeyPress key;
     // Mouse: the cell it is over (1-based), and the button that went down or up.
     int column = 0, row = 0;
-    enum class Button { None, Left, Middle, Right, All };
-    Button button = Button::None;
+    enum class Button { none, left, middle, right, all };
+    Button button = Button::none;
     bool pressed = false; // with a button: down (true) or up (false)
     // Reply: the whole sequence, such as "\x1b[?62;4c".
     std::string reply;

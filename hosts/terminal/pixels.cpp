@@ -55,7 +55,7 @@ void PixelPainter::paint(const Machine& m, const PixelBox& box, std::string& out
     bool whole = !(box == shownBox) || shown.size() != now.size();
     if (!whole && now == shown)
         return;
-    if (protocol == PixelProtocol::Kitty) {
+    if (protocol == PixelProtocol::kitty) {
         moveTo(out, box.cells.top, box.cells.left);
         out += kittyImage(now, box.width, box.height);
     } else {
@@ -83,7 +83,7 @@ void PixelPainter::paint(const Machine& m, const PixelBox& box, std::string& out
 }
 
 void PixelPainter::remove(std::string& out) {
-    if (protocol == PixelProtocol::Kitty && !shown.empty())
+    if (protocol == PixelProtocol::kitty && !shown.empty())
         out += "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
     shown.clear();
 }

@@ -29,7 +29,7 @@ void pixelPicture(const Machine& machine, const PixelBox& box, std::vector<uint3
 
 class PixelPainter {
   public:
-    explicit PixelPainter(PixelProtocol protocol = PixelProtocol::None) : protocol(protocol) {}
+    explicit PixelPainter(PixelProtocol protocol = PixelProtocol::none) : protocol(protocol) {}
     // Appends the bytes that make the terminal show the machine's graphics screen in `box`.
     // Afterwards the terminal's cursor is anywhere.
     void paint(const Machine& machine, const PixelBox& box, std::string& out);

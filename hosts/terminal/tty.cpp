@@ -233,18 +233,18 @@ TerminalInput readTerminal(std::string& into, int timeoutMs) {
     struct pollfd p = {inFd, POLLIN, 0};
     int ready = ::poll(&p, 1, timeoutMs);
     if (ready <= 0)
-        return TerminalInput::Nothing;
+        return TerminalInput::nothing;
     if (!(p.revents & POLLIN))
-        return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? TerminalInput::Gone
-                                                            : TerminalInput::Nothing;
+        return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? TerminalInput::gone
+                                                            : TerminalInput::nothing;
     char buffer[4096];
     ssize_t n = ::read(inFd, buffer, sizeof buffer);
     if (n < 0)
-        return errno == EINTR || errno == EAGAIN ? TerminalInput::Nothing : TerminalInput::Gone;
+        return errno == EINTR || errno == EAGAIN ? TerminalInput::nothing : TerminalInput::gone;
     if (n == 0)
-        return (p.revents & POLLHUP) ? TerminalInput::Gone : TerminalInput::Nothing;
+        return (p.revents & POLLHUP) ? TerminalInput::gone : TerminalInput::nothing;
     into.append(buffer, size_t(n));
-    return TerminalInput::Some;
+    return TerminalInput::some;
 }
 
 TerminalSize terminalSize() {

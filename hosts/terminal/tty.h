@@ -22,7 +22,7 @@ bool startTerminalSession(std::string& failure);
 void endTerminalSession(std::string_view farewell = {});
 
 void writeTerminal(std::string_view bytes);
-enum class TerminalInput { Nothing, Some, Gone };
+enum class TerminalInput { nothing, some, gone };
 // Waits up to `timeoutMs` for input (0: only what is there) and appends what came. Gone: the
 // terminal hung up.
 TerminalInput readTerminal(std::string& into, int timeoutMs);

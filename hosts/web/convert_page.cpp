@@ -10,8 +10,8 @@
 
 namespace {
 
-std::string reason;
-convert::View view;
+std::string why;
+View view;
 
 } // namespace
 
@@ -22,25 +22,25 @@ extern "C" {
 // SAUCE record when `sauce`. True when the files were written; else tgConvertReason says why.
 EMSCRIPTEN_KEEPALIVE int tgConvert(const char* picture, const char* output, int zoom, int centreX,
                                    int centreY, int lines, int sauce, int png) {
-    convert::Options options;
+    Options options;
     view = {int16_t(zoom), int16_t(centreX), int16_t(centreY), int16_t(lines)};
     options.view = view;
     options.output = output;
     options.sauce = sauce != 0;
     options.png = png != 0;
-    convert::Outcome outcome = convert::convertPicture(picture, options);
-    reason = outcome.reason;
+    Written outcome = convertPicture(picture, options);
+    why = outcome.why;
     return outcome.ok ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tgConvertReason() {
-    return reason.c_str();
+    return why.c_str();
 }
 
 // The view of the last conversion, its centre held inside the picture as the preview holds
 // it: 0 centre x, 1 centre y, 2 left, 3 right, 4 top, 5 bottom (screen pixels).
 EMSCRIPTEN_KEEPALIVE int tgConvertView(int which) {
-    PreviewWindow w = convert::windowOf(view);
+    PreviewWindow w = windowOf(view);
     const int16_t values[] = {w.centreX, w.centreY, w.left, w.right, w.top, w.bottom};
     return which >= 0 && which < 6 ? values[which] : 0;
 }

@@ -298,17 +298,17 @@ FileReport DosFiles::create(std::string_view name, int16_t channel) {
         platformFailure("file channel " + std::to_string(channel) + " is already open");
     ResolvedPath path = resolveDosPath(name, false);
     if (!path.ok) {
-        return {FileOutcome::Failed,
+        return {FileOutcome::failed,
                 "the name is not an acceptable file name, or its directory does not exist"};
     }
     if (!path.finalEntry.empty())
-        return {FileOutcome::NameTaken, {}};
+        return {FileOutcome::nameTaken, {}};
     std::string hostPath = joinPath(path.directory, path.finalComponent);
     int fd = createExclusive(hostPath);
     if (fd < 0) {
         if (errno == EEXIST)
-            return {FileOutcome::NameTaken, {}};
-        return {FileOutcome::Failed, describeErrno(errno)};
+            return {FileOutcome::nameTaken, {}};
+        return {FileOutcome::failed, describeErrno(errno)};
     }
     c = Channel{};
     c.fd = fd;
@@ -320,12 +320,12 @@ FileReport DosFiles::create(std::string_view name, int16_t channel) {
 
 FileReport DosFiles::flush(Channel& c) {
     size_t done = 0;
-    while (c.error.outcome == FileOutcome::Done && done < c.pending.size()) {
+    while (c.error.outcome == FileOutcome::done && done < c.pending.size()) {
         ssize_t n = ::write(c.fd, c.pending.data() + done, c.pending.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            c.error = {FileOutcome::Failed, describeErrno(errno)};
+            c.error = {FileOutcome::failed, describeErrno(errno)};
         } else {
             done += size_t(n);
             c.written += n;
@@ -339,7 +339,7 @@ FileReport DosFiles::write(int16_t channel, std::string_view text, bool lineEnd)
     Channel& c = channelFor(channel);
     if (c.fd < 0 || !c.forOutput)
         platformFailure("file channel " + std::to_string(channel) + " is not open for output");
-    if (c.error.outcome != FileOutcome::Done)
+    if (c.error.outcome != FileOutcome::done)
         return c.error;
     c.pending.append(text);
     if (lineEnd)
@@ -354,11 +354,11 @@ FileReport DosFiles::close(int16_t channel) {
     if (c.fd < 0)
         return {};
     FileReport report = c.forOutput ? flush(c) : FileReport{};
-    if (::close(c.fd) != 0 && report.outcome == FileOutcome::Done && c.forOutput) {
-        report = {FileOutcome::Failed, describeErrno(errno)};
+    if (::close(c.fd) != 0 && report.outcome == FileOutcome::done && c.forOutput) {
+        report = {FileOutcome::failed, describeErrno(errno)};
     }
-    std::string failedOutput = report.outcome == FileOutcome::Done ? "" : c.hostPath;
-    if (c.forOutput && report.outcome == FileOutcome::Done)
+    std::string failedOutput = report.outcome == FileOutcome::done ? "" : c.hostPath;
+    if (c.forOutput && report.outcome == FileOutcome::done)
         finished = WrittenFile{c.dosName, c.hostPath, c.written};
     c = Channel{};
     // Output that could not be written out in full can still be discarded.

@@ -24,7 +24,7 @@ void MouseDriver::configure(MouseSetup setup) {
 
 uint8_t MouseDriver::memoryByte(uint16_t segment, uint16_t offset) const {
     uint32_t linear = uint32_t(segment) * 16 + offset;
-    bool vectorSet = installedAs != MouseSetup::NoVector;
+    bool vectorSet = installedAs != MouseSetup::noVector;
     // Interrupt 33h's vector: offset at 0:00CC, segment at 0:00CE, low byte first.
     if (linear >= 0xCC && linear <= 0xCF) {
         if (!vectorSet)
@@ -33,15 +33,15 @@ uint8_t MouseDriver::memoryByte(uint16_t segment, uint16_t offset) const {
         return uint8_t(linear % 2 == 0 ? word & 0xFF : word >> 8);
     }
     if (vectorSet && linear == uint32_t(handlerSegment) * 16 + handlerOffset) {
-        return installedAs == MouseSetup::IretVector ? interruptReturn : pushInstruction;
+        return installedAs == MouseSetup::iretVector ? interruptReturn : pushInstruction;
     }
     return 0;
 }
 
 void MouseDriver::interrupt(MouseRegisters& r) {
-    if (installedAs == MouseSetup::NoVector || installedAs == MouseSetup::IretVector)
+    if (installedAs == MouseSetup::noVector || installedAs == MouseSetup::iretVector)
         return;
-    if (installedAs == MouseSetup::DeadDriver) {
+    if (installedAs == MouseSetup::deadDriver) {
         if (r.ax == 0)
             r.bx = 0; // a reset that finds no mouse: AX stays 0
         return;

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 enum class MouseSetup : int16_t {
-    Installed,  // a working driver with two buttons
-    NoVector,   // interrupt vector 33h is 0:0
-    IretVector, // the vector points at a bare interrupt return (byte 207)
-    DeadDriver, // a handler is there, but its reset answers 0
+    installed,  // a working driver with two buttons
+    noVector,   // interrupt vector 33h is 0:0
+    iretVector, // the vector points at a bare interrupt return (byte 207)
+    deadDriver, // a handler is there, but its reset answers 0
 };
 
 class MouseDriver {
@@ -22,7 +22,7 @@ class MouseDriver {
     // The host's view: where the mouse is and which buttons are down.
     void moveTo(int x, int y);
     void setButtons(bool left, bool right);
-    bool pointerVisible() const { return visibility == 0 && installedAs == MouseSetup::Installed; }
+    bool pointerVisible() const { return visibility == 0 && installedAs == MouseSetup::installed; }
 
     int x = 320, y = 100;
     int minX = 0, maxX = 639, minY = 0, maxY = 199;
@@ -31,5 +31,5 @@ class MouseDriver {
 
   private:
     void clampPosition();
-    MouseSetup installedAs = MouseSetup::Installed;
+    MouseSetup installedAs = MouseSetup::installed;
 };

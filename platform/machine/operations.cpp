@@ -41,7 +41,7 @@ std::string hostArgument(std::string_view dosName) {
 } // namespace
 
 bool setVideoMode(VideoMode mode) {
-    if (mode == VideoMode::Colour320x200 && !machine().hasVga)
+    if (mode == VideoMode::colour320x200 && !machine().hasVga)
         return false;
     video().setMode(mode);
     return true;
@@ -168,7 +168,7 @@ void runCommand(std::string_view program, std::string_view argument) {
         m.video.print("Bad command or file name", true);
         return;
     }
-    if (m.video.mode == VideoMode::Colour320x200) {
+    if (m.video.mode == VideoMode::colour320x200) {
         std::copy(run.output.begin(), run.output.end(), m.video.frame.begin());
     }
     // What the program said goes on the screen where a DOS program would have written it.

@@ -66,17 +66,17 @@ void renderPointer(const MouseDriver& mouse, DisplayImage& image) {
 
 void renderDisplay(const Machine& m, DisplayImage& image, RenderOptions options) {
     switch (m.video.mode) {
-    case VideoMode::Text80x25:
+    case VideoMode::text80x25:
         renderText(m.video, image, options.cursorOn);
         break;
-    case VideoMode::Colour320x200:
+    case VideoMode::colour320x200:
         renderColour(m.video, image);
         break;
-    case VideoMode::Mono640x200:
+    case VideoMode::mono640x200:
         renderMono(m.video, image);
         break;
     }
-    if (options.pointer && m.video.mode != VideoMode::Text80x25 && m.mouse.pointerVisible()) {
+    if (options.pointer && m.video.mode != VideoMode::text80x25 && m.mouse.pointerVisible()) {
         renderPointer(m.mouse, image);
     }
 }

@@ -44,7 +44,7 @@ constexpr int32_t bufferBytes = int32_t(sizeof(ScreenBuffer));
 // The bytes of the frame a mode draws on. No mode writes past its own, so the frame past the
 // current mode's bytes is always zero and a clear need not touch it.
 int32_t frameBytesUsed(VideoMode mode) {
-    return mode == VideoMode::Mono640x200 ? monoWidth * frameHeight : frameWidth * frameHeight;
+    return mode == VideoMode::mono640x200 ? monoWidth * frameHeight : frameWidth * frameHeight;
 }
 
 } // namespace
@@ -52,18 +52,18 @@ int32_t frameBytesUsed(VideoMode mode) {
 void Video::setMode(VideoMode newMode) {
     std::fill_n(frame.begin(), frameBytesUsed(mode), uint8_t(0));
     mode = newMode;
-    if (mode == VideoMode::Colour320x200)
+    if (mode == VideoMode::colour320x200)
         loadDefaultPalette(dac);
     textAttribute = 7;
     graphicsColour = 15;
     cursorVisible = true;
-    if (mode == VideoMode::Text80x25)
+    if (mode == VideoMode::text80x25)
         text.fill(TextCell{' ', textAttribute});
     homeCursor();
 }
 
 void Video::clear() {
-    if (mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::text80x25) {
         text.fill(TextCell{' ', textAttribute});
     } else {
         std::fill_n(frame.begin(), frameBytesUsed(mode), uint8_t(0));
@@ -78,7 +78,7 @@ void Video::homeCursor() {
 }
 
 void Video::setColour(int16_t foreground, int16_t background) {
-    if (mode == VideoMode::Colour320x200) {
+    if (mode == VideoMode::colour320x200) {
         graphicsColour = uint8_t(foreground & 0xFF);
         return;
     }
@@ -112,9 +112,9 @@ void Video::eraseBack() {
         --cursorRow;
         cursorColumn = columns();
     }
-    if (mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::text80x25) {
         cell(cursorRow, cursorColumn) = TextCell{' ', textAttribute};
-    } else if (mode == VideoMode::Colour320x200) {
+    } else if (mode == VideoMode::colour320x200) {
         paintGlyph(cursorRow, cursorColumn, ' ');
     }
 }
@@ -124,9 +124,9 @@ void Video::eraseBack() {
 void Video::putCharacter(uint8_t c) {
     if (pendingWrap)
         newLine();
-    if (mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::text80x25) {
         cell(cursorRow, cursorColumn) = TextCell{c, textAttribute};
-    } else if (mode == VideoMode::Colour320x200) {
+    } else if (mode == VideoMode::colour320x200) {
         paintGlyph(cursorRow, cursorColumn, c);
     }
     if (cursorColumn == columns()) {
@@ -147,10 +147,10 @@ void Video::newLine() {
 }
 
 void Video::scrollUp() {
-    if (mode == VideoMode::Text80x25) {
+    if (mode == VideoMode::text80x25) {
         std::copy(text.begin() + textColumns, text.end(), text.begin());
         std::fill(text.end() - textColumns, text.end(), TextCell{' ', textAttribute});
-    } else if (mode == VideoMode::Colour320x200) {
+    } else if (mode == VideoMode::colour320x200) {
         std::copy(frame.begin() + 8 * frameWidth, frame.begin() + frameHeight * frameWidth,
                   frame.begin());
         std::fill(frame.begin() + (frameHeight - 8) * frameWidth,

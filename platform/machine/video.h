@@ -23,7 +23,7 @@ struct TextCell {
 
 class Video {
   public:
-    VideoMode mode = VideoMode::Text80x25;
+    VideoMode mode = VideoMode::text80x25;
     std::array<std::array<uint8_t, 3>, 256> dac{}; // R, G, B, 0..63
     // 320 x 200 indices in the 256-colour mode; 640 x 200 pixels of 0 or 1 in the two-colour mode.
     std::array<uint8_t, monoWidth * frameHeight> frame{};
@@ -48,7 +48,7 @@ class Video {
     void restore(int x, int y, const ScreenBuffer& buffer);
 
     int rows() const { return textRows; }
-    int columns() const { return mode == VideoMode::Colour320x200 ? graphicsColumns : textColumns; }
+    int columns() const { return mode == VideoMode::colour320x200 ? graphicsColumns : textColumns; }
     uint8_t pixel(int x, int y) const { return frame[y * frameWidth + x]; }
     TextCell& cell(int row, int column) { return text[(row - 1) * textColumns + (column - 1)]; }
     const TextCell& cell(int row, int column) const {

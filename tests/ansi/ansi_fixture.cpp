@@ -108,10 +108,10 @@ void KeyHost::keyPollEmpty(Machine& m) {
 
 void AnsiWriter::SetUp() {
     startDir = fs::current_path();
-    freshMachine(host, MouseSetup::Installed);
+    freshMachine(host, MouseSetup::installed);
     resetMouse();
     showPointer(); // as the preview shows it between its passes
-    ASSERT_TRUE(setVideoMode(VideoMode::Colour320x200));
+    ASSERT_TRUE(setVideoMode(VideoMode::colour320x200));
 
     paletteLastIndex = 255;
     brightestIndex = 255; // no cell uses it, so text drawn in it stands out

@@ -239,7 +239,7 @@ TEST_F(EndToEnd, NamesInSequenceAfterScrolls) {
 // that closes it leaves the preview as it was, and the directory is as it was.
 class FailedEndToEnd : public EndToEnd {
   protected:
-    void expectRefused(const std::string& cause) {
+    void expectRefused(const std::string& why) {
         auto filesBefore = directoryContents(dir.work);
         Script s(dir.out);
         s.keys("F1");
@@ -267,7 +267,7 @@ class FailedEndToEnd : public EndToEnd {
         for (int row = 1; row <= 25; ++row)
             text += gridRow(notice.frame, row, brightest) + "\n";
         EXPECT_NE(text.find("NOT SAVED:"), std::string::npos) << text;
-        EXPECT_NE(text.find(cause), std::string::npos) << text;
+        EXPECT_NE(text.find(why), std::string::npos) << text;
         EXPECT_NE(text.find("PRESS A KEY"), std::string::npos) << text;
         EXPECT_EQ(after.frame, before.frame) << "the preview goes on as it was, at zoom 1";
         EXPECT_EQ(directoryContents(dir.work), filesBefore);

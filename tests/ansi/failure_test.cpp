@@ -57,13 +57,13 @@ class FailedSave : public AnsiWriter {
 
     // Saves, expecting a failure told with these words; checks that the preview is back as it
     // was and that the directory did not change.
-    void expectRefused(const std::string& cause, const fs::path& where) {
+    void expectRefused(const std::string& why, const fs::path& where) {
         auto filesBefore = directoryContents(where);
         Frame screenBefore = frame();
         PreviewWindow viewBefore = ViewState;
         saveAnsiPicture();
         ASSERT_EQ(host.framesAtPolls.size(), 1u) << "the notice waits for one key";
-        EXPECT_EQ(noticeText(host.framesAtPolls[0]), "NOT SAVED: " + cause + " PRESS A KEY");
+        EXPECT_EQ(noticeText(host.framesAtPolls[0]), "NOT SAVED: " + why + " PRESS A KEY");
         EXPECT_EQ(directoryContents(where), filesBefore);
         EXPECT_TRUE(machine().keyboard.empty()) << "the key that closed the notice is taken";
         EXPECT_EQ(ViewState.zoom, viewBefore.zoom);
@@ -177,16 +177,16 @@ TEST_F(AnsiWriter, TheWaitBoxCoversItsRectangleOnly) {
 
 TEST_F(AnsiWriter, ALongCauseIsBrokenIntoLinesInsideTheGrid) {
     setTextColour(brightestIndex);
-    std::string cause =
+    std::string why =
         "the words of this cause run on for far longer than one row of the box can hold, "
         "and one of them is Averyveryverylongwordthatcannotbebrokenanywhere";
-    showSaveFailure(cause);
+    showSaveFailure(why);
     ASSERT_EQ(host.framesAtPolls.size(), 1u);
     // Nothing lost and nothing out of order, however the lines were broken.
     std::string text = noticeText(host.framesAtPolls[0]);
     std::erase(text, ' ');
-    std::erase(cause, ' ');
-    EXPECT_EQ(text, "NOTSAVED:" + cause + "PRESSAKEY");
+    std::erase(why, ' ');
+    EXPECT_EQ(text, "NOTSAVED:" + why + "PRESSAKEY");
 }
 
 } // namespace

@@ -75,8 +75,8 @@ TEST_F(DisplayPalettes, MatchedColoursFillOnlyThePicturesRegisters) {
 }
 
 TEST_F(DisplayPalettes, SwitchingAndEnteringFollowTheMode) {
-    enum Shown { Unchanged, Picture, Matched };
-    enum Event { Toggle, Enter };
+    enum Shown { unchanged, picture, matched };
+    enum Event { toggle, enter };
     struct Case {
         int16_t before;
         Event event;
@@ -84,28 +84,28 @@ TEST_F(DisplayPalettes, SwitchingAndEnteringFollowTheMode) {
         int16_t after;
     };
     const Case cases[] = {
-        {0, Enter, Unchanged, 1}, {1, Enter, Unchanged, 1}, {2, Enter, Picture, 1},
-        {1, Toggle, Matched, 2},  {2, Toggle, Picture, 1},  {0, Toggle, Picture, 1},
+        {0, enter, unchanged, 1}, {1, enter, unchanged, 1}, {2, enter, picture, 1},
+        {1, toggle, matched, 2},  {2, toggle, picture, 1},  {0, toggle, picture, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.before << (c.event ? " enter" : " F5"));
         markRegisters();
         PaletteMode = c.before;
-        if (c.event == Toggle) {
+        if (c.event == toggle) {
             togglePaletteMode();
         } else {
             enterPictureColours();
         }
         EXPECT_EQ(PaletteMode, c.after);
         switch (c.shown) {
-        case Unchanged:
+        case unchanged:
             expectUntouchedFrom(0);
             break;
-        case Picture:
+        case picture:
             expectRegisters(0, 31, pictureColour);
             expectUntouchedFrom(32);
             break;
-        case Matched:
+        case matched:
             expectRegisters(0, 31, matchedColour);
             expectUntouchedFrom(32);
             break;

@@ -79,6 +79,10 @@ const UsageCase usageCases[] = {
      "convert",
      "options '--output' and '--directory' cannot be used together: one names the output file, "
      "the other where outputs go"},
+    {"a rendering has no place beside standard output",
+     {"convert", "--png", "-o", "-", "cat.gif"},
+     "convert",
+     "option '--png' writes a file beside the output, which '-o -' does not have"},
     {"a record's field without the record",
      {"convert", "--title", "x", "cat.gif"},
      "convert",
@@ -145,6 +149,10 @@ const UsageCase usageCases[] = {
      "",
      "invalid argument 'tv' for '--host': --host=window or --host=terminal"},
     {"help of a command that is none", {"help", "frob"}, "", "help: no command is called frob"},
+    {"a mistyped command, which names no file either",
+     {"conver", "cat.gif"},
+     "",
+     "no command or file is called conver; the commands are convert, show, render, help"},
 };
 
 TEST_F(CommandLine, UsageErrorsHaveOneFormAndExitWithTwo) {
@@ -298,8 +306,7 @@ TEST_F(CommandLine, StandardInputIsAPicture) {
     EXPECT_EQ(piped.status, 0) << piped.errors;
     EXPECT_EQ(piped.output, fromFile);
     // Every other picture kind goes through the same readers.
-    writeRgbPng((dir.work / "rgb.png").string(), 64, 40,
-                std::vector<std::uint8_t>(64 * 40 * 3, 77));
+    writeRgbPng((dir.work / "rgb.png").string(), 64, 40, std::vector<uint8_t>(64 * 40 * 3, 77));
     ASSERT_EQ(run(dir.work, {"convert", "-o", "rgb.ans", "rgb.png"}).status, 0);
     ProgramResult png = runWithInput(dir.work, dir.work / "rgb.png",
                                      {"convert", "--to-gif", "-o", "piped.gif", "-"});
@@ -344,14 +351,30 @@ TEST_F(CommandLine, StandardInputIsAPicture) {
 }
 
 TEST_F(CommandLine, StandardInputPastTheLimitIsRefusedUnread) {
-    // A stream longer than the largest ANSI picture: refused at the limit, whatever follows.
-    ProgramResult r = runProgramIn(
-        dir.work,
-        {"/bin/sh", "-c", "head -c 70000000 /dev/zero | \"$0\" render -o big.png -", program()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, "tesseragrapher: standard input: more than 64 MB, the most a picture "
-                        "read from a pipe may hold\n");
-    EXPECT_FALSE(fs::exists(dir.work / "big.png"));
+    // A stream longer than the largest picture of its kind: refused at the limit, whatever
+    // follows, with nothing written.
+    const struct {
+        const char* why;
+        const char* bytes;
+        std::string command; // reading standard input
+        std::string limit;
+    } cases[] = {
+        {"render: past the largest ANSI picture", "70000000", "render -o big.png -", "64 MB"},
+        {"convert: past the largest picture", "140000000", "convert -o big.ans -", "128 MB"},
+        {"show takes any picture, so the larger limit", "140000000", "show -", "128 MB"},
+    };
+    for (const auto& c : cases) {
+        ProgramResult r = runProgramIn(
+            dir.work,
+            {"/bin/sh", "-c",
+             std::string("head -c ") + c.bytes + " /dev/zero | \"$0\" " + c.command, program()});
+        EXPECT_EQ(r.status, 1) << c.why;
+        EXPECT_EQ(r.errors, "tesseragrapher: standard input: more than " + c.limit +
+                                ", the most a picture read from a pipe may hold\n")
+            << c.why;
+        EXPECT_EQ(r.output, "") << c.why;
+    }
+    EXPECT_EQ(namesIn(dir.work), before);
 }
 
 TEST_F(CommandLine, SauceFieldsAreTheRecordsInTheirLengthsAndCharacters) {
@@ -435,6 +458,27 @@ TEST(HostLines, ASavedFilesNoteQuotesItsName) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(writtenFileNote({c.dosName, (dir.work / "CAT.ANS").string(), 9}), c.note)
+            << c.why;
+}
+
+// So does the line for a picture the program refuses, in the command it gives to run: a
+// name of the PC's own characters is no UTF-8, and pasted as shown it must name the file.
+TEST(HostLines, ARefusedPicturesNoteQuotesItsNameInTheCommandToo) {
+    const struct {
+        const char* why;
+        std::string hostPath, name; // as the note shows it, twice
+    } cases[] = {
+        {"a plain name as it is, without the current directory", "./CAT.GIF", "CAT.GIF"},
+        {"a directory kept", "PICS/CAT.GIF", "PICS/CAT.GIF"},
+        {"a space quoted", "./MY CAT.GIF", "'MY CAT.GIF'"},
+        {"a byte of the PC's own characters escaped", "./CAF\x82.GIF", "'CAF'$'\\202''.GIF'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusedPictureNote(c.hostPath),
+                  c.name +
+                      " is not a GIF the program opens; to make one: tesseragrapher "
+                      "convert --to-gif " +
+                      c.name)
             << c.why;
 }
 

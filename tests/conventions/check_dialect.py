@@ -24,7 +24,9 @@ CONSTANT_NAMESPACES = {("platform/platform.h", "keys")}
 
 INTEGER = re.compile(r"\bstd::(u?int(8|16|32|64)_t|size_t|ptrdiff_t|u?intptr_t)\b")
 NAMESPACE = re.compile(r"^\s*namespace\s+([A-Za-z_][A-Za-z_0-9]*)\s*\{")
-ERROR_TEXT = re.compile(r"\bstd::string\s*&?\s+(reason|cause)\b")
+# The words of an error given back: a parameter std::string& NAME, or a result's member.
+ERROR_PARAMETER = re.compile(r"\bstd::string\s*&\s*(reason|cause)\b")
+ERROR_MEMBER = re.compile(r"^\s+std::string\s+(reason|cause)\s*;")
 ENUM = re.compile(r"\benum\s+(class\s+)?([A-Za-z_][A-Za-z_0-9]*)?\s*(:\s*[A-Za-z_:0-9]+\s*)?\{")
 
 
@@ -60,7 +62,7 @@ def faults_in(path, text):
                     and (path, name) not in CONSTANT_NAMESPACES):
                 found.append(f"{path}:{number}: namespace {name}: only the reader libraries "
                              "that stand on their own have namespaces")
-        match = ERROR_TEXT.search(line)
+        match = ERROR_PARAMETER.search(line) or (path.endswith(".h") and ERROR_MEMBER.match(line))
         if match:
             found.append(f"{path}:{number}: {match.group(1)}: the words of an error are `why`")
     joined = "\n".join(lines)
@@ -105,6 +107,7 @@ def self_test():
         ("ansi/a.h", "bool read(std::string& reason);\n", 1, "an error's words as `reason`"),
         ("ansi/a.h", "struct R {\n    std::string cause;\n};\n", 1, "or as `cause`"),
         ("ansi/a.h", "bool read(std::string& why);\n", 0, "`why` is the dialect"),
+        ("ansi/a.cpp", "    std::string cause = words();\n", 0, "a local is the function's own"),
     ]
     failed = 0
     for path, text, expected, why in cases:

@@ -33,20 +33,20 @@ std::set<std::string> namesIn(const fs::path& dir) {
 }
 
 std::string converted(const fs::path& picture) {
-    std::string bytes, reason;
-    EXPECT_TRUE(convert::ansiPictureOf(picture.string(), {}, bytes, reason)) << reason;
+    std::string bytes, why;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), {}, bytes, why)) << why;
     return bytes;
 }
 
 // A photograph-like RGB picture: noise over gradients, thousands of colours, slow to match.
-std::vector<std::uint8_t> busyPixels(int width, int height, std::uint32_t seed) {
+std::vector<uint8_t> busyPixels(int width, int height, uint32_t seed) {
     std::mt19937 random(seed);
-    std::vector<std::uint8_t> rgb;
+    std::vector<uint8_t> rgb;
     rgb.reserve(size_t(width) * size_t(height) * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
-                rgb.push_back(std::uint8_t((x * (c + 1) + y * (3 - c)) / 8 + random() % 64));
+                rgb.push_back(uint8_t((x * (c + 1) + y * (3 - c)) / 8 + random() % 64));
     return rgb;
 }
 

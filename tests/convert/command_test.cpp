@@ -26,9 +26,9 @@ class Command : public ::testing::Test {
         writeFile(dir.work / "cat.gif", makeGif(cases[0].gif));
         expected = converted(dir.work / "cat.gif");
     }
-    std::string converted(const fs::path& picture, convert::View v = {}) {
-        std::string bytes, reason;
-        EXPECT_TRUE(convert::ansiPictureOf(picture.string(), v, bytes, reason)) << reason;
+    std::string converted(const fs::path& picture, View v = {}) {
+        std::string bytes, why;
+        EXPECT_TRUE(ansiPictureOf(picture.string(), v, bytes, why)) << why;
         return bytes;
     }
     TempDir dir;
@@ -160,11 +160,11 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
         writeFile(dir.work / name, makeGif(cases[i].gif));
         good.push_back(name);
     }
-    std::vector<std::uint8_t> cut = makeGif(cases[4].gif);
+    std::vector<uint8_t> cut = makeGif(cases[4].gif);
     cut.resize(cut.size() / 2);
     writeFile(dir.work / "cut.gif", cut);
     writeFile(dir.work / "notes.txt", "not a picture");
-    std::vector<std::uint8_t> noImage(cut.begin(), cut.begin() + 13 + 3 * 256);
+    std::vector<uint8_t> noImage(cut.begin(), cut.begin() + 13 + 3 * 256);
     noImage.push_back(';');
     writeFile(dir.work / "empty.gif", noImage);
     fs::create_directory(dir.work / "folder.gif");
@@ -187,8 +187,8 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
     for (std::string line; std::getline(errors, line);)
         lines.insert(line);
     std::set<std::string> wanted;
-    for (const auto& [name, reason] : refused)
-        wanted.insert("tesseragrapher: " + name + ": " + reason);
+    for (const auto& [name, why] : refused)
+        wanted.insert("tesseragrapher: " + name + ": " + why);
     EXPECT_EQ(lines, wanted);
     std::set<std::string> names = namesIn(dir.work);
     for (const std::string& name : good) {
@@ -207,8 +207,8 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
 namespace {
 
 // The PNG that ansilove makes of a file, with its options.
-std::vector<std::uint8_t> ansilove(const fs::path& dir, const fs::path& file,
-                                   std::vector<std::string> options) {
+std::vector<uint8_t> ansilove(const fs::path& dir, const fs::path& file,
+                              std::vector<std::string> options) {
     fs::path png = dir / (file.filename().string() + ".png");
     options.insert(options.begin(), {"/usr/bin/ansilove", "-q"});
     options.insert(options.end(), {"-o", png.string(), file.string()});
@@ -263,7 +263,7 @@ TEST_F(Command, PngBesideEachAnsiPictureIsItsRendering) {
     ProgramResult render = runProgramIn(dir.work, {buildPath("tesseragrapher").string(), "render",
                                                    "cat.ANS", "-o", "reference.png"});
     ASSERT_EQ(render.status, 0) << render.errors;
-    std::vector<std::uint8_t> png = readBytes(dir.work / "cat.ANS.png");
+    std::vector<uint8_t> png = readBytes(dir.work / "cat.ANS.png");
     EXPECT_EQ(png, readBytes(dir.work / "reference.png"));
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 640);

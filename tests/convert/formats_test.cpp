@@ -18,12 +18,9 @@
 
 namespace {
 
-using convert::View;
-
 std::string converted(const fs::path& picture, const View& view) {
-    std::string bytes, reason;
-    EXPECT_TRUE(convert::ansiPictureOf(picture.string(), view, bytes, reason))
-        << picture << ": " << reason;
+    std::string bytes, why;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, why)) << picture << ": " << why;
     return bytes;
 }
 
@@ -44,7 +41,7 @@ TEST(OtherFormats, SamePixelsAsAGifGiveTheSameFile) {
         for (auto* table : {&blackFirst.globalTable, &blackFirst.localTable})
             if (!table->empty())
                 (*table)[0] = {0, 0, 0};
-        std::vector<std::uint8_t> indices = screenIndices(c.gif);
+        std::vector<uint8_t> indices = screenIndices(c.gif);
         struct Same {
             fs::path gif;
             std::vector<fs::path> others;
@@ -64,8 +61,8 @@ TEST(OtherFormats, SamePixelsAsAGifGiveTheSameFile) {
             // size.
             bool scaled = gif->screenWidth > 320 || gif->screenHeight > 200;
             if (!scaled && gif == &blackFirst) {
-                std::vector<std::uint8_t> rgb;
-                for (std::uint8_t i : indices)
+                std::vector<uint8_t> rgb;
+                for (uint8_t i : indices)
                     rgb.insert(rgb.end(), {table[i].red, table[i].green, table[i].blue});
                 writeRgbPng((dir.work / "rgb.png").string(), gif->screenWidth, gif->screenHeight,
                             rgb);
@@ -94,8 +91,8 @@ int16_t candidateOf(const Colour& c) {
 
 // The expected cells of a picture at zoom 1 with the view at the top left: cell (col, row)
 // shows pixel (col, row), `beyond` (8-bit levels) beyond the picture.
-std::string expectedCells(int width, int height, const std::vector<std::uint8_t>& rgb, int rows,
-                          std::array<std::uint8_t, 3> beyond = {0, 0, 0}) {
+std::string expectedCells(int width, int height, const std::vector<uint8_t>& rgb, int rows,
+                          std::array<uint8_t, 3> beyond = {0, 0, 0}) {
     createTables();
     loadBasePalette();
     buildCandidates();
@@ -104,7 +101,7 @@ std::string expectedCells(int width, int height, const std::vector<std::uint8_t>
         for (int col = 0; col < 79; ++col) {
             Colour c{int16_t(beyond[0] >> 2), int16_t(beyond[1] >> 2), int16_t(beyond[2] >> 2)};
             if (col < width && row < height) {
-                const std::uint8_t* p = &rgb[size_t(3 * (row * width + col))];
+                const uint8_t* p = &rgb[size_t(3 * (row * width + col))];
                 c = {int16_t(p[0] >> 2), int16_t(p[1] >> 2), int16_t(p[2] >> 2)};
             }
             const ShadeCandidate& k = CandidateTable[candidateOf(c)];
@@ -142,7 +139,7 @@ TEST(OtherFormats, EachPixelIsItsOwnCandidateBeyond256Candidates) {
         if (std::find(colours.begin(), colours.end(), CandidateTable[k].rgb) == colours.end())
             colours.push_back(CandidateTable[k].rgb);
     ASSERT_GT(colours.size(), 256u);
-    std::vector<std::uint8_t> rgb;
+    std::vector<uint8_t> rgb;
     std::set<size_t> onView;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -166,7 +163,7 @@ TEST(OtherFormats, EachPixelIsItsOwnCandidateBeyond256Candidates) {
 
 // PngSuite's pictures of at most 8 bits a sample without transparency.
 bool plainPng(const fs::path& path) {
-    std::vector<std::uint8_t> b = readBytes(path);
+    std::vector<uint8_t> b = readBytes(path);
     if (b.size() < 33 || path.filename().string()[0] == 'x')
         return false;
     int depth = b[24], type = b[25];
@@ -203,17 +200,17 @@ TEST(OtherFormats, PngSuiteGivesTheCellsOfItsPixelsAsPillowReadsThem) {
 
     std::vector<std::pair<fs::path, std::string>> files;
     for (const fs::path& p : pictures) {
-        std::vector<std::uint8_t> read = readBytes(dir.out / p.filename());
+        std::vector<uint8_t> read = readBytes(dir.out / p.filename());
         ASSERT_GE(read.size(), 8u) << p.filename() << " as Pillow reads it";
         int width = int(read[0] | read[1] << 8 | read[2] << 16 | read[3] << 24);
         int height = int(read[4] | read[5] << 8 | read[6] << 16 | read[7] << 24);
-        std::vector<std::uint8_t> rgb(read.begin() + 8, read.end());
+        std::vector<uint8_t> rgb(read.begin() + 8, read.end());
         ASSERT_EQ(rgb.size(), size_t(3 * width * height)) << p.filename();
         // A palette picture stands on its colour 0, as a GIF does.
-        std::array<std::uint8_t, 3> beyond{};
+        std::array<uint8_t, 3> beyond{};
         fs::path zero = dir.out / (p.filename().string() + ".zero");
         if (fs::exists(zero)) {
-            std::vector<std::uint8_t> colour = readBytes(zero);
+            std::vector<uint8_t> colour = readBytes(zero);
             ASSERT_EQ(colour.size(), 3u) << zero;
             std::copy(colour.begin(), colour.end(), beyond.begin());
         }
@@ -262,14 +259,14 @@ TEST(OtherFormats, DamagedAndUnreadablePicturesAreRefusedWithNothingWritten) {
 namespace {
 
 // A PNG that claims width x height pixels: its signature, its header chunk and a cut stream.
-std::vector<std::uint8_t> claimedPng(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    for (std::uint32_t v : {width, height})
+std::vector<uint8_t> claimedPng(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (uint32_t v : {width, height})
         for (int shift : {24, 16, 8, 0})
-            png.push_back(std::uint8_t(v >> shift));
+            png.push_back(uint8_t(v >> shift));
     png.insert(png.end(), {8, 2, 0, 0, 0});
-    std::uint32_t crc = 0xFFFFFFFFu; // CRC-32 of the chunk's type and data
+    uint32_t crc = 0xFFFFFFFFu; // CRC-32 of the chunk's type and data
     for (size_t i = 12; i < png.size(); ++i) {
         crc ^= png[i];
         for (int k = 0; k < 8; ++k)
@@ -277,7 +274,7 @@ std::vector<std::uint8_t> claimedPng(std::uint32_t width, std::uint32_t height) 
     }
     crc ^= 0xFFFFFFFFu;
     for (int shift : {24, 16, 8, 0})
-        png.push_back(std::uint8_t(crc >> shift));
+        png.push_back(uint8_t(crc >> shift));
     return png;
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 // Neighbouring pixels close in index, with noise, as a photograph's indices often are.
 int photoIndex(int x, int y, int n) {
-    std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
     int smooth = (x / 3 + y / 5 + (x * y) / 211) % n;
-    return int((smooth + h % 5) % std::uint32_t(n));
+    return int((smooth + h % 5) % uint32_t(n));
 }
 
 GifPicture picture(int screenW, int screenH, int left, int top, int w, int h, bool interlaced,
@@ -35,11 +35,11 @@ GifPicture picture(int screenW, int screenH, int left, int top, int w, int h, bo
     return s;
 }
 
-std::size_t tableSize(std::uint8_t flags) {
+size_t tableSize(uint8_t flags) {
     return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
 }
 
-std::size_t firstImageAt(const std::vector<std::uint8_t>& gif) {
+size_t firstImageAt(const std::vector<uint8_t>& gif) {
     return 13 + tableSize(gif[10]);
 }
 
@@ -52,7 +52,7 @@ namespace {
 // program stops it near an edge, the keys beyond do nothing, so the script needs no knowledge
 // of where that is (nor of how the preview then moves its centre inside the picture). F1
 // opens the preview at the pointer, F1 steps the zoom, F2 takes the 80 x 25 layout, F4 saves.
-std::string scriptFor(const convert::View& v, const std::string& picture) {
+std::string scriptFor(const View& v, const std::string& picture) {
     std::ostringstream s;
     s << "key Enter\ntext " << picture << "\nkey Enter\n";
     auto keys = [&s](const char* key, int n) {
@@ -69,7 +69,7 @@ std::string scriptFor(const convert::View& v, const std::string& picture) {
 
 } // namespace
 
-std::string savedFor(const TempDir& dir, const std::string& stem, const convert::View& view) {
+std::string savedFor(const TempDir& dir, const std::string& stem, const View& view) {
     HeadlessRun run = runHeadless(dir, scriptFor(view, stem), {"--no-mouse"});
     EXPECT_EQ(run.status, 0) << run.errors << run.endScreen;
     fs::path saved = dir.work / (stem + ".ANS");
@@ -79,13 +79,12 @@ std::string savedFor(const TempDir& dir, const std::string& stem, const convert:
     return bytes;
 }
 
-std::vector<Rgb> spreadColours(int n, std::uint32_t seed) {
+std::vector<Rgb> spreadColours(int n, uint32_t seed) {
     std::vector<Rgb> colours;
-    std::uint32_t state = seed * 2654435761u + 1;
+    uint32_t state = seed * 2654435761u + 1;
     for (int i = 0; i < n; ++i) {
         state = state * 1664525u + 1013904223u;
-        colours.push_back(
-            {std::uint8_t(state >> 24), std::uint8_t(state >> 16), std::uint8_t(state >> 8)});
+        colours.push_back({uint8_t(state >> 24), uint8_t(state >> 16), uint8_t(state >> 8)});
     }
     return colours;
 }
@@ -107,38 +106,38 @@ std::vector<PictureCase> pictureCases() {
     };
 }
 
-std::vector<std::uint8_t> withExtensions(const std::vector<std::uint8_t>& gif, int transparent) {
-    const std::vector<std::uint8_t> blocks = {
+std::vector<uint8_t> withExtensions(const std::vector<uint8_t>& gif, int transparent) {
+    const std::vector<uint8_t> blocks = {
         // graphic control: transparent colour `transparent`, a delay of 10
-        0x21, 0xF9, 4, 0x09, 10, 0, std::uint8_t(transparent), 0,
+        0x21, 0xF9, 4, 0x09, 10, 0, uint8_t(transparent), 0,
         // comment
         0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 0,
         // application: loop for ever
         0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,
         // plain text
         0x21, 0x01, 12, 0, 0, 0, 0, 40, 0, 8, 0, 8, 8, 1, 0, 2, 'h', 'i', 0};
-    std::vector<std::uint8_t> out = gif;
+    std::vector<uint8_t> out = gif;
     std::copy_n("GIF89a", 6, out.begin());
     out.insert(out.begin() + long(firstImageAt(gif)), blocks.begin(), blocks.end());
     return out;
 }
 
-std::vector<std::uint8_t> withSecondFrame(const std::vector<std::uint8_t>& gif,
-                                          const std::vector<std::uint8_t>& other) {
-    std::vector<std::uint8_t> out = withExtensions(gif, 0);
-    std::vector<std::uint8_t> frame(other.begin() + long(firstImageAt(other)), other.end() - 1);
-    const std::vector<std::uint8_t> control = {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0};
+std::vector<uint8_t> withSecondFrame(const std::vector<uint8_t>& gif,
+                                     const std::vector<uint8_t>& other) {
+    std::vector<uint8_t> out = withExtensions(gif, 0);
+    std::vector<uint8_t> frame(other.begin() + long(firstImageAt(other)), other.end() - 1);
+    const std::vector<uint8_t> control = {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0};
     out.insert(out.end() - 1, control.begin(), control.end());
     out.insert(out.end() - 1, frame.begin(), frame.end());
     return out;
 }
 
-std::vector<std::uint8_t> screenIndices(const GifPicture& gif) {
-    std::vector<std::uint8_t> screen(size_t(gif.screenWidth) * size_t(gif.screenHeight), 0);
+std::vector<uint8_t> screenIndices(const GifPicture& gif) {
+    std::vector<uint8_t> screen(size_t(gif.screenWidth) * size_t(gif.screenHeight), 0);
     for (int y = 0; y < gif.height && gif.top + y < gif.screenHeight; ++y) {
         for (int x = 0; x < gif.width && gif.left + x < gif.screenWidth; ++x)
             screen[size_t((gif.top + y) * gif.screenWidth + gif.left + x)] =
-                std::uint8_t(gif.pixel(x, y));
+                uint8_t(gif.pixel(x, y));
     }
     return screen;
 }
@@ -147,8 +146,7 @@ std::vector<Rgb> imageTable(const GifPicture& gif) {
     return gif.localTable.empty() ? gif.globalTable : gif.localTable;
 }
 
-void writeRgbPng(const std::string& path, int width, int height,
-                 const std::vector<std::uint8_t>& rgb) {
+void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
@@ -159,14 +157,14 @@ void writeRgbPng(const std::string& path, int width, int height,
 }
 
 void writePalettePng(const std::string& path, int width, int height, const std::vector<Rgb>& table,
-                     const std::vector<std::uint8_t>& indices) {
+                     const std::vector<uint8_t>& indices) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = png_uint_32(table.size());
-    std::vector<std::uint8_t> colours;
+    std::vector<uint8_t> colours;
     for (const Rgb& c : table)
         colours.insert(colours.end(), {c.red, c.green, c.blue});
     EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colours.data()),

@@ -20,8 +20,6 @@
 
 namespace {
 
-using convert::View;
-
 const std::vector<View> views = {
     {1, 160, 100, 50}, {2, 160, 100, 25}, {3, 40, 30, 50},  {4, 160, 100, 50}, {4, 0, 0, 25},
     {1, 0, 0, 50},     {1, 319, 199, 25}, {2, 300, 20, 50}, {3, 50, 180, 25},  {1, 100, 60, 25},
@@ -46,7 +44,7 @@ std::unique_ptr<PictureContext> freshContext() {
 // The file's bytes as the interactive program's header check reads them: zeros past the end.
 class FileBytes final : public PictureReads {
   public:
-    explicit FileBytes(const std::vector<std::uint8_t>& file) : bytes(file) {}
+    explicit FileBytes(const std::vector<uint8_t>& file) : bytes(file) {}
     void readAt(int32_t position, int16_t count, uint8_t* into) override {
         next = size_t(position - 1);
         readNext(count, into);
@@ -57,15 +55,15 @@ class FileBytes final : public PictureReads {
     }
 
   private:
-    const std::vector<std::uint8_t>& bytes;
+    const std::vector<uint8_t>& bytes;
     size_t next = 0;
 };
 
 // A GIF through the header check and the decoder's library into a context.
-void captureGif(PictureContext& context, const std::vector<std::uint8_t>& gif) {
+void captureGif(PictureContext& context, const std::vector<uint8_t>& gif) {
     FileBytes reads(gif);
     PictureColours colours;
-    ASSERT_EQ(checkPictureHeader(reads, colours), HeaderCheck::Accepted);
+    ASSERT_EQ(checkPictureHeader(reads, colours), HeaderCheck::accepted);
     PictureIndices decoded;
     ASSERT_EQ(readgif::decodeMemory(gif.data(), gif.size(), decoded), readgif::Fault::none);
     captureScreen(context, decoded, colours);
@@ -74,12 +72,12 @@ void captureGif(PictureContext& context, const std::vector<std::uint8_t>& gif) {
 std::string encoded(PictureContext& context, const View& v) {
     std::string bytes;
     FileReport report = encodePictureBytes(context, windowFor(v), bytes);
-    EXPECT_EQ(report.outcome, FileOutcome::Done) << report.cause;
+    EXPECT_EQ(report.outcome, FileOutcome::done) << report.why;
     return bytes;
 }
 
 // The interactive program's saves of CAT.GIF, one for each view in turn.
-std::vector<std::string> interactiveSaves(const std::vector<std::uint8_t>& gif,
+std::vector<std::string> interactiveSaves(const std::vector<uint8_t>& gif,
                                           const std::vector<View>& wanted) {
     TempDir dir;
     writeFile(dir.work / "CAT.GIF", gif);
@@ -92,7 +90,7 @@ std::vector<std::string> interactiveSaves(const std::vector<std::uint8_t>& gif,
 TEST(PipelineFace, GivesTheInteractiveSavesOfAGifForEachView) {
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
-        std::vector<std::uint8_t> gif = makeGif(c.gif);
+        std::vector<uint8_t> gif = makeGif(c.gif);
         std::vector<std::string> saves = interactiveSaves(gif, views);
         // One capture for every view, as the preview saves one view after another.
         auto context = freshContext();
@@ -122,7 +120,7 @@ std::vector<int16_t> distinctCandidates() {
 // cells (every other pixel colour 0), and its save of the view must be the face's.
 struct ManyColours {
     PictureColourScreen screen{};
-    std::vector<std::uint8_t> gif;
+    std::vector<uint8_t> gif;
 };
 
 ManyColours manyColoursFor(const View& v, int shown) {
@@ -176,8 +174,8 @@ TEST(PipelineFace, GivesTheInteractiveSaveOfAPictureOfMoreColoursThanATableHolds
             ManyColours picture = manyColoursFor(v, shown);
             std::string saved = interactiveSaves(picture.gif, {v})[0];
             auto context = freshContext();
-            std::string reason;
-            ASSERT_TRUE(captureColourScreen(*context, picture.screen, reason)) << reason;
+            std::string why;
+            ASSERT_TRUE(captureColourScreen(*context, picture.screen, why)) << why;
             ASSERT_TRUE(context->lineTables) << "the picture needs a table a line";
             EXPECT_EQ(encoded(*context, v), saved);
             // Another view's lines in between change nothing of this view's.
@@ -215,7 +213,7 @@ TEST(PipelineFace, AViewOutOfRangeIsHeldInsideThePicture) {
         EXPECT_GE(bounded.top, 0);
         EXPECT_LE(bounded.bottom, 199);
         std::string bytes;
-        ASSERT_EQ(encodePictureBytes(*context, window, bytes).outcome, FileOutcome::Done);
+        ASSERT_EQ(encodePictureBytes(*context, window, bytes).outcome, FileOutcome::done);
         size_t lines = 0;
         for (size_t at = bytes.find("\r\n"); at != std::string::npos;
              at = bytes.find("\r\n", at + 2))
@@ -234,16 +232,16 @@ TEST(PipelineFace, PicturesConvertedOnSeveralThreadsComeOutAsOneAtATime) {
         writeFile(pictures.back(), makeGif(c.gif));
     }
     ManyColours many = manyColoursFor(views[0], 256);
-    std::vector<std::uint8_t> rgb(many.screen.begin(), many.screen.end());
+    std::vector<uint8_t> rgb(many.screen.begin(), many.screen.end());
     pictures.push_back(dir.work / "many.png");
     writeRgbPng(pictures.back().string(), 320, 200, rgb);
 
     auto convertAll = [&pictures](std::vector<std::string>& out) {
         for (const fs::path& p : pictures) {
             for (const View& v : views) {
-                std::string bytes, reason;
-                bool made = convert::ansiPictureOf(p.string(), v, bytes, reason);
-                out.push_back(made ? bytes : "refused: " + reason);
+                std::string bytes, why;
+                bool made = ansiPictureOf(p.string(), v, bytes, why);
+                out.push_back(made ? bytes : "refused: " + why);
             }
         }
     };

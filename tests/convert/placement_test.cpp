@@ -9,9 +9,6 @@
 
 namespace {
 
-using convert::Placement;
-using convert::View;
-
 // Pillow's pictures: the small ones, and what each should become on the screen. A palette
 // picture's colour 0 is dark red, so that the screen around it is told from black. Sizes are
 // chosen so that no enlarged pixel's centre falls on the border of two pixels.
@@ -58,10 +55,9 @@ class Placed : public ::testing::Test {
         dir = nullptr;
     }
     static std::string converted(const char* name, const View& view, Placement placement) {
-        std::string bytes, reason;
-        EXPECT_TRUE(
-            convert::ansiPictureOf((dir->work / name).string(), view, bytes, reason, placement))
-            << name << ": " << reason;
+        std::string bytes, why;
+        EXPECT_TRUE(ansiPictureOf((dir->work / name).string(), view, bytes, why, placement))
+            << name << ": " << why;
         return bytes;
     }
     static TempDir* dir;

@@ -12,8 +12,6 @@
 
 namespace {
 
-using convert::View;
-
 const std::vector<View> views = {
     {1, 160, 100, 50}, {2, 160, 100, 25}, {3, 160, 100, 50}, {4, 160, 100, 50},
     {4, 0, 0, 25},     {1, 0, 0, 50},     {1, 319, 199, 50}, {1, 319, 199, 25},
@@ -21,8 +19,8 @@ const std::vector<View> views = {
 };
 
 std::string converted(const fs::path& picture, const View& view) {
-    std::string bytes, reason;
-    EXPECT_TRUE(convert::ansiPictureOf(picture.string(), view, bytes, reason)) << reason;
+    std::string bytes, why;
+    EXPECT_TRUE(ansiPictureOf(picture.string(), view, bytes, why)) << why;
     return bytes;
 }
 
@@ -47,10 +45,10 @@ TEST(SameBytes, Gif89aFormsAsTheirPictures) {
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.why);
         TempDir dir;
-        std::vector<std::uint8_t> plain = makeGif(c.gif);
+        std::vector<uint8_t> plain = makeGif(c.gif);
         GifPicture shifted = c.gif;
         shifted.pixel = [&c](int x, int y) { return c.gif.pixel(x + 1, y + 2); };
-        const std::pair<const char*, std::vector<std::uint8_t>> forms[] = {
+        const std::pair<const char*, std::vector<uint8_t>> forms[] = {
             {"extension blocks before the image, colour 0 transparent", withExtensions(plain, 0)},
             {"a transparent colour the image uses", withExtensions(plain, c.gif.pixel(3, 3))},
             {"an animation of two frames", withSecondFrame(plain, makeGif(shifted))},
@@ -96,7 +94,7 @@ TEST(SameBytes, ToGifWritesWhatTheInteractiveProgramOpens) {
     ProgramResult made = runProgramIn(
         dir.work, {buildPath("tesseragrapher").string(), "convert", "--to-gif", "photo.png"});
     ASSERT_EQ(made.status, 0) << made.errors;
-    std::vector<std::uint8_t> gif = readBytes(dir.work / "photo.GIF");
+    std::vector<uint8_t> gif = readBytes(dir.work / "photo.GIF");
     ASSERT_GE(gif.size(), 13u + 768u);
     EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF87a");
     EXPECT_EQ(gif[6] | gif[7] << 8, 640) << "fitted into 640 x 480";

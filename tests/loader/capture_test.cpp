@@ -30,7 +30,7 @@ class Capture : public ::testing::Test {
         for (int16_t i = 0; i <= paletteLastIndex; ++i)
             GifPalette[i] = {int16_t(4 * i), int16_t(63 - 4 * i), int16_t(i)};
         brightestIndex = 9;
-        setVideoMode(VideoMode::Text80x25);
+        setVideoMode(VideoMode::text80x25);
         fs::create_directories(dir.root / "programs");
         machine().programDirectory = (dir.root / "programs").string();
     }
@@ -64,7 +64,7 @@ TEST_F(Capture, TheDecodedScreenIsCapturedWithoutTheWaitBoxAndColoursAreMatched)
 
     EXPECT_EQ(next.run, &startOverview);
     const Video& video = machine().video;
-    EXPECT_EQ(video.mode, VideoMode::Colour320x200);
+    EXPECT_EQ(video.mode, VideoMode::colour320x200);
     // The decoder got the name, in its spelling on the disk.
     EXPECT_EQ(readText(dir.out / "argument"), (dir.work / "Cat.gif").string());
     EXPECT_EQ(PictureCapture[0], 2560);
@@ -118,7 +118,7 @@ TEST_F(Capture, TheWaitBoxCoversItsCellsOnlyInTheBrightestColourOnZero) {
         bool textShows;
     };
     for (Case c : {Case{9, true}, Case{0, false}, Case{255, true}}) {
-        setVideoMode(VideoMode::Colour320x200);
+        setVideoMode(VideoMode::colour320x200);
         Video& video = machine().video;
         std::fill(video.frame.begin(), video.frame.begin() + width * height, uint8_t(200));
         brightestIndex = c.brightest;

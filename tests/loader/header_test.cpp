@@ -40,7 +40,7 @@ HeaderCheck readHeader(const Bytes& file) {
     PictureFileReads reads;
     HeaderCheck check = checkPictureHeader(reads);
     closeFile(pictureChannel);
-    if (check == HeaderCheck::Accepted) {
+    if (check == HeaderCheck::accepted) {
         leaveEarlierPicture();
         Stage next = readPictureHeader();
         EXPECT_EQ(next.run, &decodeAndCapture);
@@ -51,11 +51,11 @@ HeaderCheck readHeader(const Bytes& file) {
 
 const char* checkName(HeaderCheck check) {
     switch (check) {
-    case HeaderCheck::Accepted:
+    case HeaderCheck::accepted:
         return "accepted";
-    case HeaderCheck::NoImageSeparator:
+    case HeaderCheck::noImageSeparator:
         return "no image separator";
-    case HeaderCheck::ImageTooLarge:
+    case HeaderCheck::imageTooLarge:
         return "image too large";
     }
     return "?";
@@ -71,65 +71,65 @@ TEST(HeaderCheck, TheSeparatorAndTheSignedSizesDecide) {
     const Case cases[] = {
         {"image right after the global table",
          screenDescriptor(4, 4, 0x80) + table2 + imageDescriptor(4, 4, 0) + onePixelData(),
-         HeaderCheck::Accepted},
+         HeaderCheck::accepted},
         {"image right after the screen descriptor",
-         screenDescriptor(4, 4, 0x00) + imageDescriptor(4, 4, 0), HeaderCheck::Accepted},
+         screenDescriptor(4, 4, 0x00) + imageDescriptor(4, 4, 0), HeaderCheck::accepted},
         {"graphic control extension first",
          screenDescriptor(4, 4, 0x80) + table2 + graphicControl() + imageDescriptor(4, 4, 0),
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"comment first",
          screenDescriptor(4, 4, 0x80) + table2 + comment() + imageDescriptor(4, 4, 0),
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"application extension first",
          screenDescriptor(4, 4, 0x80) + table2 + loopExtension() + imageDescriptor(4, 4, 0),
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"trailer where the image should be", screenDescriptor(4, 4, 0x80) + table2 + Bytes{0x3B},
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"table shorter than its size field says",
          screenDescriptor(4, 4, 0x81) + table2 + imageDescriptor(4, 4, 0),
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"table longer than its size field says",
          screenDescriptor(4, 4, 0x80) + rampTable(4) + imageDescriptor(4, 4, 0),
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"320 x 200 image on a 320 x 200 screen",
          screenDescriptor(320, 200, 0x80) + table2 + imageDescriptor(320, 200, 0),
-         HeaderCheck::Accepted},
+         HeaderCheck::accepted},
         {"321 pixels wide on a 320 x 200 screen",
          screenDescriptor(320, 200, 0x80) + table2 + imageDescriptor(321, 200, 0),
-         HeaderCheck::ImageTooLarge},
+         HeaderCheck::imageTooLarge},
         {"201 rows tall on a 320 x 200 screen",
          screenDescriptor(320, 200, 0x80) + table2 + imageDescriptor(320, 201, 0),
-         HeaderCheck::ImageTooLarge},
+         HeaderCheck::imageTooLarge},
         {"small image far outside the screen",
          screenDescriptor(320, 200, 0x80) + table2 + imageDescriptor(10, 10, 0, 65000, 65000),
-         HeaderCheck::Accepted},
+         HeaderCheck::accepted},
         {"screen 32768 wide is negative",
          screenDescriptor(32768, 10, 0x80) + table2 + imageDescriptor(1, 1, 0),
-         HeaderCheck::ImageTooLarge},
+         HeaderCheck::imageTooLarge},
         {"screen 65535 tall is -1",
          screenDescriptor(10, 65535, 0x80) + table2 + imageDescriptor(1, 1, 0),
-         HeaderCheck::ImageTooLarge},
+         HeaderCheck::imageTooLarge},
         {"image 32768 wide is negative",
          screenDescriptor(320, 200, 0x80) + table2 + imageDescriptor(32768, 1, 0),
-         HeaderCheck::Accepted},
+         HeaderCheck::accepted},
         {"screen and image 65535 x 65535",
          screenDescriptor(65535, 65535, 0x80) + table2 + imageDescriptor(65535, 65535, 0),
-         HeaderCheck::Accepted},
+         HeaderCheck::accepted},
         {"the signature is not read",
          Bytes{'P', 'N', 'G', '!', '!', '!'} + word(4) + word(4) + Bytes{0, 0, 0} +
              imageDescriptor(4, 4, 0),
-         HeaderCheck::Accepted},
+         HeaderCheck::accepted},
         // Past the end of the file everything reads as 0.
-        {"empty file", Bytes{}, HeaderCheck::NoImageSeparator},
+        {"empty file", Bytes{}, HeaderCheck::noImageSeparator},
         {"file ends in the screen descriptor", Bytes{'G', 'I', 'F', '8', '9', 'a', 4},
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"file ends inside the global table", screenDescriptor(4, 4, 0x81) + rampTable(3),
-         HeaderCheck::NoImageSeparator},
+         HeaderCheck::noImageSeparator},
         {"file ends after the separator", screenDescriptor(4, 4, 0x00) + Bytes{44},
-         HeaderCheck::Accepted},
+         HeaderCheck::accepted},
         {"file ends inside the image sizes, screen negative",
          screenDescriptor(4, 65535, 0x00) + Bytes{44, 0, 0, 0, 0, 1, 0},
-         HeaderCheck::ImageTooLarge},
+         HeaderCheck::imageTooLarge},
     };
     for (const Case& c : cases) {
         HeaderCheck check = readHeader(c.file);
@@ -181,7 +181,7 @@ TEST(HeaderCheck, SizeFieldsAndTheTableThatIsLoaded) {
          rampTable(1, 200) + Bytes(9, 0)},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(readHeader(c.file), HeaderCheck::Accepted) << c.what;
+        ASSERT_EQ(readHeader(c.file), HeaderCheck::accepted) << c.what;
         EXPECT_EQ(paletteLastIndex, c.lastIndex) << c.what;
         EXPECT_EQ(GifPalette, paletteFrom(c.loaded)) << c.what;
         if (c.loaded.empty()) {
@@ -194,7 +194,7 @@ TEST(HeaderCheck, SizeFieldsAndTheTableThatIsLoaded) {
 TEST(ColourTable, LevelsAreTheTopSixBitsOfEachByte) {
     Bytes file = screenDescriptor(4, 4, 0x81) + Bytes{0, 3, 4, 130, 255, 128, 252, 1, 2, 7, 8, 11} +
                  imageDescriptor(4, 4, 0);
-    ASSERT_EQ(readHeader(file), HeaderCheck::Accepted);
+    ASSERT_EQ(readHeader(file), HeaderCheck::accepted);
     EXPECT_EQ(GifPalette[0], (Colour{0, 0, 1}));
     EXPECT_EQ(GifPalette[1], (Colour{32, 63, 32}));
     EXPECT_EQ(GifPalette[2], (Colour{63, 0, 0}));
@@ -234,7 +234,7 @@ TEST(ColourTable, TheFirstBrightestAndTheFirstDarkestEntryCount) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(readHeader(screenDescriptor(4, 4, 0x82) + c.table + imageDescriptor(4, 4, 0)),
-                  HeaderCheck::Accepted)
+                  HeaderCheck::accepted)
             << c.what;
         EXPECT_EQ(brightestIndex, c.brightest) << c.what;
         EXPECT_EQ(darkestIndex, c.darkest) << c.what;
@@ -246,7 +246,7 @@ TEST(ColourTable, TheLocalTableDecidesBrightestAndDarkest) {
     Bytes local = triples({{128, 128, 128}, {0, 0, 0}, {255, 255, 255}, {9, 9, 9}});
     ASSERT_EQ(
         readHeader(screenDescriptor(4, 4, 0x80) + global + imageDescriptor(4, 4, 0x81) + local),
-        HeaderCheck::Accepted);
+        HeaderCheck::accepted);
     EXPECT_EQ(brightestIndex, 2);
     EXPECT_EQ(darkestIndex, 1);
 }

@@ -297,24 +297,31 @@ TEST(InteractiveGif, ThePictureIsFramedInBlack) {
         "im.save('own-table.png')\n";
     ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c", script}).status, 0);
     struct Case {
-        const char* name;
+        fs::path picture;
         std::array<uint8_t, 3> first; // the table's first colour
         bool sameColours;             // every pixel keeps its colour exactly
         const char* why;
     } cases[] = {
-        {"black-among-few.png", {0, 0, 0}, true, "the picture's own black goes first"},
-        {"no-black.png", {0, 0, 0}, true, "a black is added to three colours"},
-        {"256-without-black.png", {1, 9, 9}, true, "no room for black: the darkest goes first"},
-        {"many.png", {0, 0, 0}, false, "libimagequant's 256 colours hold black"},
-        {"own-table.png", {255, 255, 255}, true, "a picture's own table is kept"},
+        {dir.work / "black-among-few.png", {0, 0, 0}, true, "the picture's own black goes first"},
+        {dir.work / "no-black.png", {0, 0, 0}, true, "a black is added to three colours"},
+        {dir.work / "256-without-black.png",
+         {1, 9, 9},
+         true,
+         "no room for black: the darkest goes first"},
+        {dir.work / "many.png", {0, 0, 0}, false, "libimagequant's 256 colours hold black"},
+        {dir.work / "own-table.png", {255, 255, 255}, true, "a picture's own table is kept"},
+        // Pictures of others' that gave a white first colour, and so a white band.
+        {otherPicturePath("vgl_6548_0026a.bmp"), {0, 0, 0}, true, "five colours, white first"},
+        {otherPicturePath("testorig.jpg"), {0, 0, 0}, false, "a photograph, white at the top left"},
+        {pngSuitePath("basn2c08.png"), {0, 0, 0}, false, "a gradient from white"},
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Reading source = readFile(dir.work / c.name);
+        SCOPED_TRACE(c.picture.filename().string());
+        Reading source = readFile(c.picture);
         ASSERT_EQ(source.fault, Fault::none);
         std::vector<uint8_t> gif;
-        ASSERT_EQ(pictures::makeInteractiveGif((dir.work / c.name).c_str(), gif), Fault::none);
+        ASSERT_EQ(pictures::makeInteractiveGif(c.picture.c_str(), gif), Fault::none);
         Written written = readBack(gif);
         expectInteractiveForm(written);
         ASSERT_FALSE(written.table.empty());
@@ -331,7 +338,7 @@ TEST(InteractiveGif, ThePictureIsFramedInBlack) {
         writeFile(dir.work / (name + ".GIF"), gif);
         ScreenDump dump = loadPicture(dir, name);
         ASSERT_TRUE(dump.colourScreen());
-        EXPECT_EQ(dump.pixel(200, 100), 0) << "below and beside the picture";
+        EXPECT_EQ(dump.pixel(300, 190), 0) << "below and beside the picture";
         EXPECT_EQ(dump.registers[0][0], c.first[0] >> 2) << c.why;
         EXPECT_EQ(dump.registers[0][1], c.first[1] >> 2) << c.why;
         EXPECT_EQ(dump.registers[0][2], c.first[2] >> 2) << c.why;

@@ -185,19 +185,19 @@ TEST_F(DosFilesTest, ReadsSeeAFileThatChangesBetweenThem) {
 
 TEST_F(DosFilesTest, CreateNeverEmptiesAFileThatExists) {
     touch("CAT.ANS", "keep me");
-    EXPECT_EQ(createTextFile("cat.ans", 3).outcome, FileOutcome::NameTaken);
+    EXPECT_EQ(createTextFile("cat.ans", 3).outcome, FileOutcome::nameTaken);
     EXPECT_EQ(readText(dir.work / "CAT.ANS"), "keep me");
-    ASSERT_EQ(createTextFile("CAT.AN0", 3).outcome, FileOutcome::Done);
+    ASSERT_EQ(createTextFile("CAT.AN0", 3).outcome, FileOutcome::done);
     writeText(3, "line", true);
     writeText(3, "\x1b[0m", false);
-    EXPECT_EQ(closeFile(3).outcome, FileOutcome::Done);
+    EXPECT_EQ(closeFile(3).outcome, FileOutcome::done);
     EXPECT_EQ(readText(dir.work / "CAT.AN0"), "line\r\n\x1b[0m");
 
     FileReport missing = createTextFile("NODIR\\CAT.ANS", 3);
-    EXPECT_EQ(missing.outcome, FileOutcome::Failed);
-    EXPECT_FALSE(missing.cause.empty());
+    EXPECT_EQ(missing.outcome, FileOutcome::failed);
+    EXPECT_FALSE(missing.why.empty());
 
-    ASSERT_EQ(createTextFile("PART.ANS", 3).outcome, FileOutcome::Done);
+    ASSERT_EQ(createTextFile("PART.ANS", 3).outcome, FileOutcome::done);
     writeText(3, "half", false);
     discardFile(3);
     EXPECT_FALSE(fs::exists(dir.work / "PART.ANS"));
@@ -208,7 +208,7 @@ TEST_F(DosFilesTest, AFullDiskIsReportedNotHidden) {
         GTEST_SKIP() << "no /dev/full on this machine";
     fs::create_symlink("/dev/full", dir.work / "FULL.ANS");
     // /dev/full exists, so the name is taken: the file is never opened for output.
-    EXPECT_EQ(createTextFile("FULL.ANS", 3).outcome, FileOutcome::NameTaken);
+    EXPECT_EQ(createTextFile("FULL.ANS", 3).outcome, FileOutcome::nameTaken);
 }
 
 } // namespace

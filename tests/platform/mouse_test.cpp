@@ -19,26 +19,26 @@ int handlerByte() {
 
 TEST(MouseVector, TheFourSetups) {
     MouseDriver& mouse = machine().mouse;
-    mouse.configure(MouseSetup::NoVector);
+    mouse.configure(MouseSetup::noVector);
     EXPECT_EQ(handlerByte(), -1);
-    mouse.configure(MouseSetup::IretVector);
+    mouse.configure(MouseSetup::iretVector);
     EXPECT_EQ(handlerByte(), 207);
-    for (MouseSetup s : {MouseSetup::Installed, MouseSetup::DeadDriver}) {
+    for (MouseSetup s : {MouseSetup::installed, MouseSetup::deadDriver}) {
         mouse.configure(s);
         int b = handlerByte();
         EXPECT_GE(b, 0);
         EXPECT_NE(b, 207);
     }
     MouseRegisters r{0, 0, 0, 0};
-    mouse.configure(MouseSetup::DeadDriver);
+    mouse.configure(MouseSetup::deadDriver);
     mouseInterrupt(r);
     EXPECT_EQ(r.ax, 0);
-    mouse.configure(MouseSetup::Installed);
+    mouse.configure(MouseSetup::installed);
 }
 
 TEST(MouseDriverServices, ResetShowHideReadPlaceAndLimits) {
     MouseDriver& mouse = machine().mouse;
-    mouse.configure(MouseSetup::Installed);
+    mouse.configure(MouseSetup::installed);
     auto call = [](uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
         MouseRegisters r{ax, bx, cx, dx};
         mouseInterrupt(r);

@@ -33,7 +33,7 @@ class RunnerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         machine().programDirectory = buildPath("").string();
-        setVideoMode(VideoMode::Colour320x200);
+        setVideoMode(VideoMode::colour320x200);
         setTextColour(15);
     }
 };
@@ -59,7 +59,7 @@ TEST_F(RunnerTest, AnArgumentIsOneArgumentWhateverItHolds) {
 
 TEST_F(RunnerTest, ACrashOrAFailureKeepsTheRowsDrawn) {
     for (const char* how : {"crash", "short"}) {
-        setVideoMode(VideoMode::Colour320x200);
+        setVideoMode(VideoMode::colour320x200);
         runCommand("drawpattern.exe", how);
         EXPECT_EQ(machine().video.pixel(200, 9), (200 + 27) & 0xFF) << how;
         EXPECT_EQ(machine().video.pixel(200, 100), 0) << how;
@@ -68,7 +68,7 @@ TEST_F(RunnerTest, ACrashOrAFailureKeepsTheRowsDrawn) {
 
 TEST_F(RunnerTest, AMissingProgramIsABadCommand) {
     for (const char* name : {"nosuchprogram.exe", "../drawpattern.exe", "/bin/sh", "readgif;sh"}) {
-        setVideoMode(VideoMode::Colour320x200);
+        setVideoMode(VideoMode::colour320x200);
         runCommand(name, "x");
         EXPECT_EQ(gridRow(1), litCells("Bad command or file name")) << name;
         EXPECT_EQ(gridRow(2), std::string(40, '.')) << name;

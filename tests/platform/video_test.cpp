@@ -14,7 +14,7 @@ Video& video() {
 }
 
 void paintKnownFrame() {
-    setVideoMode(VideoMode::Colour320x200);
+    setVideoMode(VideoMode::colour320x200);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x)
             video().frame[y * 320 + x] = uint8_t((x * 7 + y * 13) & 0xFF);
@@ -73,7 +73,7 @@ TEST(SaveBuffer, BoxesOffTheScreenAreFailuresNotWrites) {
 }
 
 TEST(Drawing, BoxesIncludeBothCorners) {
-    setVideoMode(VideoMode::Colour320x200);
+    setVideoMode(VideoMode::colour320x200);
     fillBox(4, 8, 7, 11, 9);
     drawBoxOutline(155, 95, 165, 105, 3);
     EXPECT_EQ(video().pixel(4, 8), 9);
@@ -90,7 +90,7 @@ TEST(Drawing, BoxesIncludeBothCorners) {
 TEST(Drawing, BoxesOfEveryWidthFillTheirPixelsAndNoOthers) {
     for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 16, 319, 320}) {
         for (int x1 : {0, 320 - width}) {
-            setVideoMode(VideoMode::Colour320x200);
+            setVideoMode(VideoMode::colour320x200);
             fillBox(int16_t(x1), 3, int16_t(x1 + width - 1), 6, 42);
             int wrong = 0;
             for (int y = 0; y < 200; ++y)
@@ -110,27 +110,27 @@ TEST(Drawing, AModeChangeClearsTheWholeFrame) {
         VideoMode from, to;
         int drawn; // bytes of the frame written in the first mode
     };
-    for (Case c : {Case{VideoMode::Mono640x200, VideoMode::Colour320x200, 640 * 200},
-                   Case{VideoMode::Colour320x200, VideoMode::Text80x25, 320 * 200},
-                   Case{VideoMode::Colour320x200, VideoMode::Colour320x200, 320 * 200}}) {
+    for (Case c : {Case{VideoMode::mono640x200, VideoMode::colour320x200, 640 * 200},
+                   Case{VideoMode::colour320x200, VideoMode::text80x25, 320 * 200},
+                   Case{VideoMode::colour320x200, VideoMode::colour320x200, 320 * 200}}) {
         setVideoMode(c.from);
         std::fill_n(video().frame.begin(), c.drawn, uint8_t(9));
         setVideoMode(c.to);
         EXPECT_EQ(std::count(video().frame.begin(), video().frame.end(), 0),
-                  std::ptrdiff_t(video().frame.size()))
+                  ptrdiff_t(video().frame.size()))
             << int(c.from) << " to " << int(c.to);
-        if (c.to == VideoMode::Text80x25)
+        if (c.to == VideoMode::text80x25)
             continue; // the text mode's clear is of the text screen
         std::fill_n(video().frame.begin(), 320 * 200, uint8_t(9));
         clearScreen();
         EXPECT_EQ(std::count(video().frame.begin(), video().frame.end(), 0),
-                  std::ptrdiff_t(video().frame.size()));
+                  ptrdiff_t(video().frame.size()));
     }
 }
 
 // The wait box: four 14-character texts at rows 11..14, column 14 of the 40-column grid.
 TEST(GraphicsText, CellsArePaintedWholeInTheTextColourOnColourZero) {
-    setVideoMode(VideoMode::Colour320x200);
+    setVideoMode(VideoMode::colour320x200);
     fillBox(0, 0, 319, 199, 200);
     setTextColour(77);
     const char* texts[] = {"              ", " PLEASE  WAIT ", "  CONVERTING  ", "              "};
@@ -158,7 +158,7 @@ TEST(GraphicsText, CellsArePaintedWholeInTheTextColourOnColourZero) {
 }
 
 TEST(TextScreen, ALineEndOnTheLastRowScrollsAndTheLastCellDoesNot) {
-    setVideoMode(VideoMode::Text80x25);
+    setVideoMode(VideoMode::text80x25);
     printText("first", true);
     placeCursor(25, 1);
     printText(std::string(80, 'x'), false); // filling the last row leaves the screen still
@@ -173,19 +173,19 @@ TEST(TextScreen, ALineEndOnTheLastRowScrollsAndTheLastCellDoesNot) {
 }
 
 TEST(TextScreen, ColoursAndModeSwitch) {
-    setVideoMode(VideoMode::Text80x25);
+    setVideoMode(VideoMode::text80x25);
     setTextColour(14, 1);
     printText("A", false);
     EXPECT_EQ(video().cell(1, 1).attribute, 0x1E);
     EXPECT_THROW(placeCursor(26, 1), PlatformFailure);
-    setVideoMode(VideoMode::Colour320x200);
+    setVideoMode(VideoMode::colour320x200);
     EXPECT_THROW(placeCursor(1, 41), PlatformFailure); // the graphics grid is 40 wide
-    setVideoMode(VideoMode::Text80x25);
+    setVideoMode(VideoMode::text80x25);
     EXPECT_EQ(video().textAttribute, 7); // standard colours again
     EXPECT_TRUE(video().cursorVisible);
     machine().hasVga = false;
-    EXPECT_FALSE(setVideoMode(VideoMode::Colour320x200));
-    EXPECT_EQ(video().mode, VideoMode::Text80x25);
+    EXPECT_FALSE(setVideoMode(VideoMode::colour320x200));
+    EXPECT_EQ(video().mode, VideoMode::text80x25);
     machine().hasVga = true;
 }
 

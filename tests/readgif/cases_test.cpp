@@ -10,7 +10,7 @@ namespace {
 std::vector<Rgb> greyRamp(int entries) {
     std::vector<Rgb> table;
     for (int i = 0; i < entries; ++i) {
-        auto level = static_cast<std::uint8_t>(i * 255 / (entries - 1));
+        auto level = static_cast<uint8_t>(i * 255 / (entries - 1));
         table.push_back({level, level, level});
     }
     return table;
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Readgif, HalfWay,
 std::vector<Rgb> whiteAndItsNeighbours() {
     std::vector<Rgb> table = {{0, 0, 0}, {255, 255, 255}};
     for (int off = 1; table.size() < 256; ++off) {
-        auto level = static_cast<std::uint8_t>(255 - off);
+        auto level = static_cast<uint8_t>(255 - off);
         table.push_back({level, 255, 255});
         table.push_back({255, level, 255});
         if (table.size() < 256) {
@@ -312,7 +312,7 @@ TEST_P(CutImageData, LeavesTheRowsFinishedAndSaysSo) {
     bool interlaced = GetParam();
     TempDir dir;
     GifPicture gif{200, 100, 0, greyRamp(256), 0, 0, 200, 100, interlaced, {}, noise};
-    std::vector<std::uint8_t> file = makeGif(gif);
+    std::vector<uint8_t> file = makeGif(gif);
     file.resize(file.size() / 2);
     Decoded decoded = runReadgifOn(dir, file);
     EXPECT_EQ(decoded.status, 1);
@@ -328,13 +328,13 @@ TEST_P(CutImageData, LeavesTheRowsFinishedAndSaysSo) {
     };
     auto imageRow = [&](int y) { return [y](int x) { return x < 200 ? noise(x, y) : 0; }; };
     auto zeroRow = [](int) { return 0; };
-    std::size_t finished = 0;
+    size_t finished = 0;
     while (finished < order.size() && rowIs(order[finished], imageRow(order[finished]))) {
         ++finished;
     }
     EXPECT_GT(finished, 10u);
     EXPECT_LT(finished, order.size());
-    for (std::size_t i = finished; i < order.size(); ++i) {
+    for (size_t i = finished; i < order.size(); ++i) {
         EXPECT_TRUE(rowIs(order[i], zeroRow)) << "row " << order[i] << " was not finished";
     }
 }
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Readgif, CutImageData, ::testing::Bool(),
 TEST(ReadgifScaled, ShowsTheScreenRowsFinishedBeforeTheDataRanOut) {
     TempDir dir;
     GifPicture gif{640, 480, 0, greyRamp(256), 0, 0, 640, 480, false, {}, noise};
-    std::vector<std::uint8_t> file = makeGif(gif);
+    std::vector<uint8_t> file = makeGif(gif);
     Decoded whole = runReadgifOn(dir, file);
     file.resize(file.size() / 2);
     Decoded cut = runReadgifOn(dir, file);
@@ -371,7 +371,7 @@ TEST(ReadgifScaled, ShowsTheScreenRowsFinishedBeforeTheDataRanOut) {
 TEST(ReadgifDamaged, MissingTrailerStillDrawsTheWholeImage) {
     TempDir dir;
     GifPicture gif{30, 20, 0, greyRamp(256), 0, 0, 30, 20, false, {}, pattern};
-    std::vector<std::uint8_t> file = makeGif(gif);
+    std::vector<uint8_t> file = makeGif(gif);
     ASSERT_EQ(file.back(), ';');
     file.pop_back();
     Decoded decoded = runReadgifOn(dir, file);
@@ -431,7 +431,7 @@ TEST(ReadgifByHand, AMissingFileGivesAnEmptyScreenAndAMessage) {
         Decoded decoded = runReadgif(name);
         EXPECT_EQ(decoded.status, 1);
         expectMessage(decoded, "Cannot open the picture file");
-        EXPECT_EQ(decoded.screen, std::vector<std::uint8_t>(screenWidth * screenHeight, 0));
+        EXPECT_EQ(decoded.screen, std::vector<uint8_t>(screenWidth * screenHeight, 0));
     }
 }
 

@@ -78,8 +78,8 @@ std::vector<std::string> corpusFiles() {
 // Pillow's reading: the logical screen's indices with the first image placed on it.
 struct Reference {
     int status = 4; // 0 whole, 3 only with truncated data allowed, 4 unreadable
-    std::vector<std::uint8_t> indices;
-    std::vector<std::uint8_t> table; // R, G, B of each entry
+    std::vector<uint8_t> indices;
+    std::vector<uint8_t> table; // R, G, B of each entry
     int entries() const { return static_cast<int>(table.size() / 3); }
 };
 
@@ -101,7 +101,7 @@ struct Header {
 };
 
 Header readHeader(const fs::path& gif) {
-    std::vector<std::uint8_t> bytes = readBytes(gif);
+    std::vector<uint8_t> bytes = readBytes(gif);
     Header header;
     if (bytes.size() >= 13) {
         header.width = bytes[6] | bytes[7] << 8;
@@ -113,14 +113,14 @@ Header readHeader(const fs::path& gif) {
 
 bool rowIsZero(const Decoded& decoded, int y) {
     auto row = decoded.screen.begin() + y * screenWidth;
-    return std::all_of(row, row + screenWidth, [](std::uint8_t v) { return v == 0; });
+    return std::all_of(row, row + screenWidth, [](uint8_t v) { return v == 0; });
 }
 
 // A picture of at most 320 x 200 is drawn 1:1: every row is Pillow's, or, in a file whose image
 // data is damaged, one not finished and left 0.
 void compareOneToOne(const Decoded& decoded, const Header& header, const Reference& reference,
                      bool wholeRowsOnly) {
-    ASSERT_EQ(reference.indices.size(), static_cast<std::size_t>(header.width * header.height));
+    ASSERT_EQ(reference.indices.size(), static_cast<size_t>(header.width * header.height));
     int unfinished = 0;
     for (int y = 0; y < screenHeight; ++y) {
         bool same = true;
@@ -141,13 +141,12 @@ void compareOneToOne(const Decoded& decoded, const Header& header, const Referen
 // The area a logical screen larger than 320 x 200 comes down to: the largest that keeps its
 // proportions on a 4:3 monitor, where a 320 x 200 pixel is 1.2 times as tall as wide.
 std::pair<int, int> fittedSize(const Header& header) {
-    std::int64_t num = header.aspectByte ? header.aspectByte + 15 : 1;
-    std::int64_t den = header.aspectByte ? 64 : 1;
-    std::int64_t w = header.width, h = header.height;
-    auto rounded = [](std::int64_t p, std::int64_t q, int most) {
-        std::int64_t n =
-            q > 0 ? static_cast<std::int64_t>(std::nearbyint(double(p) / double(q))) : 0;
-        return static_cast<int>(std::clamp<std::int64_t>(n, 1, most));
+    int64_t num = header.aspectByte ? header.aspectByte + 15 : 1;
+    int64_t den = header.aspectByte ? 64 : 1;
+    int64_t w = header.width, h = header.height;
+    auto rounded = [](int64_t p, int64_t q, int most) {
+        int64_t n = q > 0 ? static_cast<int64_t>(std::nearbyint(double(p) / double(q))) : 0;
+        return static_cast<int>(std::clamp<int64_t>(n, 1, most));
     };
     if (w * num * 240 >= h * 320 * den) {
         return {320, rounded(1600 * h * den, 6 * w * num, 200)};
@@ -182,7 +181,7 @@ void checkBroughtDown(const Decoded& decoded, const Header& header, const Refere
         }
         return std::sqrt(sum);
     };
-    std::int64_t w = header.width, h = header.height;
+    int64_t w = header.width, h = header.height;
     for (int ty = 0; ty < shownHeight; ++ty) {
         int y0 = static_cast<int>(ty * h / shownHeight);
         int y1 = std::max(y0 + 1, static_cast<int>((ty + 1) * h / shownHeight));
@@ -217,7 +216,7 @@ TEST_P(CorpusFile, DecodesLikePillowOrReportsTheDamage) {
     const std::string& name = GetParam();
     fs::path gif = testdataPath(name);
     Decoded decoded = runReadgif(gif);
-    ASSERT_EQ(decoded.screen.size(), static_cast<std::size_t>(screenWidth * screenHeight))
+    ASSERT_EQ(decoded.screen.size(), static_cast<size_t>(screenWidth * screenHeight))
         << "readgif must always write the whole screen";
     auto damaged = damagedFiles.find(name);
     if (damaged == damagedFiles.end()) {

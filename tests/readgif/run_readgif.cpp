@@ -12,11 +12,11 @@ Decoded runReadgif(const fs::path& gif) {
     return decoded;
 }
 
-Decoded runReadgifOn(const TempDir& dir, const std::vector<std::uint8_t>& file) {
+Decoded runReadgifOn(const TempDir& dir, const std::vector<uint8_t>& file) {
     fs::path path = dir.work / "PICTURE.GIF";
     writeFile(path, file);
     Decoded decoded = runReadgif(path);
-    EXPECT_EQ(decoded.screen.size(), static_cast<std::size_t>(screenWidth * screenHeight));
+    EXPECT_EQ(decoded.screen.size(), static_cast<size_t>(screenWidth * screenHeight));
     decoded.screen.resize(screenWidth * screenHeight);
     return decoded;
 }

@@ -91,7 +91,7 @@ std::vector<std::array<int, 3>> coloursToTry(const Table& table, std::mt19937& r
         colours.push_back({edge(), edge(), edge()});
     }
     for (int i = 0; i < 100; ++i) {
-        const GifColorType& entry = table[static_cast<std::size_t>(level(random)) % table.size()];
+        const GifColorType& entry = table[static_cast<size_t>(level(random)) % table.size()];
         colours.push_back({std::clamp(entry.Red + nudge(random), 0, 255),
                            std::clamp(entry.Green + nudge(random), 0, 255),
                            std::clamp(entry.Blue + nudge(random), 0, 255)});

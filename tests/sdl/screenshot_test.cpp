@@ -29,17 +29,17 @@ TEST(ScreenshotTest, TakesTheFirstNameNoFileHasInAnyCaseAndWritesTheDisplay) {
     writeFile(dir.work / "shot0002.png", "second");
     writeFile(dir.work / "Shot0004.Png", "fourth");
     Machine& m = machine();
-    m.video.setMode(VideoMode::Text80x25);
+    m.video.setMode(VideoMode::text80x25);
     m.video.print("A SCREENSHOT", true);
-    ScreenshotResult first, second;
+    Written first, second;
     {
         InDirectory here(dir.work);
         first = saveScreenshot(m);
         second = saveScreenshot(m);
     }
-    ASSERT_TRUE(first.saved) << first.why;
+    ASSERT_TRUE(first.ok) << first.why;
     EXPECT_EQ(first.name, "SHOT0003.PNG");
-    ASSERT_TRUE(second.saved) << second.why;
+    ASSERT_TRUE(second.ok) << second.why;
     EXPECT_EQ(second.name, "SHOT0005.PNG");
     EXPECT_EQ(readText(dir.work / "SHOT0001.PNG"), "first");
     EXPECT_EQ(readText(dir.work / "shot0002.png"), "second");
@@ -64,12 +64,12 @@ TEST(ScreenshotTest, TakesTheFirstNameNoFileHasInAnyCaseAndWritesTheDisplay) {
 TEST(ScreenshotTest, ANameTakenByADirectoryIsSkipped) {
     TempDir dir;
     fs::create_directory(dir.work / "shot0001.png");
-    ScreenshotResult shot;
+    Written shot;
     {
         InDirectory here(dir.work);
         shot = saveScreenshot(machine());
     }
-    ASSERT_TRUE(shot.saved) << shot.why;
+    ASSERT_TRUE(shot.ok) << shot.why;
     EXPECT_EQ(shot.name, "SHOT0002.PNG");
     EXPECT_TRUE(fs::is_directory(dir.work / "shot0001.png"));
 }

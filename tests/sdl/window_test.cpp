@@ -133,7 +133,7 @@ struct Moment {
     const char* name;
     std::vector<std::vector<std::string>> actions;
     const char* script;
-    VideoMode mode = VideoMode::Text80x25;
+    VideoMode mode = VideoMode::text80x25;
 };
 
 class MomentsTest : public WindowTest {
@@ -198,7 +198,7 @@ TEST_F(MomentsTest, ShowsWhatTheHeadlessHostShowsFromTitleThroughThePrompt) {
 // (100, 120) of the 640 x 480 picture shows display pixel (100, 100), driver (100, 50). The
 // arrows move it through the driver (service 4), and the mouse goes on from there.
 TEST_F(MomentsTest, ShowsWhatTheHeadlessHostShowsInTheOverviewAndThePreview) {
-    constexpr VideoMode colour = VideoMode::Colour320x200;
+    constexpr VideoMode colour = VideoMode::colour320x200;
     expectMoments(
         {
             {"overview",

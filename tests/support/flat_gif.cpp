@@ -14,7 +14,7 @@ constexpr int lastCode = 4095;
 // width following the decoder's: one bit more once the next code to define needs it.
 class CodeWriter {
   public:
-    explicit CodeWriter(std::vector<std::uint8_t>& file) : file(file) {}
+    explicit CodeWriter(std::vector<uint8_t>& file) : file(file) {}
 
     void clear() {
         put(clearCode);
@@ -24,10 +24,10 @@ class CodeWriter {
     }
     // Writes a code; every code after the first behind a clear defines the next entry.
     void put(int code) {
-        bits |= std::uint64_t(code) << bitCount;
+        bits |= uint64_t(code) << bitCount;
         bitCount += width;
         while (bitCount >= 8) {
-            byte(static_cast<std::uint8_t>(bits));
+            byte(static_cast<uint8_t>(bits));
             bits >>= 8;
             bitCount -= 8;
         }
@@ -45,7 +45,7 @@ class CodeWriter {
     void finish() {
         put(endCode);
         if (bitCount > 0) {
-            byte(static_cast<std::uint8_t>(bits));
+            byte(static_cast<uint8_t>(bits));
         }
         if (!block.empty()) {
             flushBlock();
@@ -55,35 +55,35 @@ class CodeWriter {
     int entryToDefine() const { return nextEntry; }
 
   private:
-    void byte(std::uint8_t value) {
+    void byte(uint8_t value) {
         block.push_back(value);
         if (block.size() == 255) {
             flushBlock();
         }
     }
     void flushBlock() {
-        file.push_back(static_cast<std::uint8_t>(block.size()));
+        file.push_back(static_cast<uint8_t>(block.size()));
         file.insert(file.end(), block.begin(), block.end());
         block.clear();
     }
-    std::vector<std::uint8_t>& file;
-    std::vector<std::uint8_t> block;
-    std::uint64_t bits = 0;
+    std::vector<uint8_t>& file;
+    std::vector<uint8_t> block;
+    uint64_t bits = 0;
     int bitCount = 0;
     int nextEntry = firstFreeCode;
     int width = minimumCodeSize + 1;
     bool first = true;
 };
 
-void word(std::vector<std::uint8_t>& file, int value) {
-    file.push_back(static_cast<std::uint8_t>(value & 0xff));
-    file.push_back(static_cast<std::uint8_t>(value >> 8));
+void word(std::vector<uint8_t>& file, int value) {
+    file.push_back(static_cast<uint8_t>(value & 0xff));
+    file.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 } // namespace
 
-std::vector<std::uint8_t> makeFlatGif(int width, int height, int entry) {
-    std::vector<std::uint8_t> file = {'G', 'I', 'F', '8', '7', 'a'};
+std::vector<uint8_t> makeFlatGif(int width, int height, int entry) {
+    std::vector<uint8_t> file = {'G', 'I', 'F', '8', '7', 'a'};
     word(file, width);
     word(file, height);
     file.insert(file.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255}); // two entries: black, white
@@ -97,12 +97,12 @@ std::vector<std::uint8_t> makeFlatGif(int width, int height, int entry) {
     CodeWriter codes(file);
     // After a clear: the entry alone, then entries of 2, 3, ... pixels, each code the one being
     // defined (the string before it and its first pixel), until the table is full.
-    std::int64_t left = std::int64_t(width) * height;
+    int64_t left = int64_t(width) * height;
     while (left > 0) {
         codes.clear();
         codes.put(entry);
         --left;
-        std::int64_t length = 1;
+        int64_t length = 1;
         while (left > 0 && codes.entryToDefine() <= lastCode) {
             if (left > length) {
                 codes.put(codes.entryToDefine());

@@ -8,4 +8,4 @@
 
 // A GIF87a file with a black-and-white global table whose image fills the screen with entry
 // `entry` (0 or 1).
-std::vector<std::uint8_t> makeFlatGif(int width, int height, int entry);
+std::vector<uint8_t> makeFlatGif(int width, int height, int entry);

@@ -8,7 +8,7 @@
 namespace {
 
 int writeToVector(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
     out->insert(out->end(), bytes, bytes + count);
     return count;
 }
@@ -46,12 +46,12 @@ std::vector<int> rowsInFileOrder(int height, bool interlaced) {
     return rows;
 }
 
-std::vector<std::uint8_t> makeGif(const GifPicture& picture) {
+std::vector<uint8_t> makeGif(const GifPicture& picture) {
     // giflib's encoder wants some table; a file meant to have none gets a stand-in that is cut
     // out afterwards.
     bool noTable = picture.globalTable.empty() && picture.localTable.empty();
     std::vector<Rgb> global = noTable ? std::vector<Rgb>(256, Rgb{0, 0, 0}) : picture.globalTable;
-    std::vector<std::uint8_t> file;
+    std::vector<uint8_t> file;
     int error = 0;
     GifFileType* gif = EGifOpen(&file, writeToVector, &error);
     if (gif == nullptr) {
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> makeGif(const GifPicture& picture) {
     check(EGifPutImageDesc(gif, picture.left, picture.top, picture.width, picture.height,
                            picture.interlaced, localMap),
           "EGifPutImageDesc");
-    std::vector<GifPixelType> line(static_cast<std::size_t>(picture.width));
+    std::vector<GifPixelType> line(static_cast<size_t>(picture.width));
     for (int y : rowsInFileOrder(picture.height, picture.interlaced)) {
         for (int x = 0; x < picture.width; ++x) {
             line[x] = static_cast<GifPixelType>(picture.pixel(x, y));
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> makeGif(const GifPicture& picture) {
     GifFreeMapObject(globalMap);
     GifFreeMapObject(localMap);
 
-    file[12] = static_cast<std::uint8_t>(picture.aspectByte);
+    file[12] = static_cast<uint8_t>(picture.aspectByte);
     if (noTable) {
         file[10] &= 0x7f;
         file.erase(file.begin() + 13, file.begin() + 13 + 3 * 256);
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> makeGif(const GifPicture& picture) {
     return file;
 }
 
-GifPicture screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
+GifPicture screenPicture(const std::vector<std::array<int16_t, 3>>& levels,
                          std::function<int(int x, int y)> pixel) {
     GifPicture picture;
     picture.screenWidth = picture.width = 320;

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct Rgb {
-    std::uint8_t red, green, blue;
+    uint8_t red, green, blue;
 };
 
 struct GifPicture {
@@ -26,15 +26,15 @@ struct GifPicture {
 };
 
 // The whole file, trailer included; a picture with neither table gets none in the file.
-std::vector<std::uint8_t> makeGif(const GifPicture& gif);
+std::vector<uint8_t> makeGif(const GifPicture& gif);
 
 // The 8-bit table byte that gives back a 6-bit colour level (0..63) as its top six bits.
-constexpr std::uint8_t byteOfLevel(int level) {
-    return std::uint8_t(level * 4 + level / 16);
+constexpr uint8_t byteOfLevel(int level) {
+    return uint8_t(level * 4 + level / 16);
 }
 
 // A picture that fills the 320 x 200 screen, with a global table of 6-bit colour levels.
-GifPicture screenPicture(const std::vector<std::array<std::int16_t, 3>>& levels,
+GifPicture screenPicture(const std::vector<std::array<int16_t, 3>>& levels,
                          std::function<int(int x, int y)> pixel);
 
 // The image's rows in the order the file holds them.

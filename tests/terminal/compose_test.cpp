@@ -16,16 +16,16 @@ TEST(TerminalLayout, TheDisplayTakesWholeMultiplesOf80By25OrScalesDown) {
         int columns, rows;
         CellBox box;
     } cases[] = {
-        {VideoMode::Colour320x200, 80, 25, {0, 0, 80, 25}},
-        {VideoMode::Colour320x200, 100, 30, {10, 2, 80, 25}},
-        {VideoMode::Colour320x200, 159, 60, {39, 17, 80, 25}},
-        {VideoMode::Colour320x200, 170, 52, {5, 1, 160, 50}},
-        {VideoMode::Colour320x200, 80, 24, {0, 0, 80, 24}}, // the columns stay whole
-        {VideoMode::Colour320x200, 90, 22, {10, 0, 70, 22}},
-        {VideoMode::Colour320x200, 40, 30, {0, 8, 40, 13}},
-        {VideoMode::Mono640x200, 100, 30, {10, 2, 80, 25}},
-        {VideoMode::Text80x25, 100, 30, {10, 2, 80, 25}},
-        {VideoMode::Text80x25, 80, 24, {0, -1, 80, 25}}, // the first row is cut off
+        {VideoMode::colour320x200, 80, 25, {0, 0, 80, 25}},
+        {VideoMode::colour320x200, 100, 30, {10, 2, 80, 25}},
+        {VideoMode::colour320x200, 159, 60, {39, 17, 80, 25}},
+        {VideoMode::colour320x200, 170, 52, {5, 1, 160, 50}},
+        {VideoMode::colour320x200, 80, 24, {0, 0, 80, 24}}, // the columns stay whole
+        {VideoMode::colour320x200, 90, 22, {10, 0, 70, 22}},
+        {VideoMode::colour320x200, 40, 30, {0, 8, 40, 13}},
+        {VideoMode::mono640x200, 100, 30, {10, 2, 80, 25}},
+        {VideoMode::text80x25, 100, 30, {10, 2, 80, 25}},
+        {VideoMode::text80x25, 80, 24, {0, -1, 80, 25}}, // the first row is cut off
     };
     for (const Case& c : cases) {
         EXPECT_EQ(placeDisplay(c.mode, c.columns, c.rows), c.box)
@@ -40,7 +40,7 @@ uint32_t rgb8(const std::array<uint8_t, 3>& c) {
 TEST(TerminalCells, TheTextScreenKeepsItsCharactersColoursAndCursor) {
     auto m = std::make_unique<Machine>();
     Video& v = m->video;
-    v.setMode(VideoMode::Text80x25);
+    v.setMode(VideoMode::text80x25);
     v.cell(1, 1) = {219, 0x1E};   // full block, yellow on blue
     v.cell(25, 80) = {176, 0x4F}; // light shade, white on red
     v.cell(3, 5) = {'A', 0x07};
@@ -74,7 +74,7 @@ TEST(TerminalCells, TheTextScreenKeepsItsCharactersColoursAndCursor) {
 // A 320 x 200 picture of 4 x 4 blocks in random colours of the 256 registers.
 std::unique_ptr<Machine> blockPicture() {
     auto m = std::make_unique<Machine>();
-    m->video.setMode(VideoMode::Colour320x200);
+    m->video.setMode(VideoMode::colour320x200);
     std::mt19937 random(5);
     for (auto& entry : m->video.dac)
         entry = {uint8_t(random() % 64), uint8_t(random() % 64), uint8_t(random() % 64)};
@@ -111,7 +111,7 @@ TEST(TerminalCells, EachBlockOfThePreviewIsExactlyOneHalfCell) {
 
 TEST(TerminalCells, ASmallerTerminalShowsTheAverageOfWhatEachCellCovers) {
     auto m = std::make_unique<Machine>();
-    m->video.setMode(VideoMode::Colour320x200);
+    m->video.setMode(VideoMode::colour320x200);
     m->video.dac[1] = {63, 63, 63};
     m->video.fill(0, 0, 159, 199, 1); // the left half white, the right half black
     CellScreen s;
@@ -128,7 +128,7 @@ TEST(TerminalCells, ASmallerTerminalShowsTheAverageOfWhatEachCellCovers) {
 
 TEST(TerminalCells, TheDriversPointerIsAMarkOverThePicture) {
     auto m = std::make_unique<Machine>();
-    m->video.setMode(VideoMode::Colour320x200);
+    m->video.setMode(VideoMode::colour320x200);
     m->mouse.moveTo(320, 100); // the tip in the lower half of cell (12, 40) at 80 x 25
     CellScreen s;
     composeScreen(*m, 80, 25, s);

@@ -23,7 +23,7 @@ std::vector<Typed> keysOf(std::string_view bytes, bool byteByByte = false) {
     TerminalEvent e;
     auto drain = [&] {
         while (decoder.next(e)) {
-            if (e.kind == TerminalEvent::Kind::Key)
+            if (e.kind == TerminalEvent::Kind::key)
                 out.push_back({e.key.character, e.key.scanCode});
         }
     };
@@ -146,7 +146,7 @@ TEST(TerminalKeys, AnswersToTheStartUpQueriesAreReplies) {
         TerminalEvent e;
         decoder.feed(reply);
         ASSERT_TRUE(decoder.next(e)) << reply + 1;
-        EXPECT_EQ(e.kind, TerminalEvent::Kind::Reply);
+        EXPECT_EQ(e.kind, TerminalEvent::Kind::reply);
         EXPECT_EQ(e.reply, reply);
     }
 }
@@ -162,15 +162,15 @@ TEST(TerminalMouse, ReportsBecomeTheDriversPositionAndButtons) {
     // A 100 x 30 terminal: the picture and the text screen are 80 x 25 cells from (11, 3).
     // Each case follows the one before in one driver.
     const MouseCase cases[] = {
-        {"\x1b[<0;11;3M", VideoMode::Colour320x200, 4, 4, true, false},
-        {"\x1b[<32;50;15M", VideoMode::Colour320x200, 316, 100, true, false},
-        {"\x1b[<0;50;15m", VideoMode::Colour320x200, 316, 100, false, false},
-        {"\x1b[<2;90;27M", VideoMode::Colour320x200, 636, 196, false, true},
-        {"\x1b[<35;1;1M", VideoMode::Colour320x200, 4, 4, false, false},      // outside: the edge
-        {"\x1b[<64;60;10M", VideoMode::Colour320x200, 396, 60, false, false}, // the wheel
-        {"\x1b[M \x2e\x24", VideoMode::Colour320x200, 28, 12, true, false},   // X10: (14, 4)
-        {"\x1b[M#\x2e\x24", VideoMode::Colour320x200, 28, 12, false, false},
-        {"\x1b[<0;13;4M", VideoMode::Text80x25, 16, 8, true, false},
+        {"\x1b[<0;11;3M", VideoMode::colour320x200, 4, 4, true, false},
+        {"\x1b[<32;50;15M", VideoMode::colour320x200, 316, 100, true, false},
+        {"\x1b[<0;50;15m", VideoMode::colour320x200, 316, 100, false, false},
+        {"\x1b[<2;90;27M", VideoMode::colour320x200, 636, 196, false, true},
+        {"\x1b[<35;1;1M", VideoMode::colour320x200, 4, 4, false, false},      // outside: the edge
+        {"\x1b[<64;60;10M", VideoMode::colour320x200, 396, 60, false, false}, // the wheel
+        {"\x1b[M \x2e\x24", VideoMode::colour320x200, 28, 12, true, false},   // X10: (14, 4)
+        {"\x1b[M#\x2e\x24", VideoMode::colour320x200, 28, 12, false, false},
+        {"\x1b[<0;13;4M", VideoMode::text80x25, 16, 8, true, false},
     };
     auto mouse = std::make_unique<MouseDriver>();
     for (const MouseCase& c : cases) {
@@ -178,7 +178,7 @@ TEST(TerminalMouse, ReportsBecomeTheDriversPositionAndButtons) {
         TerminalEvent e;
         decoder.feed(c.bytes);
         ASSERT_TRUE(decoder.next(e)) << c.bytes + 1;
-        ASSERT_EQ(e.kind, TerminalEvent::Kind::Mouse);
+        ASSERT_EQ(e.kind, TerminalEvent::Kind::mouse);
         feedMouse(*mouse, e, c.mode, placeDisplay(c.mode, 100, 30));
         EXPECT_EQ(mouse->x, c.x) << c.bytes + 1;
         EXPECT_EQ(mouse->y, c.y) << c.bytes + 1;
@@ -194,7 +194,7 @@ TEST(TerminalMouse, ThePositionKeepsToTheDriversLimits) {
     TerminalEvent e;
     decoder.feed("\x1b[<35;90;27M");
     ASSERT_TRUE(decoder.next(e));
-    feedMouse(*mouse, e, VideoMode::Colour320x200, placeDisplay(VideoMode::Colour320x200, 100, 30));
+    feedMouse(*mouse, e, VideoMode::colour320x200, placeDisplay(VideoMode::colour320x200, 100, 30));
     EXPECT_EQ(mouse->x, 300);
     EXPECT_EQ(mouse->y, 60);
 }

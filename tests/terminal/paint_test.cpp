@@ -182,7 +182,7 @@ TEST(TerminalPainting, AOneCellScrollCostsASmallPartOfTheWholePicture) {
     } cases[] = {
         {80, 25, 1, 0}, {80, 25, 0, 1}, {80, 25, -1, 0}, {160, 50, 2, 0}, {160, 50, 0, -2}};
     for (const Case& c : cases) {
-        CellBox box = placeDisplay(VideoMode::Colour320x200, c.columns, c.rows);
+        CellBox box = placeDisplay(VideoMode::colour320x200, c.columns, c.rows);
         CellPainter painter;
         std::string whole, scroll;
         painter.paint(picture(field, c.columns, c.rows, box, 0, 0), whole);

@@ -27,21 +27,21 @@ TEST(TerminalAbilities, PixelsOnlyWhereTheTerminalSaysSo) {
         std::vector<std::string> replies;
         PixelProtocol protocol;
     } cases[] = {
-        {"plain VT220", {"\x1b[?62;1;6;22c"}, PixelProtocol::None},
-        {"tmux", {"\x1b[?1;2c"}, PixelProtocol::None},
-        {"sixel without a cell size", {"\x1b[?62;4;22c"}, PixelProtocol::None},
-        {"sixel", {"\x1b[6;16;8t", "\x1b[?1;0;1024S", "\x1b[?62;4;22c"}, PixelProtocol::Sixel},
-        {"sixel, registers untold", {"\x1b[6;20;10t", "\x1b[?63;1;4c"}, PixelProtocol::Sixel},
+        {"plain VT220", {"\x1b[?62;1;6;22c"}, PixelProtocol::none},
+        {"tmux", {"\x1b[?1;2c"}, PixelProtocol::none},
+        {"sixel without a cell size", {"\x1b[?62;4;22c"}, PixelProtocol::none},
+        {"sixel", {"\x1b[6;16;8t", "\x1b[?1;0;1024S", "\x1b[?62;4;22c"}, PixelProtocol::sixel},
+        {"sixel, registers untold", {"\x1b[6;20;10t", "\x1b[?63;1;4c"}, PixelProtocol::sixel},
         {"sixel with 16 registers",
          {"\x1b[6;16;8t", "\x1b[?1;0;16S", "\x1b[?62;4c"},
-         PixelProtocol::None},
-        {"kitty", {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;18;9t", "\x1b[?62;c"}, PixelProtocol::Kitty},
+         PixelProtocol::none},
+        {"kitty", {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;18;9t", "\x1b[?62;c"}, PixelProtocol::kitty},
         {"kitty refusing",
          {"\x1b_Gi=31;ENOTSUPPORTED:\x1b\\", "\x1b[6;18;9t", "\x1b[?62;c"},
-         PixelProtocol::None},
+         PixelProtocol::none},
         {"kitty and sixel",
          {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;18;9t", "\x1b[?62;4c"},
-         PixelProtocol::Kitty},
+         PixelProtocol::kitty},
     };
     for (const Case& c : cases) {
         bool last = false;
@@ -68,13 +68,13 @@ TEST(TerminalAbilities, AnswersReadTogetherAreTakenApart) {
         PixelProtocol protocol;
         bool last;
     } cases[] = {
-        {"sixel, all at once", "\x1b[6;16;8t\x1b[?1;0;1024S\x1b[?62;4;22c", PixelProtocol::Sixel,
+        {"sixel, all at once", "\x1b[6;16;8t\x1b[?1;0;1024S\x1b[?62;4;22c", PixelProtocol::sixel,
          true},
         {"kitty, a key typed between", "\x1b_Gi=31;OK\x1b\\q\x1b[6;18;9t\x1b[?62;c",
-         PixelProtocol::Kitty, true},
-        {"the device attributes not yet come", "\x1b[6;16;8t\x1b[?62;4", PixelProtocol::None,
+         PixelProtocol::kitty, true},
+        {"the device attributes not yet come", "\x1b[6;16;8t\x1b[?62;4", PixelProtocol::none,
          false},
-        {"a graphics answer cut short", "\x1b[6;16;8t\x1b_Gi=31;OK", PixelProtocol::None, false},
+        {"a graphics answer cut short", "\x1b[6;16;8t\x1b_Gi=31;OK", PixelProtocol::none, false},
     };
     for (const Case& c : cases) {
         TerminalAbilities a;
@@ -271,14 +271,14 @@ TEST(TerminalPixels, AKittyPictureCarriesItsPixelsCompressedInChunks) {
 
 TEST(TerminalPixels, SixelsSendOnlyTheLinesOfCellsThatChanged) {
     auto m = std::make_unique<Machine>();
-    m->video.setMode(VideoMode::Colour320x200);
+    m->video.setMode(VideoMode::colour320x200);
     loadDefaultPalette(m->video.dac);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x)
             m->video.frame[size_t(y) * 320 + x] = uint8_t(x ^ y);
     }
     PixelBox box = placePixels(100, 30, 8, 16); // 640 x 400 from (10, 2)
-    PixelPainter painter(PixelProtocol::Sixel);
+    PixelPainter painter(PixelProtocol::sixel);
     std::string whole, again, line;
     painter.paint(*m, box, whole);
     EXPECT_EQ(whole.substr(0, 7), "\x1b[3;11H");

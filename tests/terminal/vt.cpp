@@ -13,7 +13,7 @@ void VtModel::put(char32_t glyph) {
 
 void VtModel::control(char final, char marker, const std::vector<int>& p) {
     auto arg = [&](size_t i, int otherwise) { return i < p.size() && p[i] > 0 ? p[i] : otherwise; };
-    auto line = [&](int r) { return cells.begin() + std::ptrdiff_t(r) * columns; };
+    auto line = [&](int r) { return cells.begin() + ptrdiff_t(r) * columns; };
     if (marker == '?') {
         if (final == 'h' || final == 'l') {
             if (arg(0, 0) == 25)

@@ -29,7 +29,7 @@ const char* GuardCase::keyName() const {
     return names[int(edge)];
 }
 
-std::array<int, 2> GuardCase::centreAfter(std::size_t presses) const {
+std::array<int, 2> GuardCase::centreAfter(size_t presses) const {
     int moved = presses == 0 ? 0 : after.at(presses - 1) - before;
     bool across = edge == Edge::left || edge == Edge::right;
     return {centreX + (across ? moved : 0), centreY + (across ? 0 : moved)};

@@ -21,7 +21,7 @@ struct GuardCase {
     // The key's name in a script.
     const char* keyName() const;
     // The window's centre after `presses` presses (0: before any); it moves with its edge.
-    std::array<int, 2> centreAfter(std::size_t presses) const;
+    std::array<int, 2> centreAfter(size_t presses) const;
 };
 
 extern const std::vector<GuardCase> guardCases;

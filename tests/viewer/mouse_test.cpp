@@ -27,10 +27,10 @@ TEST_F(MouseWrapper, TheProbeDecidesOnceForEachKindOfDriver) {
         int64_t probeInterrupts; // the reset that makes the probe
     };
     const Case cases[] = {
-        {"installed", MouseSetup::Installed, -1, 5, 1},
-        {"vector 0:0", MouseSetup::NoVector, 0, 4, 0},
-        {"bare interrupt return", MouseSetup::IretVector, 0, 5, 0},
-        {"reset answers 0", MouseSetup::DeadDriver, 0, 5, 1},
+        {"installed", MouseSetup::installed, -1, 5, 1},
+        {"vector 0:0", MouseSetup::noVector, 0, 4, 0},
+        {"bare interrupt return", MouseSetup::iretVector, 0, 5, 0},
+        {"reset answers 0", MouseSetup::deadDriver, 0, 5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,7 +50,7 @@ TEST_F(MouseWrapper, TheProbeDecidesOnceForEachKindOfDriver) {
 }
 
 TEST_F(MouseWrapper, NothingTouchesTheMouseBeforeTheFirstReset) {
-    prepare(MouseSetup::Installed);
+    prepare(MouseSetup::installed);
     showPointer();
     hidePointer();
     placePointer(10, 10);
@@ -65,7 +65,7 @@ TEST_F(MouseWrapper, NothingTouchesTheMouseBeforeTheFirstReset) {
 }
 
 TEST_F(MouseWrapper, RegistersComeBackOnlyFromARaisedInterrupt) {
-    for (MouseSetup setup : {MouseSetup::NoVector, MouseSetup::IretVector}) {
+    for (MouseSetup setup : {MouseSetup::noVector, MouseSetup::iretVector}) {
         prepare(setup);
         uint16_t ax = 3, bx = 7, cx = 8, dx = 9;
         mouseCall(ax, bx, cx, dx); // the probe
@@ -75,7 +75,7 @@ TEST_F(MouseWrapper, RegistersComeBackOnlyFromARaisedInterrupt) {
         EXPECT_EQ(cx, 8);
         EXPECT_EQ(dx, 9);
     }
-    prepare(MouseSetup::Installed);
+    prepare(MouseSetup::installed);
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
     mouseCall(ax, bx, cx, dx);
     EXPECT_EQ(ax, 0xFFFF);
@@ -83,7 +83,7 @@ TEST_F(MouseWrapper, RegistersComeBackOnlyFromARaisedInterrupt) {
 }
 
 TEST_F(MouseWrapper, ReadingGivesPositionAndButtons) {
-    prepare(MouseSetup::Installed);
+    prepare(MouseSetup::installed);
     resetMouse();
     struct Case {
         bool left, right;
@@ -100,7 +100,7 @@ TEST_F(MouseWrapper, ReadingGivesPositionAndButtons) {
 }
 
 TEST_F(MouseWrapper, PlacingAndLimitsReachTheDriver) {
-    prepare(MouseSetup::Installed);
+    prepare(MouseSetup::installed);
     resetMouse();
     limitPointerX(1, 638);
     limitPointerY(1, 198);

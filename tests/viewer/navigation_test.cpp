@@ -82,7 +82,7 @@ TEST_F(PreviewNavigation, EachGuardAtItsEdge) {
     };
     for (const GuardCase& c : guardCases) {
         SCOPED_TRACE(c.name);
-        prepare(MouseSetup::NoVector);
+        prepare(MouseSetup::noVector);
         showWindow(c.zoom, c.rowStep, c.centreX, c.centreY);
         ASSERT_EQ(edgeOf(c.edge), c.before);
         for (size_t k = 0; k < c.after.size(); ++k) {
@@ -115,8 +115,8 @@ TEST_F(PreviewNavigation, EachGuardAtItsEdge) {
 }
 
 TEST_F(PreviewNavigation, AScrolledScreenEqualsAFullRedrawCellForCell) {
-    const ScrollDirection directions[] = {ScrollDirection::Up, ScrollDirection::Down,
-                                          ScrollDirection::Left, ScrollDirection::Right};
+    const ScrollDirection directions[] = {ScrollDirection::up, ScrollDirection::down,
+                                          ScrollDirection::left, ScrollDirection::right};
     const char* names[] = {"Up", "Down", "Left", "Right"};
     for (int16_t rowStep : {1, 2}) {
         for (int16_t zoom = 0; zoom <= 2; ++zoom) {
@@ -205,7 +205,7 @@ TEST_F(PreviewNavigation, F5ChangesOnlyTheColourRegisters) {
 class PreviewWithMouse : public PreviewNavigation {
   protected:
     void SetUp() override {
-        prepare(MouseSetup::Installed);
+        prepare(MouseSetup::installed);
         probeMouse();
         showPointer();
     }

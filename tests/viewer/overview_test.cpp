@@ -40,7 +40,7 @@ TEST_F(Overview, TheFirstBoxIsCentredOnTheScreen) {
     }));
     add(press(escape));
     EXPECT_TRUE(runStages(Stage{startOverview})) << lastFailure;
-    EXPECT_EQ(pc().video.mode, VideoMode::Text80x25);
+    EXPECT_EQ(pc().video.mode, VideoMode::text80x25);
     EXPECT_EQ(pc().counters.mouseInterrupts, 0);
 }
 
@@ -63,7 +63,7 @@ TEST_F(Overview, ArrowsMoveTheBoxOnePixelUntilItWouldLeaveTheScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        prepare(MouseSetup::NoVector);
+        prepare(MouseSetup::noVector);
         probeMouse();
         PointerPos = {c.x, c.y};
         int64_t pixels = 0;
@@ -112,7 +112,7 @@ TEST_F(Overview, EnteringReloadsThePicturesColoursOnlyAfterTheMatchedOnes) {
     const std::array<uint8_t, 3> marker = {5, 60, 9};
     for (int16_t mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        prepare(MouseSetup::NoVector);
+        prepare(MouseSetup::noVector);
         probeMouse();
         pc().video.dac.fill(marker);
         PaletteMode = mode;
@@ -144,7 +144,7 @@ TEST_F(Overview, F1OpensThePreviewAtThePointer) {
 
 class OverviewWithMouse : public Overview {
   protected:
-    void SetUp() override { prepare(MouseSetup::Installed); }
+    void SetUp() override { prepare(MouseSetup::installed); }
 };
 
 TEST_F(OverviewWithMouse, TheDriversPointerTakesThePlaceOfTheBox) {
@@ -179,7 +179,7 @@ TEST_F(OverviewWithMouse, TheDriversPointerTakesThePlaceOfTheBox) {
     add(press(escape));
     EXPECT_TRUE(runStages(Stage{startOverview})) << lastFailure;
     EXPECT_FALSE(pc().mouse.pointerVisible()) << "hidden on the way out";
-    EXPECT_EQ(pc().video.mode, VideoMode::Text80x25);
+    EXPECT_EQ(pc().video.mode, VideoMode::text80x25);
 }
 
 TEST_F(OverviewWithMouse, TheLeftButtonOpensThePreviewAndLeavesTheWaitingKeyToIt) {
@@ -205,9 +205,9 @@ TEST_F(Overview, NoInterruptAfterTheProbeWithoutAWorkingDriver) {
         int64_t interrupts, vectorReads;
     };
     const Case cases[] = {
-        {"vector 0:0", MouseSetup::NoVector, 0, 4},
-        {"bare interrupt return", MouseSetup::IretVector, 0, 5},
-        {"reset answers 0", MouseSetup::DeadDriver, 1, 5},
+        {"vector 0:0", MouseSetup::noVector, 0, 4},
+        {"bare interrupt return", MouseSetup::iretVector, 0, 5},
+        {"reset answers 0", MouseSetup::deadDriver, 1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -126,7 +126,7 @@ TEST_F(BlockPreview, ZoomCyclesAndAClampIsNotUndone) {
 }
 
 TEST_F(BlockPreview, ThePointerIsHiddenForTheRedrawsOfZoomAndLayout) {
-    prepare(MouseSetup::Installed);
+    prepare(MouseSetup::installed);
     probeMouse();
     showPointer();
     setWindow(0, 1, 160, 100);

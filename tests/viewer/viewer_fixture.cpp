@@ -41,7 +41,7 @@ void StepHost::keyPollEmpty(Machine& m) {
 }
 
 void Viewer::SetUp() {
-    prepare(MouseSetup::NoVector);
+    prepare(MouseSetup::noVector);
 }
 
 void Viewer::prepare(MouseSetup mouse) {
@@ -49,7 +49,7 @@ void Viewer::prepare(MouseSetup mouse) {
     freshMachine(host, mouse);
     Machine& m = machine();
 
-    ASSERT_TRUE(setVideoMode(VideoMode::Colour320x200));
+    ASSERT_TRUE(setVideoMode(VideoMode::colour320x200));
     Frame picture = patternFrame();
     std::copy(picture.begin(), picture.end(), m.video.frame.begin());
     saveRect(0, 0, 319, 199, PictureCapture);
