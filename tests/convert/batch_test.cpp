@@ -410,12 +410,29 @@ TEST(BatchPlan, JobsAreFewerWhereTheirShareWouldBeTooSmall) {
         EXPECT_EQ(plan.jobs, c.wanted.jobs) << c.why;
         EXPECT_EQ(plan.memoryEach, c.wanted.memoryEach) << c.why;
     }
-    // Without --memory, the budget is the default, shared the same way.
+    // Without --memory, half the machine's memory (as /proc/meminfo gives it), or of the
+    // control group's limit where that is less.
+    uint64_t machine = 0;
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string key; meminfo >> key;) {
+        if (key == "MemTotal:") {
+            meminfo >> machine;
+            machine *= 1024;
+            break;
+        }
+    }
+    ASSERT_GT(machine, 0u);
+    std::ifstream self("/proc/self/cgroup");
+    for (std::string line; std::getline(self, line);) {
+        uint64_t limit = 0;
+        if (line.rfind("0::", 0) == 0 &&
+            (std::ifstream("/sys/fs/cgroup" + line.substr(3) + "/memory.max") >> limit))
+            machine = std::min(machine, limit);
+    }
     Options options;
     options.jobs = 1;
     options.pictures = {"a.gif"};
-    EXPECT_EQ(planBatch(options).memoryEach, defaultMemory());
-    EXPECT_GE(defaultMemory(), minimumMemory);
+    EXPECT_EQ(planBatch(options).memoryEach, std::max(machine / 2, 16 * megabyte));
 }
 
 } // namespace
