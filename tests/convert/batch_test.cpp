@@ -1,6 +1,7 @@
 // Batches end to end: the names of pictures that share a name follow the command line at any
 // number of jobs, the directory is made, workers end with their batch, a budget of memory
 // refuses only the picture that needs more, and names near the file system's limit.
+#include "convert/batch.h"
 #include "convert/convert.h"
 #include "tests/convert/pictures.h"
 #include "tests/support/support.h"
@@ -357,6 +358,64 @@ TEST_F(Batch, APictureBeyondItsShareOfMemoryFailsAndTheRestGoOn) {
                   0u)
             << bad.errors;
     }
+}
+
+} // namespace
+
+namespace {
+
+// How a budget is shared, as the README says: the jobs asked for (no more than the pictures),
+// each its share, and fewer jobs where a share would be less than a picture may need (256 MB),
+// down to one job with the whole budget.
+TEST(BatchPlan, JobsAreFewerWhereTheirShareWouldBeTooSmall) {
+    constexpr uint64_t megabyte = uint64_t(1) << 20;
+    const struct {
+        const char* why;
+        uint64_t memory;
+        int jobs, pictures;
+        BatchPlan wanted;
+    } cases[] = {
+        {"a budget large enough: every job asked for, each its share",
+         16384 * megabyte,
+         8,
+         20,
+         {8, 2048 * megabyte}},
+        {"no more jobs than pictures, which share the whole budget",
+         3072 * megabyte,
+         8,
+         3,
+         {3, 1024 * megabyte}},
+        {"8 shares of 1 GB would be less than 256 MB: 4 jobs",
+         1024 * megabyte,
+         8,
+         20,
+         {4, 256 * megabyte}},
+        {"a share between two pictures' needs: the jobs it holds whole",
+         600 * megabyte,
+         8,
+         20,
+         {2, 300 * megabyte}},
+        {"less than one picture may need: one job, the whole budget",
+         16 * megabyte,
+         8,
+         20,
+         {1, 16 * megabyte}},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        options.memory = c.memory;
+        options.jobs = c.jobs;
+        options.pictures.assign(size_t(c.pictures), "a.gif");
+        BatchPlan plan = planBatch(options);
+        EXPECT_EQ(plan.jobs, c.wanted.jobs) << c.why;
+        EXPECT_EQ(plan.memoryEach, c.wanted.memoryEach) << c.why;
+    }
+    // Without --memory, the budget is the default, shared the same way.
+    Options options;
+    options.jobs = 1;
+    options.pictures = {"a.gif"};
+    EXPECT_EQ(planBatch(options).memoryEach, defaultMemory());
+    EXPECT_GE(defaultMemory(), minimumMemory);
 }
 
 } // namespace
