@@ -410,12 +410,15 @@ TEST(BatchPlan, JobsAreFewerWhereTheirShareWouldBeTooSmall) {
         EXPECT_EQ(plan.jobs, c.wanted.jobs) << c.why;
         EXPECT_EQ(plan.memoryEach, c.wanted.memoryEach) << c.why;
     }
-    // Without --memory, the budget is the default, shared the same way.
+    // Without --memory, a batch's budget is the default, shared the same way; a single picture
+    // in this process is left to its readers' own limits.
     Options options;
     options.jobs = 1;
-    options.pictures = {"a.gif"};
+    options.pictures = {"a.gif", "b.gif"};
     EXPECT_EQ(planBatch(options).memoryEach, defaultMemory());
     EXPECT_GE(defaultMemory(), minimumMemory);
+    options.pictures = {"a.gif"};
+    EXPECT_EQ(planBatch(options).memoryEach, 0u);
 }
 
 } // namespace
