@@ -163,7 +163,8 @@ std::string tooLargeLine;
 int convertHere(const Options& options, const BatchPlan& plan) {
     const std::string& picture = options.pictures.front();
     tooLargeLine = failureLine(picture, tooLargeReason()) + "\n";
-    limitMemory(plan.memoryEach);
+    if (plan.memoryEach != 0)
+        limitMemory(plan.memoryEach);
     std::set_new_handler(tooLargeHere);
     Written outcome = convertWithin(picture, options);
     std::set_new_handler(nullptr);
@@ -599,6 +600,11 @@ uint64_t defaultMemory() {
 }
 
 BatchPlan planBatch(const Options& options) {
+    // One picture in this process has its readers' own limits: a share of the machine's memory
+    // would bound nothing they do not, and finding it costs more than a small picture's
+    // conversion takes to start.
+    if (options.pictures.size() == 1 && options.memory == 0)
+        return {1, 0};
     uint64_t budget = options.memory != 0 ? options.memory : defaultMemory();
     int jobs = options.jobs != 0 ? options.jobs : std::clamp(processorsAllowed(), 1, 64);
     jobs = std::max(1, std::min<int>(jobs, int(options.pictures.size())));

@@ -11,7 +11,7 @@
 // beyond what the program holds before it converts anything.
 struct BatchPlan {
     int jobs = 1;
-    uint64_t memoryEach = 0;
+    uint64_t memoryEach = 0; // 0: no limit beyond the readers' own
 };
 
 // Half the memory of the machine, or of the control group the process runs in where that is
@@ -19,7 +19,8 @@ struct BatchPlan {
 uint64_t defaultMemory();
 
 // The jobs of options.jobs (or one per processor), no more than there are pictures, and fewer
-// where the budget would give each less than a picture may need.
+// where the budget would give each less than a picture may need. A single picture without
+// --memory is left to its readers' own limits.
 BatchPlan planBatch(const Options& options);
 
 // Converts every picture of the options; gives the count of pictures that could not be

@@ -410,8 +410,9 @@ TEST(BatchPlan, JobsAreFewerWhereTheirShareWouldBeTooSmall) {
         EXPECT_EQ(plan.jobs, c.wanted.jobs) << c.why;
         EXPECT_EQ(plan.memoryEach, c.wanted.memoryEach) << c.why;
     }
-    // Without --memory, half the machine's memory (as /proc/meminfo gives it), or of the
-    // control group's limit where that is less.
+    // Without --memory, a batch's budget is half the machine's memory (as /proc/meminfo gives
+    // it), or of the control group's limit where that is less, shared the same way; a single
+    // picture in this process is left to its readers' own limits.
     uint64_t machine = 0;
     std::ifstream meminfo("/proc/meminfo");
     for (std::string key; meminfo >> key;) {
@@ -431,8 +432,10 @@ TEST(BatchPlan, JobsAreFewerWhereTheirShareWouldBeTooSmall) {
     }
     Options options;
     options.jobs = 1;
-    options.pictures = {"a.gif"};
+    options.pictures = {"a.gif", "b.gif"};
     EXPECT_EQ(planBatch(options).memoryEach, std::max(machine / 2, 16 * megabyte));
+    options.pictures = {"a.gif"};
+    EXPECT_EQ(planBatch(options).memoryEach, 0u);
 }
 
 } // namespace
