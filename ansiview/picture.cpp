@@ -298,3 +298,11 @@ AnsiPicture readAnsiPicture(std::string_view file) {
     reading.feed(file);
     return reading.finish();
 }
+
+std::string clippedWidthWarning(const AnsiPicture& picture) {
+    if (picture.clippedFrom <= 0)
+        return {};
+    return "warning: the SAUCE record's width of " + std::to_string(picture.clippedFrom) +
+           " columns is wider than ANSI art; only the first " + std::to_string(widestPicture) +
+           " are drawn";
+}

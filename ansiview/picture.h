@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct AnsiPicture {
     std::vector<AnsiCell> cells; // rows x columns, row by row
     const AnsiCell& at(int row, int column) const { return cells[size_t(row) * columns + column]; }
 };
+
+// The warning for a picture whose SAUCE width was clipped (clippedFrom), in the words the
+// commands that read one give; empty for any other picture.
+std::string clippedWidthWarning(const AnsiPicture& picture);
 
 // Reads the bytes of an .ANS file (with or without a SAUCE record).
 AnsiPicture readAnsiPicture(std::string_view file);

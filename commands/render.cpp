@@ -92,13 +92,8 @@ int runRender(int argc, char** argv) {
         return exitFailed;
     }
     AnsiPicture picture = readAnsiPicture(bytes);
-    if (picture.clippedFrom > 0) {
-        std::string warning = "warning: the SAUCE record's width of " +
-                              std::to_string(picture.clippedFrom) +
-                              " columns is wider than ANSI art; only the first " +
-                              std::to_string(widestPicture) + " are drawn";
+    if (std::string warning = clippedWidthWarning(picture); !warning.empty())
         std::fprintf(stderr, "%s\n", fileMessage(programName, input, warning).c_str());
-    }
     if (!renderPictureToPng(picture, options, output, why)) {
         std::fprintf(
             stderr, "%s\n",

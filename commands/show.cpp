@@ -289,6 +289,8 @@ int showFile(const std::string& name, const std::string& path, const ShowOptions
                      why.c_str());
         return exitFailed;
     }
+    if (std::string warning = clippedWidthWarning(picture); !warning.empty())
+        std::fprintf(stderr, "%s\n", fileMessage(programName, name, warning).c_str());
     TerminalSize terminal = terminalSize();
     if (terminal.columns > 0 && picture.usedColumns > terminal.columns) {
         std::fprintf(stderr,

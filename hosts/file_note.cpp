@@ -8,7 +8,9 @@ std::string refusedPictureNote(const std::string& hostPath) {
     // The program resolves names from its current directory, which is the user's.
     std::string path = hostPath.starts_with("./") ? hostPath.substr(2) : hostPath;
     std::string name = quoteName(path);
-    return name + " is not a GIF the program opens; to make one: tesseragrapher convert --to-gif " +
+    // The GIF made beside it cannot take its name (NAME-1.GIF does): -v says which it took.
+    return name +
+           " is not a GIF the program opens; to make one: tesseragrapher convert --to-gif -v " +
            name;
 }
 

@@ -353,3 +353,20 @@ INSTANTIATE_TEST_SUITE_P(
                   0}));
 
 } // namespace
+
+namespace {
+
+// show reads the same picture as render, and says the same of its clipped width.
+TEST(ShowBounds, AClippedWidthIsSaidAsRenderSaysIt) {
+    TempDir dir;
+    fs::copy_file(fs::path(TG_SOURCE_DIR) / "tests/ansiview/bad/sauce-width-1000-far-position.ans",
+                  dir.work / "art.ans");
+    ProgramResult r = runProgramIn(dir.work, {program().string(), "show", "--no-half", "art.ans"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find("art.ans: warning: the SAUCE record's width of 1000 columns is wider "
+                            "than ANSI art; only the first 160 are drawn"),
+              std::string::npos)
+        << r.errors;
+}
+
+} // namespace

@@ -477,7 +477,7 @@ TEST(HostLines, ARefusedPicturesNoteQuotesItsNameInTheCommandToo) {
         EXPECT_EQ(refusedPictureNote(c.hostPath),
                   c.name +
                       " is not a GIF the program opens; to make one: tesseragrapher "
-                      "convert --to-gif " +
+                      "convert --to-gif -v " +
                       c.name)
             << c.why;
 }

@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "key Enter\ntext NOTGIF\nkey Enter\n",
                 0,
                 "NOTGIF.GIF is not a GIF the program opens; to make one: tesseragrapher convert "
-                "--to-gif NOTGIF.GIF"},
+                "--to-gif -v NOTGIF.GIF"},
         EndCase{"ClosingScreen", {{"key", "Return"}, {"key", "Return"}}, "key Enter\nkey Enter\n"},
         EndCase{"Failure",
                 {{"key", "Return"}, {"type", "LOCKED"}, {"key", "Return"}},

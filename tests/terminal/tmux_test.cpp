@@ -246,7 +246,7 @@ TEST(TerminalHost, EveryEndLeavesItsLastScreen) {
          {"NOTGIF", "Enter"},
          "SYSTEM ERROR.....ERROR READING GIF",
          "tesseragrapher: NOTGIF.GIF is not a GIF the program opens; to make one: "
-         "tesseragrapher convert --to-gif NOTGIF.GIF\n"},
+         "tesseragrapher convert --to-gif -v NOTGIF.GIF\n"},
         {"Ctrl+C at the prompt", {"C-c"}, "*Break*", ""},
     };
     for (const auto& end : ends) {
