@@ -44,16 +44,8 @@ int runRender(int argc, char** argv) {
     std::string output;
     OptionReader reader(renderOptions, argc, argv);
     for (OptionReader::Step step; (step = reader.next()) != OptionReader::Step::operands;) {
-        switch (step) {
-        case OptionReader::Step::help:
-            return printHelp(help);
-        case OptionReader::Step::version:
-            return printVersion("render");
-        case OptionReader::Step::usageError:
-            return usageError("render", reader.error());
-        default:
-            break;
-        }
+        if (int status = reader.answer(step, help); status >= 0)
+            return status;
         switch (reader.id()) {
         case 'o':
             output = reader.value();

@@ -346,16 +346,8 @@ int runShow(int argc, char** argv) {
     ShowOptions options;
     OptionReader reader(showOptions, argc, argv);
     for (OptionReader::Step step; (step = reader.next()) != OptionReader::Step::operands;) {
-        switch (step) {
-        case OptionReader::Step::help:
-            return printHelp(help);
-        case OptionReader::Step::version:
-            return printVersion("show");
-        case OptionReader::Step::usageError:
-            return usageError("show", reader.error());
-        default:
-            break;
-        }
+        if (int status = reader.answer(step, help); status >= 0)
+            return status;
         switch (reader.id()) {
         case colorsOption: {
             std::string_view depth = reader.value();

@@ -19,7 +19,7 @@ std::string quotedArgument(std::string_view typed) {
 } // namespace
 
 OptionReader::OptionReader(const CommandOptions& options, int argc, char** argv)
-    : argc(argc), argv(argv) {
+    : command(options.command), argc(argc), argv(argv) {
     // ':' first: a missing argument is told apart from an unknown option. Options and operands
     // may come in any order, as GNU tools read them, and -- ends the options.
     letters = std::string(":") + options.shortOptions + "h";
@@ -127,4 +127,19 @@ int printVersion(std::string_view command) {
 int printHelp(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return exitDone;
+}
+
+int OptionReader::answer(Step step, std::string_view help) const {
+    switch (step) {
+    case Step::help:
+        return printHelp(help);
+    case Step::version:
+        return printVersion(command);
+    case Step::usageError:
+        return usageError(command, problem);
+    case Step::option:
+    case Step::operands:
+        break;
+    }
+    return -1;
 }

@@ -42,8 +42,12 @@ class OptionReader {
     const std::string& error() const { return problem; }
     // After Step::operands: the arguments that are not options, in order.
     std::vector<std::string> operands() const;
+    // A step that ends the command answered as every command answers it: `help` printed, the
+    // version, or the usage error's two lines; its exit status. -1 for any other step.
+    int answer(Step step, std::string_view help) const;
 
   private:
+    const char* command;
     int argc;
     char** argv;
     std::string letters;

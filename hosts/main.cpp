@@ -52,7 +52,7 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-int printProgramHelp() {
+std::string programHelp() {
     std::string text =
         "Usage: tesseragrapher [--host=window | --host=terminal]\n"
         "       tesseragrapher COMMAND [OPTION]... [FILE]...\n"
@@ -75,7 +75,11 @@ int printProgramHelp() {
             "      --version  output version information and exit\n"
             "\n"
             "Run 'tesseragrapher COMMAND --help' for the options of a command.\n";
-    return printHelp(text);
+    return text;
+}
+
+int printProgramHelp() {
+    return printHelp(programHelp());
 }
 
 // tesseragrapher help [COMMAND]
@@ -166,12 +170,8 @@ int runInteractive(int argc, char** argv) {
     HostChoice host = HostChoice::any;
     OptionReader reader(programOptions, argc, argv);
     for (OptionReader::Step step; (step = reader.next()) != OptionReader::Step::operands;) {
-        if (step == OptionReader::Step::help)
-            return printProgramHelp();
-        if (step == OptionReader::Step::version)
-            return printVersion("");
-        if (step == OptionReader::Step::usageError)
-            return usageError("", reader.error());
+        if (int status = reader.answer(step, programHelp()); status >= 0)
+            return status;
         std::string_view value = reader.value();
         if (value != "window" && value != "terminal")
             return usageError("",
