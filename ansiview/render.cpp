@@ -69,8 +69,12 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {
     }
 }
 
-bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
-                        const std::string& outputPath, std::string& why) {
+namespace {
+
+// The PNG's rows, written by `write`, or false when it would be too large.
+template <typename Write>
+bool renderRows(const AnsiPicture& picture, const PictureRenderOptions& options, std::string& why,
+                Write write) {
     int width = renderWidth(picture), height = renderHeight(picture, options.aspect);
     if ((long long)width * height > largestPng) {
         why = "too large for a PNG: " + std::to_string(width) + " x " + std::to_string(height) +
@@ -84,8 +88,25 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
         else
             drawPictureRow(picture, y, out);
     };
+    return write(width, height, rows);
+}
+
+} // namespace
+
+bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
+                        const std::string& outputPath, std::string& why) {
     FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
-    return writePngRows(outputPath, width, height, rows, placement, why);
+    return renderRows(picture, options, why, [&](int width, int height, const PngRows& rows) {
+        return writePngRows(outputPath, width, height, rows, placement, why);
+    });
+}
+
+bool renderAnsiToPngBytes(std::string_view ansiBytes, const PictureRenderOptions& options,
+                          std::string& png, std::string& why) {
+    return renderRows(readAnsiPicture(ansiBytes), options, why,
+                      [&](int width, int height, const PngRows& rows) {
+                          return encodePngRows(width, height, rows, png, why);
+                      });
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

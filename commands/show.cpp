@@ -5,12 +5,12 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
-#include "convert/gif_form.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "ground/standard_input.h"
 #include "ground/terminal_pixels.h"
+#include "library/gif_form.h"
 #include "pictures/pictures.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "convert/batch.h"
 
 #include "convert/convert.h"
-#include "convert/load.h"
 #include "convert/output.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "ground/standard_input.h"
+#include "library/load.h"
 #include "pictures/pictures.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "convert/options.h"
 
-#include "convert/sauce.h"
 #include "ground/command_line.h"
 #include "ground/cp437.h"
+#include "library/sauce.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // The command line of `tesseragrapher convert`.
 #pragma once
 
-#include "convert/load.h"
+#include "library/load.h"
 
 #include <cstdint>
 #include <string>

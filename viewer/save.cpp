@@ -1,8 +1,8 @@
 #include "viewer/save.h"
 
-#include "ansi/encoder.h"
 #include "ansi/naming.h"
 #include "driver/flow.h"
+#include "library/encoder.h"
 #include "platform/platform.h"
 #include "state/state.h"
 #include "viewer/mouse.h"

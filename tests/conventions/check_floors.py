@@ -20,10 +20,11 @@ import tree as tree_files  # noqa: E402
 FLOORS = [
     ("hosts", ["hosts"]),
     ("front ends", ["commands", "convert"]),
-    ("pipeline and interactive program",
-     ["driver", "loader", "viewer", "ansi", "colour", "state", "ansiview"]),
-    ("readers", ["readgif", "pictures"]),
+    ("interactive program", ["driver", "loader", "viewer", "ansi", "colour", "state"]),
+    # The platform is the interactive program's alone: the library below it runs on none.
     ("platform", ["platform"]),
+    ("library", ["library", "ansiview"]),
+    ("readers", ["readgif", "pictures"]),
     ("ground", ["ground"]),
 ]
 ABOVE_THE_HOUSE = {"tests", "bench", "fuzz"}

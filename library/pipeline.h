@@ -5,8 +5,8 @@
 // kept between calls, so pictures may be converted on several threads at once.
 #pragma once
 
-#include "ansi/encoder.h"
-#include "loader/header.h"
+#include "library/encoder.h"
+#include "library/header.h"
 
 #include <array>
 #include <cstdint>
@@ -66,11 +66,20 @@ void captureLine(PictureContext& context, const PreviewWindow& view, int16_t row
 bool captureColourScreen(PictureContext& context, const PictureColourScreen& screen,
                          std::string& why);
 
-// The preview's window for zoom level 0..3, layout80x50 or layout80x25, and a centre on the
-// 320 x 200 screen: the centre moved inside the picture as the preview's redraw moves it. A
-// zoom outside 0..3 is held to it and any other layout is taken as layout80x50, so that every
-// window the face makes lies inside the picture, whatever a front end hands it.
-PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY);
+// A view as the library's callers give it: zoom 1..4 (picture pixels a cell side), the centre
+// on the 320 x 200 screen, 50 or 25 lines.
+struct View {
+    int16_t zoom = 4;
+    int16_t centreX = 160;
+    int16_t centreY = 100;
+    int16_t lines = 50;
+};
+
+// The preview's window for `view` (whose zoom 1..4 is the preview's 0..3 plus one): the centre
+// moved inside the picture as the preview's redraw moves it. A zoom outside 1..4 is held to it
+// and any number of lines but 25 is taken as 50, so that every window made here lies inside
+// the picture, whatever a front end hands it.
+PreviewWindow windowOf(const View& view);
 
 // The ANSI picture of `view` through the encoder, handed to `out` as the interactive save
 // writes it; for a screen of colours whose lines need tables of their own, the view's lines

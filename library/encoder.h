@@ -3,8 +3,8 @@
 // what the file is called and where it goes is its caller's.
 #pragma once
 
-#include "platform/platform.h"
-#include "state/state.h"
+#include "ground/file_report.h"
+#include "library/values.h"
 
 #include <array>
 #include <cstdint>
@@ -36,7 +36,7 @@ struct MatchedPicture {
 };
 
 // The whole file for `view` (its zoom, centre and layout; the bounds are worked out here; the
-// window must lie inside the picture, as the preview's and viewWindow's do),
+// window must lie inside the picture, as the preview's and windowOf's do),
 // from the opening sequence to the closing one: each line is handed to `out` once its cells
 // are read, the first after the opening sequence. Stops at the first write that does not
 // answer `done`, and gives its report.

@@ -2,7 +2,7 @@
 // pixel each of the 80 x 50 cells shows, from the view's zoom and centre.
 #pragma once
 
-#include "state/state.h"
+#include "library/values.h"
 
 #include <cstdint>
 

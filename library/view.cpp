@@ -1,4 +1,4 @@
-#include "state/view.h"
+#include "library/view.h"
 
 void computeBounds(PreviewWindow& v) {
     v.left = int16_t(v.centreX - 40 * v.zoom - 39);

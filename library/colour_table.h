@@ -2,7 +2,7 @@
 // matching one by one.
 #pragma once
 
-#include "colour/matching.h"
+#include "library/matching.h"
 
 // matchEveryColour's table. It is made when the program is built, by the program's own
 // matching (make_colour_table), so it cannot disagree with it. A build with

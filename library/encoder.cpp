@@ -1,7 +1,7 @@
-#include "ansi/encoder.h"
+#include "library/encoder.h"
 
 #include "ground/ansi_codes.h"
-#include "state/view.h"
+#include "library/view.h"
 
 #include <string_view>
 

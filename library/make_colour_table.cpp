@@ -1,8 +1,6 @@
 // make_colour_table OUTPUT: writes the C++ source of builtColourMatch, the candidate of every
-// 6-bit colour as the program's own matching finds it from the base palette's candidates.
-#include "colour/candidates.h"
-#include "colour/colour_table.h"
-#include "state/state.h"
+// 6-bit colour as the library's own matching finds it from the base palette's candidates.
+#include "library/colour_table.h"
 
 #include <cstdio>
 #include <string>
@@ -12,9 +10,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_colour_table OUTPUT\n");
         return 2;
     }
-    createTables();
-    loadBasePalette();
-    buildCandidates();
     static EveryColourMatch table;
     matchEveryColour(table);
     for (int32_t v = 0; v < colourNumbers; ++v) {
@@ -30,8 +25,8 @@ int main(int argc, char** argv) {
         std::perror(part.c_str());
         return 1;
     }
-    std::fprintf(out, "// Made by make_colour_table when the program was built.\n"
-                      "#include \"colour/colour_table.h\"\n\n"
+    std::fprintf(out, "// Made by make_colour_table when the library was built.\n"
+                      "#include \"library/colour_table.h\"\n\n"
                       "const EveryColourMatch builtColourMatch = {{\n");
     for (int32_t v = 0; v < colourNumbers; ++v)
         std::fprintf(out, "%d,%s", int(table[size_t(v)]), v % 32 == 31 ? "\n" : "");

@@ -1,4 +1,4 @@
-#include "colour/colour_table.h"
+#include "library/colour_table.h"
 
 #ifdef TG_COLOUR_TABLE_AT_START
 

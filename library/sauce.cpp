@@ -1,4 +1,4 @@
-#include "convert/sauce.h"
+#include "library/sauce.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "convert/placement.h"
+#include "library/placement.h"
 
 #include "readgif/draw.h"
 

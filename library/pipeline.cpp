@@ -1,9 +1,9 @@
-#include "ansi/pipeline.h"
+#include "library/pipeline.h"
 
-#include "colour/candidates.h"
-#include "colour/colour_table.h"
-#include "colour/matching.h"
-#include "state/view.h"
+#include "library/candidates.h"
+#include "library/colour_table.h"
+#include "library/matching.h"
+#include "library/view.h"
 
 #include <algorithm>
 #include <vector>
@@ -148,14 +148,14 @@ bool captureColourScreen(PictureContext& context, const PictureColourScreen& scr
     return true;
 }
 
-PreviewWindow viewWindow(int16_t zoom, int16_t rowStep, int16_t centreX, int16_t centreY) {
-    PreviewWindow view{};
-    view.zoom = std::clamp(zoom, int16_t{0}, int16_t{3});
-    view.rowStep = rowStep == layout80x25 ? layout80x25 : layout80x50;
-    view.centreX = centreX;
-    view.centreY = centreY;
-    clampCentre(view);
-    return view;
+PreviewWindow windowOf(const View& view) {
+    PreviewWindow window{};
+    window.zoom = int16_t(std::clamp(view.zoom, int16_t{1}, int16_t{4}) - 1);
+    window.rowStep = view.lines == 25 ? layout80x25 : layout80x50;
+    window.centreX = view.centreX;
+    window.centreY = view.centreY;
+    clampCentre(window);
+    return window;
 }
 
 FileReport encodePicture(PictureContext& context, const PreviewWindow& view, AnsiSink& out) {

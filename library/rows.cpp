@@ -1,11 +1,13 @@
-#include "convert/rows.h"
+#include "library/rows.h"
 
+#include "library/placement.h"
 #include "pictures/pictures.h"
 #include "readgif/draw.h"
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -35,8 +37,9 @@ class ScalerSink : public pictures::RowSink {
         indexed = info.colourCount > 0;
         sourceWidth = info.width;
         sourceHeight = info.height;
-        scaled = info.width > readgif::screenWidth || info.height > readgif::screenHeight;
-        if (scaled) {
+        fileWidth = info.fileWidth;
+        fileHeight = info.fileHeight;
+        if (info.width > readgif::screenWidth || info.height > readgif::screenHeight) {
             readgif::fitScreen(info.width, info.height, 0, drawnWidth, drawnHeight);
         } else {
             drawnWidth = info.width;
@@ -95,10 +98,12 @@ class ScalerSink : public pictures::RowSink {
                      placement, background.data());
     }
 
+    // The picture's size as its file gives it.
+    int fileWidth = 0, fileHeight = 0;
+
   private:
     readgif::Drawing* drawing;
     bool indexed = false;
-    bool scaled = false;
     int rows = 0;
     int drawnWidth = 0, drawnHeight = 0;
     int sourceWidth = 0, sourceHeight = 0;
@@ -107,18 +112,34 @@ class ScalerSink : public pictures::RowSink {
 
 } // namespace
 
-LoadReport loadRows(const std::string& path, Conversion& conversion, const Placement& placement) {
+LoadReport loadRows(pictures::Input& input, pictures::Format format, Conversion& conversion,
+                    const Placement& placement) {
     readgif::DrawingPointer drawing = readgif::Drawing::make();
     if (drawing == nullptr)
-        return {false, asReason(pictures::faultText(pictures::Fault::noMemory))};
-    auto sink = std::make_unique<ScalerSink>(*drawing);
-    pictures::Fault fault = pictures::readPicture(path.c_str(), *sink);
-    if (fault != pictures::Fault::none)
-        return {false, asReason(pictures::faultText(fault))};
+        return {false, LoadFault::noMemory,
+                asReason(pictures::faultText(pictures::Fault::noMemory))};
+    std::unique_ptr<ScalerSink> sink(new (std::nothrow) ScalerSink(*drawing));
+    if (sink == nullptr)
+        return {false, LoadFault::noMemory,
+                asReason(pictures::faultText(pictures::Fault::noMemory))};
+    pictures::Fault fault = pictures::readFormat(input, format, *sink);
+    if (input.failed)
+        fault = pictures::Fault::cannotOpen;
+    if (fault != pictures::Fault::none) {
+        LoadFault why = fault == pictures::Fault::cannotOpen    ? LoadFault::cannotOpen
+                        : fault == pictures::Fault::notPicture  ? LoadFault::notPicture
+                        : fault == pictures::Fault::tooLarge    ? LoadFault::tooLarge
+                        : fault == pictures::Fault::unsupported ? LoadFault::unsupported
+                        : fault == pictures::Fault::noMemory    ? LoadFault::noMemory
+                                                                : LoadFault::damaged;
+        return {false, why, asReason(pictures::faultText(fault))};
+    }
+    conversion.width = sink->fileWidth;
+    conversion.height = sink->fileHeight;
     sink->finish();
     sink->place(placement);
     std::string why;
     if (!captureColourScreen(conversion.picture, sink->colourScreen, why))
-        return {false, why};
+        return {false, LoadFault::contradiction, why};
     return {};
 }
