@@ -24,9 +24,12 @@ CONSTANT_NAMESPACES = {("platform/platform.h", "keys")}
 
 INTEGER = re.compile(r"\bstd::(u?int(8|16|32|64)_t|size_t|ptrdiff_t|u?intptr_t)\b")
 NAMESPACE = re.compile(r"^\s*namespace\s+([A-Za-z_][A-Za-z_0-9]*)\s*\{")
-# The words of an error given back: a parameter std::string& NAME, or a result's member.
-ERROR_PARAMETER = re.compile(r"\bstd::string\s*&\s*(reason|cause)\b")
-ERROR_MEMBER = re.compile(r"^\s+std::string\s+(reason|cause)\s*;")
+# The words of an error, given back or handed on: a parameter std::string& NAME (or a member
+# function that gives them so), or a result's member. Their name is `why`; these are the names
+# they are not given (the result itself is `ok` or `outcome`, its code a `fault`).
+ERROR_WORDS = "reason|cause|failure|error|problem"
+ERROR_PARAMETER = re.compile(rf"\bstd::string\s*&\s*({ERROR_WORDS})\b")
+ERROR_MEMBER = re.compile(rf"^\s+std::string\s+({ERROR_WORDS})\s*(=[^;]*)?;")
 ENUM = re.compile(r"\benum\s+(class\s+)?([A-Za-z_][A-Za-z_0-9]*)?\s*(:\s*[A-Za-z_:0-9]+\s*)?\{")
 
 
@@ -108,6 +111,17 @@ def self_test():
         ("ansi/a.h", "struct R {\n    std::string cause;\n};\n", 1, "or as `cause`"),
         ("ansi/a.h", "bool read(std::string& why);\n", 0, "`why` is the dialect"),
         ("ansi/a.cpp", "    std::string cause = words();\n", 0, "a local is the function's own"),
+        ("hosts/a.h", "bool open(Machine& m, std::string& failure);\n", 1, "or as `failure`"),
+        ("driver/a.cpp", "void stop(const std::string& failure) {\n", 1,
+         "words handed in are `why` too"),
+        ("convert/a.h", "struct P {\n    std::string error; // what is wrong\n};\n", 1,
+         "a result's words as `error`"),
+        ("ground/a.h", "class R {\n    const std::string& error() const { return problem; }\n"
+         "    std::string problem;\n};\n", 2, "a reader's words as error() and `problem`"),
+        ("ansi/a.h", "struct R {\n    std::string problem = \"\";\n};\n", 1,
+         "a member with its first value"),
+        ("tests/a.h", "    std::string errors; // standard error\n    int error = 0;\n", 0,
+         "what a program wrote to standard error, and an errno, are no error's words"),
     ]
     failed = 0
     for path, text, expected, why in cases:
