@@ -41,8 +41,9 @@ FLOORS = [
 ABOVE_THE_HOUSE = {"tests", "bench", "fuzz"}
 SOURCE_ENDINGS = (".cpp", ".h", ".c", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# A file of one host's, named in a path: hosts/sdl/layout.cpp, ${CMAKE_SOURCE_DIR}/hosts/sdl/...
+HOST_FILE = re.compile(r'(?:^|[/\s"])hosts/([A-Za-z_0-9]+)/')
 # A row of CONTRIBUTING.md's table of the floors: | `folder/` | what stands on it |
-HOST_FILE = re.compile(r"(?:^|[/\\s\"])hosts/([A-Za-z_0-9]+)/")
 DOCUMENTED_FLOOR = re.compile(r"^\|\s*`([A-Za-z_0-9]+)/`\s*\|")
 
 
@@ -167,6 +168,9 @@ def self_test():
         ({"hosts/web/CMakeLists.txt": "add_executable(p main.cpp\n    ${CMAKE_SOURCE_DIR}/hosts/sdl/"
           "layout.cpp)\n# not hosts/headless/snapshots.cpp, a comment\n"}, 1,
          "the page builds a file of the window host's"),
+        ({"hosts/web/CMakeLists.txt": "add_executable(p main.cpp hosts/headless/snapshots.cpp\n"
+          "    hosts/sdl/layout.cpp hosts/web/keys.cpp)\n"}, 2,
+         "paths from the top of the tree, after a blank: two of other hosts, one of its own"),
         ({"hosts/web/host.cpp": '#include "hosts/sdl/layout.h"\n#include "hosts/web/keys.h"\n'
           '#include "hosts/layout.h"\n', "hosts/sdl/layout.h": "", "hosts/web/keys.h": "",
           "hosts/layout.h": ""}, 1,
