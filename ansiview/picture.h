@@ -24,7 +24,7 @@
 // at its width but only the first 160 columns are kept.
 #pragma once
 
-#include "library/sauce.h"
+#include "ansiview/sauce.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "ground/ansi_codes.h"
 #include "ground/cp437.h"
 #include "ground/font.h"
+#include "ground/shades.h"
 #include "ground/vga.h"
-#include "library/candidates.h"
 
 #include <array>
 #include <bit>

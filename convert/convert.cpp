@@ -5,7 +5,7 @@
 #include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "library/load.h"
-#include "library/sauce.h"
+#include "ansiview/sauce.h"
 #include "library/tesseragrapher.h"
 #include "pictures/to_gif.h"
 

@@ -3,7 +3,7 @@
 
 #include "convert/options.h"
 #include "ground/safe_file.h"
-#include "library/sauce.h"
+#include "ansiview/sauce.h"
 
 #include <string>
 

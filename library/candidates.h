@@ -10,10 +10,6 @@
 // The 16 text colours, in attribute order.
 std::array<Colour, 16> basePalette();
 
-// The estimated level of one colour channel of a shade character (2 dark, 3 medium, 4 light)
-// drawn with a foreground channel of fgLevel over a background channel of bgLevel.
-int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade);
-
 // Fills entries 0..375 of `into` from the 16 text colours `base` and gives their count, 376.
 // The generation order fixes each entry's index, which decides ties when matching.
 int16_t buildCandidates(const std::array<Colour, 16>& base,

@@ -3,9 +3,9 @@
 #include "library/tesseragrapher.h"
 
 #include "ansiview/render.h"
+#include "ansiview/sauce.h"
 #include "ground/command_line.h"
 #include "library/load.h"
-#include "library/sauce.h"
 
 #include <cstring>
 #include <memory>

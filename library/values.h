@@ -3,17 +3,13 @@
 // its lasting state in them (state/state.h), and the library hands them between its steps.
 #pragma once
 
+#include "ground/shades.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 using Colour = std::array<int16_t, 3>; // R, G, B, each 0..63
-
-// The block characters of a text cell, as the candidates' shade codes.
-inline constexpr int16_t fullBlock = 1;   // character 219
-inline constexpr int16_t darkShade = 2;   // character 178
-inline constexpr int16_t mediumShade = 3; // character 177
-inline constexpr int16_t lightShade = 4;  // character 176
 
 // One text-cell combination of foreground, background and block character, with the colour
 // such a cell is estimated to show.

@@ -2,8 +2,8 @@
 // (library/header.h) on the file open on channel 2, into the program's tables.
 #pragma once
 
-#include "driver/stage.h"
 #include "library/header.h"
+#include "screens/stage.h"
 #include "state/state.h"
 
 // The picture file open on channel 2.

@@ -1,9 +1,9 @@
 #include "viewer/save.h"
 
 #include "ansi/naming.h"
-#include "driver/flow.h"
 #include "library/encoder.h"
 #include "platform/platform.h"
+#include "screens/screens.h"
 #include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/preview.h"

@@ -1,4 +1,4 @@
-#include "library/sauce.h"
+#include "ansiview/sauce.h"
 
 #include <ctime>
 
