@@ -1,12 +1,12 @@
 #include "convert/convert.h"
 
 #include "ansiview/render.h"
+#include "ansiview/sauce.h"
 #include "convert/output.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
+#include "library/face.h"
 #include "library/load.h"
-#include "ansiview/sauce.h"
-#include "library/tesseragrapher.h"
 #include "pictures/to_gif.h"
 
 #include <memory>
@@ -33,9 +33,7 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
         why = tg_error(ctx);
         return false;
     }
-    size_t size = 0;
-    const unsigned char* ans = tg_ans(ctx, &size);
-    bytes.assign(reinterpret_cast<const char*>(ans), size);
+    bytes = takeAns(ctx);
     return true;
 }
 

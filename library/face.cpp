@@ -1,6 +1,6 @@
 // The C face (tesseragrapher.h) on the load entry and the pipeline: a context holds the
 // settings, one conversion's working state and the last results, and each call's words.
-#include "library/tesseragrapher.h"
+#include "library/face.h"
 
 #include "ansiview/render.h"
 #include "ansiview/sauce.h"
@@ -124,6 +124,13 @@ const unsigned char* bytesOf(const std::string& bytes, size_t* size) {
 }
 
 } // namespace
+
+std::string takeAns(tg_context* ctx) {
+    std::string ans = std::move(ctx->ans);
+    ctx->ans.clear();
+    ctx->converted = false;
+    return ans;
+}
 
 extern "C" {
 

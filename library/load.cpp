@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,15 +41,6 @@ class HeaderReads final : public PictureReads {
 
 LoadReport failure(LoadFault fault, std::string why) {
     return {false, fault, std::move(why)};
-}
-
-// Back to the first byte, for the reader after the sniff (and the decoder after the header).
-bool rewind(pictures::Input& input) {
-    if (input.file == nullptr) {
-        input.position = 0;
-        return true;
-    }
-    return std::fseek(input.file, 0, SEEK_SET) == 0;
 }
 
 // A GIF through the header check (on its GIF87a form), the decoder, the capture and the
@@ -101,17 +93,17 @@ LoadReport loadGif(pictures::Input& input, Conversion& conversion, const Placeme
     return {};
 }
 
-// The picture on `input`, at its first byte: sniffed, then read by the way its kind is read.
-LoadReport loadInput(pictures::Input& input, Conversion& conversion, const Placement& placement) {
-    uint8_t head[sniffBytes] = {};
-    size_t count = input.read(head, sizeof head);
-    if (input.failed || !rewind(input))
-        return failure(LoadFault::cannotOpen,
-                       asReason(pictures::faultText(pictures::Fault::cannotOpen)));
-    PictureKind kind = pictureKindOf(head, count);
+// The picture on `input`, at its first byte, read by the way its kind is read.
+LoadReport loadInput(pictures::Input& input, PictureKind kind, Conversion& conversion,
+                     const Placement& placement) {
     if (kind.programGif)
         return loadGif(input, conversion, placement);
     return loadRows(input, kind.format, conversion, placement);
+}
+
+LoadReport cannotRead() {
+    return failure(LoadFault::cannotOpen,
+                   asReason(pictures::faultText(pictures::Fault::cannotOpen)));
 }
 
 } // namespace
@@ -146,28 +138,39 @@ LoadReport loadPicture(const PictureSource& source, Conversion& conversion,
     if (source.path == nullptr) {
         input.data = source.bytes;
         input.size = source.size;
-        return loadInput(input, conversion, placement);
+        return loadInput(input, pictureKindOf(source.bytes, source.size), conversion, placement);
     }
     struct stat status;
     if (::stat(source.path, &status) != 0)
         return failure(LoadFault::cannotOpen, std::strerror(errno));
     if (S_ISDIR(status.st_mode))
         return failure(LoadFault::cannotOpen, "is a directory");
-    input.file = std::fopen(source.path, "rb");
-    if (input.file == nullptr)
+    int descriptor = ::open(source.path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return failure(LoadFault::cannotOpen, std::strerror(errno));
-    // The buffer is set before the first read, and outlives the file's closing.
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return cannotRead();
+    }
+    // The first bytes are read past stdio, so that its buffer is chosen for the reading that
+    // follows: the readers' large one, or for a GIF (whose header alone is read through it,
+    // the decoder reading the descriptor itself) stdio's own.
+    uint8_t head[sniffBytes] = {};
+    ssize_t got = ::pread(descriptor, head, sizeof head, 0);
+    input.file = got >= 0 ? ::fdopen(descriptor, "rb") : nullptr;
+    if (input.file == nullptr) {
+        ::close(descriptor);
+        return cannotRead();
+    }
+    PictureKind kind = pictureKindOf(head, size_t(got));
+    // The buffer outlives the file's closing.
     pictures::Buffer block;
-    if (block.allocate(pictures::readBlock))
+    if (!kind.programGif && block.allocate(pictures::readBlock))
         std::setvbuf(input.file, reinterpret_cast<char*>(block.data()), _IOFBF,
                      pictures::readBlock);
-    LoadReport report = S_ISREG(status.st_mode)
-                            ? loadInput(input, conversion, placement)
-                            : failure(LoadFault::cannotOpen,
-                                      asReason(pictures::faultText(pictures::Fault::cannotOpen)));
+    LoadReport report = loadInput(input, kind, conversion, placement);
     if (report.ok && std::ferror(input.file) != 0)
-        report = failure(LoadFault::cannotOpen,
-                         asReason(pictures::faultText(pictures::Fault::cannotOpen)));
+        report = cannotRead();
     std::fclose(input.file);
     return report;
 }
