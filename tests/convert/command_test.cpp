@@ -1,6 +1,7 @@
 // The command line end to end: tesseragrapher convert run as a user runs it, on real files in
 // a temporary directory.
 #include "convert/convert.h"
+#include "convert/options.h"
 #include "tests/convert/pictures.h"
 #include "tests/support/support.h"
 
@@ -298,6 +299,78 @@ TEST(SizeLimits, EveryOutputRefusesTheSameFiles) {
                 << what;
             EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{file})) << what;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// --memory takes sizes as people write them: a binary multiple by its letter alone or with
+// iB, a decimal one with B alone, as GNU's tools read them.
+Parsed parsedMemory(const char* text) {
+    std::vector<std::string> words = {"convert", std::string("--memory=") + text, "cat.gif"};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    return parseOptions(int(argv.size()), argv.data());
+}
+
+TEST(MemorySize, TheFormsPeopleWriteAndWhatTheyMean) {
+    constexpr uint64_t mebi = uint64_t(1) << 20, gibi = uint64_t(1) << 30;
+    const struct {
+        const char* text;
+        uint64_t bytes; // 0: refused
+        const char* why;
+    } cases[] = {
+        {"4G", 4 * gibi, "a letter alone is a binary multiple"},
+        {"4g", 4 * gibi, "in either case"},
+        {"4GiB", 4 * gibi, "iB says binary in so many words"},
+        {"4gib", 4 * gibi, "in either case too"},
+        {"4GB", 4000000000, "B alone is a decimal multiple, as dd and sort read it"},
+        {"512MB", 512000000, "likewise of megabytes"},
+        {"1.5G", 3 * gibi / 2, "a decimal fraction"},
+        {"0.5GiB", gibi / 2, "a fraction below one"},
+        {"2.25 GiB", 9 * gibi / 4, "a space between the number and its unit"},
+        {"16777216", 16 * mebi, "plain bytes"},
+        {"16777216B", 16 * mebi, "bytes with their letter"},
+        {"1000T", 1000 * (uint64_t(1) << 40), "far beyond the machine, still a size"},
+        {"16M", 16 * mebi, "the least there is"},
+        {"4X", 0, "no such unit"},
+        {"4GBB", 0, "a unit written twice"},
+        {"1.G", 0, "a point without digits after it"},
+        {".5G", 0, "a point without digits before it"},
+        {"G", 0, "a unit without a number"},
+        {"-1G", 0, "below nothing"},
+        {"", 0, "nothing"},
+    };
+    for (const auto& c : cases) {
+        Parsed p = parsedMemory(c.text);
+        if (c.bytes == 0) {
+            EXPECT_EQ(p.outcome, ParseOutcome::usageError) << c.text << ": " << c.why;
+            EXPECT_EQ(p.error, std::string("invalid argument '") + c.text +
+                                   "' for '--memory': a size such as 512M, 4G, 4GiB or 1.5G")
+                << c.why;
+        } else {
+            EXPECT_EQ(p.outcome, ParseOutcome::run) << c.text << ": " << p.error;
+            EXPECT_EQ(p.options.memory, c.bytes) << c.text << ": " << c.why;
+        }
+    }
+    // What is a size but out of bounds says so.
+    const struct {
+        const char* text;
+        const char* reason;
+    } bounds[] = {
+        {"15M", "too small: the least is 16M"},
+        {"15.9M", "too small: the least is 16M"},
+        {"8000000T", "too large: the most is 4194304T"},
+        {"99999999999999999999999", "too large: the most is 4194304T"},
+    };
+    for (const auto& b : bounds) {
+        Parsed p = parsedMemory(b.text);
+        EXPECT_EQ(p.outcome, ParseOutcome::usageError) << b.text;
+        EXPECT_EQ(p.error,
+                  std::string("invalid argument '") + b.text + "' for '--memory': " + b.reason);
     }
 }
 
