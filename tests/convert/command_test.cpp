@@ -83,6 +83,13 @@ TEST_F(Command, OutputFileStandardOutputAndDirectory) {
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.errors, "tesseragrapher: cat.gif: picture.txt exists; it is left as it is\n");
     EXPECT_EQ(readText(dir.work / "picture.txt"), expected);
+    // The output is found taken before the picture is read: a picture that could not be read
+    // (or would take long to) is never opened.
+    writeFile(dir.work / "cut.gif", std::string("GIF89a\x10\x00", 8));
+    ProgramResult first = convertIn(dir.work, {"-o", "PICTURE.TXT", "cut.gif"});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.errors, "tesseragrapher: cut.gif: PICTURE.TXT differs only in case from "
+                            "picture.txt, which exists; it is left as it is\n");
 
     ProgramResult toStdout = convertIn(dir.work, {"--zoom", "2", "-o", "-", "cat.gif"});
     EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
