@@ -119,6 +119,9 @@ Written outputTaken(const std::string& output, const std::string& existing) {
 } // namespace
 
 Written convertPicture(const std::string& picture, const Options& options) {
+    if (auto held = options.held.find(picture);
+        held != options.held.end() && !held->second.why.empty())
+        return {false, {}, held->second.why};
     // An output that exists is refused before the picture is read, which may take long.
     bool named = !options.output.empty() && options.output != "-";
     if (std::string existing = named ? nameInAnyCase(options.output) : ""; !existing.empty())

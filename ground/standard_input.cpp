@@ -4,45 +4,79 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string quotePictureName(const std::string& picture) {
     return picture == standardInputName ? "standard input" : quoteName(picture);
 }
 
-bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
+bool readStream(int fd, size_t limit, FirstBytesTest test, std::string& bytes, std::string& why) {
     bytes.clear();
+    bool tested = test == nullptr;
     char chunk[65536];
     for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        // The first bytes alone, so that a stream they refuse costs no more than them.
+        size_t wanted = tested ? sizeof chunk : firstBytesTested - bytes.size();
+        ssize_t n = ::read(fd, chunk, wanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             why = std::strerror(errno);
             return false;
         }
-        if (n == 0)
-            break;
-        if (bytes.size() + size_t(n) > limit) {
+        if (n > 0 && bytes.size() + size_t(n) > limit) {
             why = "more than " + std::to_string(limit >> 20) +
                   " MB, the most a picture read from a pipe may hold";
             return false;
         }
         bytes.append(chunk, size_t(n));
+        if (!tested && !bytes.empty() && (n == 0 || bytes.size() == firstBytesTested)) {
+            if (!test(bytes, why))
+                return false;
+            tested = true;
+        }
+        if (n == 0)
+            break;
     }
     if (bytes.empty()) {
-        why = "nothing to read: standard input is empty";
+        why = fd == STDIN_FILENO ? "nothing to read: standard input is empty"
+                                 : "nothing to read: it is empty";
         return false;
     }
     return true;
 }
 
-std::string standardInputAsFile(size_t limit, std::string& why) {
+bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
+    return readStream(STDIN_FILENO, limit, nullptr, bytes, why);
+}
+
+std::string standardInputAsFile(size_t limit, std::string& why, FirstBytesTest test) {
     std::string bytes;
-    if (!readStandardInput(bytes, limit, why))
+    if (!readStream(STDIN_FILENO, limit, test, bytes, why))
         return {};
     return fileInMemory(bytes, why);
+}
+
+std::string streamAsFile(const std::string& path, size_t limit, FirstBytesTest test,
+                         std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return {};
+    }
+    std::string bytes;
+    bool read = readStream(fd, limit, test, bytes, why);
+    ::close(fd);
+    return read ? fileInMemory(bytes, why) : std::string();
+}
+
+bool readOnce(const std::string& path) {
+    struct stat file {};
+    return ::stat(path.c_str(), &file) == 0 &&
+           (S_ISFIFO(file.st_mode) || S_ISCHR(file.st_mode) || S_ISSOCK(file.st_mode));
 }
 
 std::string fileInMemory(const std::string& bytes, std::string& why) {
