@@ -382,3 +382,39 @@ TEST(MemorySize, TheFormsPeopleWriteAndWhatTheyMean) {
 }
 
 } // namespace
+
+namespace {
+
+// A GIF the program's own check refuses is refused with what is wrong with it.
+TEST(GifRefused, TheReasonIsWhatTheCheckFound) {
+    TempDir dir;
+    const struct {
+        const char* why;
+        int screenWidth, screenHeight, width, height;
+        std::string reason;
+    } cases[] = {
+        {"an image wider than its screen", 10, 10, 20, 10,
+         "the first image is larger than the picture's screen"},
+        {"a screen past the sides the program takes, its image small", 65535, 65535, 10, 10,
+         "the picture's screen is 65535 x 65535, wider or taller than the 32767 pixels a side "
+         "that the program takes"},
+        {"one side past them", 32768, 10, 10, 10,
+         "the picture's screen is 32768 x 10, wider or taller than the 32767 pixels a side that "
+         "the program takes"},
+    };
+    for (const auto& c : cases) {
+        GifPicture gif;
+        gif.screenWidth = c.screenWidth;
+        gif.screenHeight = c.screenHeight;
+        gif.globalTable = {{0, 0, 0}, {255, 255, 255}};
+        gif.width = c.width;
+        gif.height = c.height;
+        gif.pixel = [](int x, int y) { return (x + y) % 2; };
+        writeFile(dir.work / "p.gif", makeGif(gif));
+        std::string bytes, why;
+        EXPECT_FALSE(ansiPictureOf((dir.work / "p.gif").string(), {}, bytes, why)) << c.why;
+        EXPECT_EQ(why, c.reason) << c.why;
+    }
+}
+
+} // namespace
