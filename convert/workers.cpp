@@ -48,7 +48,10 @@ bool tell(int channel, size_t picture, const Written& outcome) {
     return writeAll(channel, message + outcome.name + outcome.why);
 }
 
-WorkerPool::WorkerPool(size_t count) : workers(count) {}
+WorkerPool::WorkerPool(size_t count) : workers(count) {
+    for (Worker& w : workers)
+        w.files = makeSharedPendingRecord();
+}
 
 WorkerPool::~WorkerPool() {
     for (Worker& w : workers)
@@ -79,6 +82,7 @@ bool WorkerPool::start(size_t w, Body body, void* context) {
         ::prctl(PR_SET_PDEATHSIG, ignoredFromTheStart(SIGTERM) ? SIGKILL : SIGTERM);
         if (::getppid() != parent)
             ::_exit(1);
+        keepPendingIn(workers[w].files);
         body(ends[1], context);
         ::_exit(0);
     }
@@ -87,9 +91,10 @@ bool WorkerPool::start(size_t w, Body body, void* context) {
         ::close(ends[0]);
         return false;
     }
-    workers[w] = Worker{};
     workers[w].pid = pid;
     workers[w].channel = ends[0];
+    workers[w].told = false;
+    workers[w].inbox.clear();
     return true;
 }
 
@@ -131,7 +136,10 @@ bool WorkerPool::read(size_t w, std::vector<Report>& reports, int& status) {
         status = 0;
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        worker = Worker{};
+        // What it was writing when it ended, however it ended (SIGKILL included), goes too.
+        removePendingOf(worker.files);
+        worker.pid = -1;
+        worker.channel = -1;
         return false;
     }
     worker.inbox.append(chunk, size_t(n));

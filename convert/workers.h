@@ -1,6 +1,7 @@
 // Worker processes that live for a whole batch: each is forked once and handed tasks through
 // a socket, task after task, telling the outcome of each picture back through it. A worker
-// ends with its parent, however the parent ends, and when told that no more tasks come.
+// ends with its parent, however the parent ends, and when told that no more tasks come; what
+// it was writing when it ended, by a signal or a crash, is removed by the parent.
 #pragma once
 
 #include "ground/safe_file.h"
@@ -65,6 +66,8 @@ class WorkerPool {
         int channel = -1;
         bool told = false; // that no more tasks come
         std::string inbox;
+        // The files the worker is writing, which the parent removes when it has ended.
+        PendingRecord* files = nullptr;
     };
     std::vector<Worker> workers;
 };

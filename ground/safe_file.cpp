@@ -6,26 +6,49 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The files being written now, for the signal handler, which may use nothing but fixed
-// buffers: a process writes one at a time, and a few slots spare it from counting on that.
 constexpr int slotCount = 4;
 constexpr size_t longestPath = 4096;
-char pendingPaths[slotCount][longestPath];
-volatile std::sig_atomic_t pendingUsed[slotCount] = {};
+
+} // namespace
+
+// The files being written now, for the signal handler, which may use nothing but fixed
+// buffers: a process writes one or two at a time, and a few slots spare it from counting on
+// that. A slot of a name a file was put under holds that file's device and inode, and is
+// removed only while the name still holds it.
+struct PendingRecord {
+    char paths[slotCount][longestPath];
+    volatile std::sig_atomic_t used[slotCount];
+    dev_t device[slotCount];
+    ino_t inode[slotCount]; // 0: any file of the name is ours
+};
+
+namespace {
+
+PendingRecord ownRecord{};
+PendingRecord* record = &ownRecord;
+
+// Removes what slot i names; safe in a signal handler.
+void removeSlotFile(const PendingRecord& r, int i) {
+    struct stat now;
+    if (r.inode[i] == 0 ||
+        (::lstat(r.paths[i], &now) == 0 && now.st_ino == r.inode[i] && now.st_dev == r.device[i]))
+        ::unlink(r.paths[i]);
+}
 
 constexpr std::array<int, 4> endingSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 struct sigaction previousActions[NSIG];
 
 void removePendingAndGoOn(int signal, siginfo_t* info, void* context) {
     for (int i = 0; i < slotCount; ++i) {
-        if (pendingUsed[i] != 0)
-            ::unlink(pendingPaths[i]);
+        if (record->used[i] != 0)
+            removeSlotFile(*record, i);
     }
     // Whoever handled the signal before goes on as before; without a handler, the signal ends
     // the process as it would have.
@@ -82,13 +105,15 @@ struct SignalsHeld {
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 };
 
-int takeSlot(const std::string& path) {
+int takeSlot(const std::string& path, const struct stat* file = nullptr) {
     if (path.size() >= longestPath)
         return -1;
     for (int i = 0; i < slotCount; ++i) {
-        if (pendingUsed[i] == 0) {
-            std::memcpy(pendingPaths[i], path.c_str(), path.size() + 1);
-            pendingUsed[i] = 1;
+        if (record->used[i] == 0) {
+            std::memcpy(record->paths[i], path.c_str(), path.size() + 1);
+            record->device[i] = file != nullptr ? file->st_dev : 0;
+            record->inode[i] = file != nullptr ? file->st_ino : 0;
+            record->used[i] = 1;
             return i;
         }
     }
@@ -97,8 +122,8 @@ int takeSlot(const std::string& path) {
 
 void freeSlotOf(const std::string& path) {
     for (int i = 0; i < slotCount; ++i) {
-        if (pendingUsed[i] != 0 && path == pendingPaths[i])
-            pendingUsed[i] = 0;
+        if (record->used[i] != 0 && path == record->paths[i])
+            record->used[i] = 0;
     }
 }
 
@@ -247,21 +272,21 @@ int beginFile(const std::string& target, FilePlacement placement, PendingFile& f
             return -1;
         }
         SignalsHeld held;
+        // The slot first: a process killed as the file is made (SIGKILL, which nothing holds
+        // back) leaves its name recorded for whoever removes its files.
+        if (takeSlot(hidden) < 0) {
+            error = EMFILE;
+            return -1;
+        }
         int fd = createExclusive(hidden);
         if (fd >= 0) {
-            if (takeSlot(hidden) < 0) {
-                ::close(fd);
-                ::unlink(hidden.c_str());
-                error = EMFILE;
-                return -1;
-            }
             file.hidden = hidden;
             return fd;
         }
-        if (errno != EEXIST) {
-            error = errno;
+        error = errno;
+        freeSlotOf(hidden);
+        if (error != EEXIST)
             return -1;
-        }
     }
     error = EEXIST;
     return -1;
@@ -289,11 +314,61 @@ void abandonFile(PendingFile& file) {
 
 void abandonAllFiles() {
     SignalsHeld held;
+    removePendingOf(record);
+}
+
+PendingRecord* makeSharedPendingRecord() {
+    void* shared = ::mmap(nullptr, sizeof(PendingRecord), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return shared == MAP_FAILED ? nullptr : static_cast<PendingRecord*>(shared);
+}
+
+void keepPendingIn(PendingRecord* shared) {
+    SignalsHeld held;
+    if (shared == nullptr)
+        return;
+    *shared = *record;
+    record = shared;
+}
+
+void removePendingOf(PendingRecord* r) {
+    if (r == nullptr)
+        return;
     for (int i = 0; i < slotCount; ++i) {
-        if (pendingUsed[i] != 0)
-            ::unlink(pendingPaths[i]);
-        pendingUsed[i] = 0;
+        if (r->used[i] != 0)
+            removeSlotFile(*r, i);
+        r->used[i] = 0;
     }
+}
+
+int finishFilesTogether(PendingFile& first, PendingFile& second) {
+    SignalsHeld held;
+    // The first file's name holds the first file from the moment it is put in place until the
+    // second is: an end in between (a signal, a process killed) takes it away again.
+    struct stat made {};
+    bool known = ::lstat(first.hidden.c_str(), &made) == 0;
+    std::string target = first.target;
+    bool slot = known && takeSlot(target, &made) >= 0;
+    int error = finishFile(first);
+    if (error != 0) {
+        if (slot)
+            freeSlotOf(target);
+        abandonFile(second);
+        return error;
+    }
+    // Placed by a copy, the file under the name is another than the hidden one.
+    if (slot && ::lstat(target.c_str(), &made) == 0)
+        for (int i = 0; i < slotCount; ++i)
+            if (record->used[i] != 0 && target == record->paths[i]) {
+                record->device[i] = made.st_dev;
+                record->inode[i] = made.st_ino;
+            }
+    error = finishFile(second);
+    if (error != 0)
+        ::unlink(target.c_str());
+    if (slot)
+        freeSlotOf(target);
+    return error;
 }
 
 int writeFileSafely(const std::string& target, std::string_view bytes, FilePlacement placement) {

@@ -58,6 +58,24 @@ void abandonFile(PendingFile& file);
 // once (an allocation failed) without a signal. It allocates nothing.
 void abandonAllFiles();
 
+// Puts two complete, closed files in place together: both, or neither, the first taken away
+// again when the second cannot take its name. 0, or the error (EEXIST where either name is
+// taken), after which no file of either is left.
+int finishFilesTogether(PendingFile& first, PendingFile& second);
+
+// The files a process is writing now are recorded where its signal handler finds them. A
+// record in memory shared with a child lets the parent remove what the child was writing when
+// it died by a signal no handler sees (SIGKILL) or a crash: a batch's parent does that for
+// each worker that ends.
+struct PendingRecord;
+// A record shared with the children forked after it is made; null when none can be made.
+PendingRecord* makeSharedPendingRecord();
+// From now on this process records its files in `shared` (a worker, as it starts).
+void keepPendingIn(PendingRecord* shared);
+// Removes the files `shared` names (a name a file was put under only while it holds that
+// file) and empties it: for the parent, once its child has ended.
+void removePendingOf(PendingRecord* shared);
+
 // The whole of `bytes` as the file `target`: 0, or the error with nothing of it left.
 int writeFileSafely(const std::string& target, std::string_view bytes, FilePlacement placement);
 

@@ -312,6 +312,50 @@ TEST_F(Batch, AWorkerThatDiesTakesOnlyItsPictureWithIt) {
         EXPECT_NE(name[0], '.') << "a hidden file is left: " << name;
 }
 
+// The hidden files being written in `dir` (ground/safe_file.h names them .tg and six letters).
+std::vector<std::string> hiddenIn(const fs::path& dir) {
+    std::vector<std::string> hidden;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.path().filename().string().rfind(".tg", 0) == 0)
+            hidden.push_back(entry.path().filename().string());
+    return hidden;
+}
+
+TEST_F(Batch, WhatAKilledWorkerWasWritingIsRemoved) {
+    // The workers are frozen at a moment one of them is writing, and killed there (SIGKILL,
+    // which no handler of theirs sees): the parent removes what they were writing. Each
+    // picture's PNG is written row by row, so that there is a file being written most of the
+    // time.
+    const int count = 200;
+    std::vector<std::string> argv = {
+        buildPath("tesseragrapher").string(), "convert", "--png", "-j", "2", "-d", "o"};
+    writeFile(dir.work / "cat.gif", makeGif(pictureCases()[0].gif));
+    for (int i = 0; i < count; ++i) {
+        std::string name = "p" + std::to_string(i) + ".gif";
+        fs::create_symlink("cat.gif", dir.work / name);
+        argv.push_back(name);
+    }
+    fs::path out = dir.out / "out.txt", err = dir.out / "err.txt";
+    StartedProgram batch{startProgram(argv, dir.work, {}, out, err)};
+    int killedWriting = 0;
+    while (killedWriting < 3 && !processEnded(batch.pid)) {
+        if (hiddenIn(dir.work / "o").empty())
+            continue;
+        std::vector<pid_t> workers = childrenOf(batch.pid);
+        for (pid_t w : workers)
+            ::kill(w, SIGSTOP);
+        bool writing = !hiddenIn(dir.work / "o").empty();
+        for (pid_t w : workers)
+            ::kill(w, writing ? SIGKILL : SIGCONT);
+        killedWriting += writing;
+    }
+    EXPECT_EQ(waitForExit(batch.pid, 120000), 1);
+    batch.pid = -1;
+    ASSERT_GT(killedWriting, 0) << "the batch ended before a worker was caught writing";
+    EXPECT_EQ(hiddenIn(dir.work / "o"), std::vector<std::string>{});
+}
+
 // Under the address sanitizer an allocation over the limit ends the process unless it is told
 // to fail as the C library's does; a build without it ignores the setting.
 ProgramResult convertWithinLimits(const fs::path& cwd, std::vector<std::string> args) {
