@@ -134,18 +134,13 @@ Written convertPicture(const std::string& picture, const Options& options) {
         p = publishToStandardOutput(bytes);
     } else if (named) {
         bool taken = false;
-        p = publishExclusive(options.output, bytes, taken);
-        if (taken)
-            p = outputTaken(options.output, nameInAnyCase(options.output));
+        p = publishExclusive(options.output, bytes, taken, options.png);
+        if (std::string existing = taken ? nameInAnyCase(options.output) : ""; !existing.empty())
+            p = outputTaken(options.output, existing);
     } else if (options.toGif) {
         p = publishGifBeside(outputStem(picture, options.directory), bytes);
     } else {
-        p = publishBeside(outputStem(picture, options.directory), bytes);
+        p = publishBeside(outputStem(picture, options.directory), bytes, options.png);
     }
-    if (p.ok && options.png) {
-        std::string png = p.name + ".png";
-        if (!renderAnsiToPng(bytes, PictureRenderOptions{}, png, why))
-            return {false, p.name, quoteName(png) + ": " + why};
-    }
-    return {p.ok, p.name, p.why};
+    return p;
 }

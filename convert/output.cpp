@@ -1,6 +1,7 @@
 #include "convert/output.h"
 
 #include "ansi/naming.h"
+#include "ansiview/render.h"
 #include "ground/names.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
@@ -18,6 +19,11 @@ namespace {
 
 bool hostNameInUse(const std::string& name) {
     return !nameInAnyCase(name).empty();
+}
+
+// A name taken for a picture and its rendering: either of theirs in use.
+bool pairNameInUse(const std::string& name) {
+    return hostNameInUse(name) || hostNameInUse(name + ".png");
 }
 
 Written failure(const std::string& why) {
@@ -53,7 +59,8 @@ std::string nameInAnyCase(const std::string& name) {
     return entryInAnyCase(directoryOf(name), baseNameOf(name));
 }
 
-Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
+                         bool rendering) {
     taken = false;
     PendingFile file;
     int error = 0;
@@ -67,14 +74,22 @@ Written publishExclusive(const std::string& name, const std::string& bytes, bool
         abandonFile(file);
         return failure(quoteName(name) + ": " + fileErrorText(error));
     }
+    // Both files are complete before either takes its name: a full disk leaves neither.
+    PendingFile png;
+    std::string pngName = name + ".png", why;
+    if (rendering && !renderAnsiToPendingPng(bytes, PictureRenderOptions{}, pngName, png, why)) {
+        abandonFile(file);
+        return failure(quoteName(pngName) + ": " + why);
+    }
     sigset_t before;
     holdForPublishing(before);
-    error = finishFile(file);
+    bool secondFailed = false;
+    error = rendering ? finishFilesTogether(file, png, secondFailed) : finishFile(file);
     endPublishing(before, error == 0);
     if (error == 0)
         return {true, name, {}};
     taken = error == EEXIST;
-    return failure(quoteName(name) + ": " + fileErrorText(error));
+    return failure(quoteName(secondFailed ? pngName : name) + ": " + fileErrorText(error));
 }
 
 void holdSignalsAfterPublishing() {
@@ -88,11 +103,12 @@ void releaseSignalsAfterPublishing() {
     }
 }
 
-Written publishBeside(const std::string& stem, const std::string& bytes) {
-    for (int16_t n = firstFreeEnding(stem, 0, hostNameInUse); n >= 0;
-         n = firstFreeEnding(stem, int16_t(n + 1), hostNameInUse)) {
+Written publishBeside(const std::string& stem, const std::string& bytes, bool rendering) {
+    NameInUse inUse = rendering ? pairNameInUse : hostNameInUse;
+    for (int16_t n = firstFreeEnding(stem, 0, inUse); n >= 0;
+         n = firstFreeEnding(stem, int16_t(n + 1), inUse)) {
         bool taken = false;
-        Written p = publishExclusive(stem + outputEnding(n), bytes, taken);
+        Written p = publishExclusive(stem + outputEnding(n), bytes, taken, rendering);
         if (!taken)
             return p;
     }

@@ -8,12 +8,16 @@
 
 // Creates `name` with `bytes` as its whole content, only if no file has that name: the bytes go
 // to a hidden file beside it that then takes the name (ground/safe_file.h), so that the name
-// shows the complete file or nothing. `taken` is set when the name was in use.
-Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken);
+// shows the complete file or nothing. `taken` is set when the name was in use. With
+// `rendering`, the bytes are an ANSI picture and its rendering goes beside it as name + ".png":
+// both files appear, or neither.
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
+                         bool rendering = false);
 
 // Under stem + the first free ending of the interactive save's sequence (.ANS, .AN0 ... .A99),
-// a name counting as taken in any case of its letters.
-Written publishBeside(const std::string& stem, const std::string& bytes);
+// a name counting as taken in any case of its letters; with `rendering`, as publishExclusive,
+// a name whose rendering's name is taken counting as taken too.
+Written publishBeside(const std::string& stem, const std::string& bytes, bool rendering = false);
 
 // Under stem + ".GIF", or the first free of stem + "-1.GIF" to stem + "-99.GIF", a name
 // counting as taken in any case of its letters.

@@ -341,7 +341,8 @@ void removePendingOf(PendingRecord* r) {
     }
 }
 
-int finishFilesTogether(PendingFile& first, PendingFile& second) {
+int finishFilesTogether(PendingFile& first, PendingFile& second, bool& secondFailed) {
+    secondFailed = false;
     SignalsHeld held;
     // The first file's name holds the first file from the moment it is put in place until the
     // second is: an end in between (a signal, a process killed) takes it away again.
@@ -364,6 +365,7 @@ int finishFilesTogether(PendingFile& first, PendingFile& second) {
                 record->inode[i] = made.st_ino;
             }
     error = finishFile(second);
+    secondFailed = error != 0;
     if (error != 0)
         ::unlink(target.c_str());
     if (slot)

@@ -60,8 +60,8 @@ void abandonAllFiles();
 
 // Puts two complete, closed files in place together: both, or neither, the first taken away
 // again when the second cannot take its name. 0, or the error (EEXIST where either name is
-// taken), after which no file of either is left.
-int finishFilesTogether(PendingFile& first, PendingFile& second);
+// taken; `secondFailed` says whose), after which no file of either is left.
+int finishFilesTogether(PendingFile& first, PendingFile& second, bool& secondFailed);
 
 // The files a process is writing now are recorded where its signal handler finds them. A
 // record in memory shared with a child lets the parent remove what the child was writing when

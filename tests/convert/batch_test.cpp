@@ -354,6 +354,12 @@ TEST_F(Batch, WhatAKilledWorkerWasWritingIsRemoved) {
     batch.pid = -1;
     ASSERT_GT(killedWriting, 0) << "the batch ended before a worker was caught writing";
     EXPECT_EQ(hiddenIn(dir.work / "o"), std::vector<std::string>{});
+    // Each picture is there with its rendering, or neither is.
+    for (const std::string& name : namesIn(dir.work / "o")) {
+        bool rendering = name.ends_with(".png");
+        std::string other = rendering ? name.substr(0, name.size() - 4) : name + ".png";
+        EXPECT_TRUE(fs::exists(dir.work / "o" / other)) << name << " without " << other;
+    }
 }
 
 // Under the address sanitizer an allocation over the limit ends the process unless it is told

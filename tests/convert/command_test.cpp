@@ -286,6 +286,42 @@ TEST_F(Command, PngBesideEachAnsiPictureIsItsRendering) {
     EXPECT_EQ(readText(dir.work / "other.ans.png"), "not mine");
 }
 
+// The limit on file sizes for a started program (a ChildSetup takes no context).
+rlim_t fileSizeLimit = RLIM_INFINITY;
+
+TEST_F(Command, APictureAndItsRenderingAppearTogetherOrNotAtAll) {
+    ProgramResult probe = convertIn(dir.work, {"--png", "-o", "probe.ans", "cat.gif"});
+    ASSERT_EQ(probe.status, 0) << probe.errors;
+    uintmax_t ansi = fs::file_size(dir.work / "probe.ans"),
+              png = fs::file_size(dir.work / "probe.ans.png");
+    ASSERT_LT(ansi, png) << "a limit between the two lets the picture be written, not the PNG";
+    // As on a disk that fills between the two files.
+    fileSizeLimit = rlim_t((ansi + png) / 2);
+    ChildSetup limit = [] {
+        rlimit bytes{fileSizeLimit, fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &bytes);
+    };
+    std::set<std::string> before = namesIn(dir.work);
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--png", "cat.gif"}, {"--png", "-o", "out.ans", "cat.gif"}}) {
+        args.insert(args.begin(), {buildPath("tesseragrapher").string(), "convert"});
+        ProgramResult full = runProgramIn(dir.work, args, limit);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.errors.find(std::strerror(EFBIG)), std::string::npos) << full.errors;
+        EXPECT_EQ(namesIn(dir.work), before) << "neither file of the pair, nor a hidden one";
+    }
+    // The next run takes the first name, as nothing of the failed one is left.
+    ProgramResult again = convertIn(dir.work, {"--png", "cat.gif"});
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(readBytes(dir.work / "cat.ANS.png"), readBytes(dir.work / "probe.ans.png"));
+    // A rendering's name taken, the pair takes the next name that is free for both.
+    fs::rename(dir.work / "cat.ANS", dir.work / "moved.ans");
+    ProgramResult beside = convertIn(dir.work, {"--png", "-v", "cat.gif"});
+    EXPECT_EQ(beside.status, 0) << beside.errors;
+    EXPECT_EQ(beside.output, "cat.gif -> cat.AN0\ncat.gif -> cat.AN0.png\n");
+    EXPECT_FALSE(fs::exists(dir.work / "cat.ANS"));
+}
+
 // Small files that claim pictures past the readers' limits (tests/pictures/bad, each named
 // after what it claims) are refused as too large by every kind of output alike, quickly and
 // with nothing written: the ANSI picture's path through the program's own GIF decoder too.
