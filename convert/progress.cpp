@@ -12,10 +12,6 @@ constexpr size_t quietBatch = 4;
 
 } // namespace
 
-void sayOnce(const std::string& line) {
-    writeAll(STDERR_FILENO, line + "\n");
-}
-
 Progress::Progress(size_t total, bool wanted)
     : total(total), shown(wanted && total > quietBatch && ::isatty(STDERR_FILENO)) {}
 

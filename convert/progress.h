@@ -1,13 +1,9 @@
-// What a batch tells while it runs: lines on standard error written whole, and on a terminal a
-// line that counts the pictures converted, kept below the messages.
+// What a batch tells while it runs: on a terminal, a line that counts the pictures converted,
+// kept below the messages (each written whole, by sayOnce: ground/safe_file.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
-
-// One line on standard error in one write, so that lines of processes running at once never
-// mix.
-void sayOnce(const std::string& line);
 
 class Progress {
   public:

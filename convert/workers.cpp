@@ -22,17 +22,13 @@ struct ReportHead {
 };
 
 bool readExactly(int fd, void* into, size_t size) {
-    auto* bytes = static_cast<char*>(into);
     size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    auto take = [into, &done](std::string_view block) {
+        std::memcpy(static_cast<char*>(into) + done, block.data(), block.size());
+        done += block.size();
+        return true;
+    };
+    return readAll(fd, take, size) == 0 && done == size;
 }
 
 } // namespace

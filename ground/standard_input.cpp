@@ -1,6 +1,7 @@
 #include "ground/standard_input.h"
 
 #include "ground/quote.h"
+#include "ground/safe_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,31 +16,27 @@ std::string quotePictureName(const std::string& picture) {
 
 bool readStream(int fd, size_t limit, FirstBytesTest test, std::string& bytes, std::string& why) {
     bytes.clear();
-    bool tested = test == nullptr;
-    char chunk[65536];
-    for (;;) {
-        // The first bytes alone, so that a stream they refuse costs no more than them.
-        size_t wanted = tested ? sizeof chunk : firstBytesTested - bytes.size();
-        ssize_t n = ::read(fd, chunk, wanted);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        if (n > 0 && bytes.size() + size_t(n) > limit) {
-            why = "more than " + std::to_string(limit >> 20) +
-                  " MB, the most a picture read from a pipe may hold";
-            return false;
-        }
-        bytes.append(chunk, size_t(n));
-        if (!tested && !bytes.empty() && (n == 0 || bytes.size() == firstBytesTested)) {
-            if (!test(bytes, why))
-                return false;
-            tested = true;
-        }
-        if (n == 0)
-            break;
+    bool tooMuch = false;
+    auto keep = [&](std::string_view block) {
+        tooMuch = bytes.size() + block.size() > limit;
+        if (!tooMuch)
+            bytes.append(block);
+        return !tooMuch;
+    };
+    // The first bytes alone, so that a stream they refuse costs no more than them.
+    int fault = test != nullptr ? readAll(fd, keep, firstBytesTested) : 0;
+    if (fault == 0 && !tooMuch && !bytes.empty() && test != nullptr && !test(bytes, why))
+        return false;
+    if (fault == 0 && !tooMuch)
+        fault = readAll(fd, keep);
+    if (fault != 0) {
+        why = std::strerror(fault);
+        return false;
+    }
+    if (tooMuch) {
+        why = "more than " + std::to_string(limit >> 20) +
+              " MB, the most a picture read from a pipe may hold";
+        return false;
     }
     if (bytes.empty()) {
         why = fd == STDIN_FILENO ? "nothing to read: standard input is empty"

@@ -351,12 +351,22 @@ namespace {
 
 // --memory takes sizes as people write them: a binary multiple by its letter alone or with
 // iB, a decimal one with B alone, as GNU's tools read them.
-Parsed parsedMemory(const char* text) {
+// The step the reader takes for --memory=TEXT, the size read when it runs, and the usage
+// error's line when it does not.
+struct MemoryRead {
+    OptionReader::Step step;
+    uint64_t memory;
+    std::string error;
+};
+
+MemoryRead parsedMemory(const char* text) {
     std::vector<std::string> words = {"convert", std::string("--memory=") + text, "cat.gif"};
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
-    return parseOptions(int(argv.size()), argv.data());
+    OptionReader reader(convertOptions, int(argv.size()), argv.data());
+    Parsed p = parseOptions(reader);
+    return {p.step, p.options.memory, reader.why()};
 }
 
 TEST(MemorySize, TheFormsPeopleWriteAndWhatTheyMean) {
@@ -388,15 +398,15 @@ TEST(MemorySize, TheFormsPeopleWriteAndWhatTheyMean) {
         {"", 0, "nothing"},
     };
     for (const auto& c : cases) {
-        Parsed p = parsedMemory(c.text);
+        MemoryRead p = parsedMemory(c.text);
         if (c.bytes == 0) {
-            EXPECT_EQ(p.outcome, ParseOutcome::usageError) << c.text << ": " << c.why;
+            EXPECT_EQ(p.step, OptionReader::Step::usageError) << c.text << ": " << c.why;
             EXPECT_EQ(p.error, std::string("invalid argument '") + c.text +
                                    "' for '--memory': a size such as 512M, 4G, 4GiB or 1.5G")
                 << c.why;
         } else {
-            EXPECT_EQ(p.outcome, ParseOutcome::run) << c.text << ": " << p.error;
-            EXPECT_EQ(p.options.memory, c.bytes) << c.text << ": " << c.why;
+            EXPECT_EQ(p.step, OptionReader::Step::operands) << c.text << ": " << p.error;
+            EXPECT_EQ(p.memory, c.bytes) << c.text << ": " << c.why;
         }
     }
     // What is a size but out of bounds says so.
@@ -410,8 +420,8 @@ TEST(MemorySize, TheFormsPeopleWriteAndWhatTheyMean) {
         {"99999999999999999999999", "too large: the most is 4194304T"},
     };
     for (const auto& b : bounds) {
-        Parsed p = parsedMemory(b.text);
-        EXPECT_EQ(p.outcome, ParseOutcome::usageError) << b.text;
+        MemoryRead p = parsedMemory(b.text);
+        EXPECT_EQ(p.step, OptionReader::Step::usageError) << b.text;
         EXPECT_EQ(p.error,
                   std::string("invalid argument '") + b.text + "' for '--memory': " + b.reason);
     }
