@@ -127,6 +127,13 @@ Written convertPicture(const std::string& picture, const Options& options) {
     if (std::string existing = named ? nameInAnyCase(options.output) : ""; !existing.empty())
         return outputTaken(options.output, existing);
     std::string bytes, why;
+    // The output's first name (and its rendering's) must fit the file system before the
+    // picture is read; a GIF's later names are those that fit.
+    std::string first = named           ? options.output
+                        : options.toGif ? outputStem(picture, options.directory) + ".GIF"
+                                        : outputStem(picture, options.directory) + ".ANS";
+    if (options.output != "-" && !nameFits(first + (options.png ? ".png" : ""), why))
+        return {false, {}, why};
     if (!outputOf(picture, options, bytes, why))
         return {false, {}, why};
     Written p;

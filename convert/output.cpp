@@ -116,8 +116,12 @@ Written publishBeside(const std::string& stem, const std::string& bytes, bool re
 }
 
 Written publishGifBeside(const std::string& stem, const std::string& bytes) {
-    for (int n = 0; n < 100; ++n) {
+    int n = 0;
+    for (std::string why; n < 100; ++n) {
         std::string name = stem + (n == 0 ? "" : "-" + std::to_string(n)) + ".GIF";
+        // The names grow longer: past one too long for the file system, none fits.
+        if (!nameFits(name, why))
+            break;
         if (hostNameInUse(name))
             continue;
         bool taken = false;
@@ -125,6 +129,12 @@ Written publishGifBeside(const std::string& stem, const std::string& bytes) {
         if (!taken)
             return p;
     }
+    if (n == 1)
+        return failure("the only name for this picture that fits here (.GIF) is taken");
+    if (n < 100)
+        return failure("the " + std::to_string(n) +
+                       " names for this picture that fit here (.GIF, -1.GIF to -" +
+                       std::to_string(n - 1) + ".GIF) are taken");
     return failure("all 100 names for this picture (.GIF, -1.GIF to -99.GIF) are taken");
 }
 

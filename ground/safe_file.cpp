@@ -1,5 +1,7 @@
 #include "ground/safe_file.h"
 
+#include "ground/quote.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -261,6 +263,18 @@ int readAll(int fd, const std::function<bool(std::string_view)>& take, size_t mo
         done += size_t(got);
     }
     return 0;
+}
+
+bool nameFits(const std::string& path, std::string& why) {
+    long most = ::pathconf(directoryOf(path).c_str(), _PC_NAME_MAX);
+    if (most <= 0)
+        most = 255;
+    size_t length = baseNameOf(path).size();
+    if (length <= size_t(most))
+        return true;
+    why = quoteName(path) + " would be a name of " + std::to_string(length) + " bytes, and " +
+          "names here have at most " + std::to_string(most);
+    return false;
 }
 
 std::string fileErrorText(int error) {

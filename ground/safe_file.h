@@ -95,6 +95,11 @@ void sayOnce(const std::string& line);
 // 0 at the end, at `most` or when `take` returned false, else the errno of the read that failed.
 int readAll(int fd, const std::function<bool(std::string_view)>& take, size_t most = SIZE_MAX);
 
+// Whether the name `path` gives its file is no longer than the file system of its directory
+// lets a name be (pathconf's NAME_MAX, 255 bytes where it does not say); false with the
+// reason in words when it is longer, which names the file.
+bool nameFits(const std::string& path, std::string& why);
+
 // The directory a path names its file in ("." for a bare name, "/" for one at the root), and
 // the file's own name, the part after the last slash.
 std::string directoryOf(const std::string& path);

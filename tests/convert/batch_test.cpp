@@ -199,6 +199,45 @@ TEST_F(Batch, NamesNearTheFileSystemsLimitAreWritten) {
     EXPECT_EQ(namesIn(dir.work / "o"), std::set<std::string>{stem + ".ANS"});
 }
 
+TEST_F(Batch, NamesPastTheFileSystemsLimitAreRefusedBeforeAnythingIsRead) {
+    // A name of 255 bytes is the most: each case's output would have a longer one. The picture
+    // refused before it is read is cut short, which a reading would say instead.
+    const std::string cut = "GIF89a\x10\x00";
+    const std::string stem(251, 'n'), cutStem(251, 'c'), ansi(251, 'a');
+    writeFile(dir.work / (cutStem + ".gif"), cut);
+    writeFile(dir.work / (stem + ".gif"), makeGif(pictureCases()[0].gif));
+    writeFile(dir.work / (stem + ".GIF"), "taken");
+    writeFile(dir.work / (ansi + ".ANS"), "an ANSI picture");
+    const std::set<std::string> before = namesIn(dir.work);
+    const struct {
+        const char* why;
+        std::vector<std::string> args;
+        std::string errors;
+    } cases[] = {
+        {"a picture whose rendering's name would be too long",
+         {"convert", "--png", cutStem + ".gif"},
+         "tesseragrapher: " + cutStem + ".gif: " + cutStem +
+             ".ANS.png would be a name of 259 bytes, and names here have at most 255\n"},
+        {"a GIF whose first name is taken, and its next ones too long",
+         {"convert", "--to-gif", stem + ".gif"},
+         "tesseragrapher: " + stem +
+             ".gif: the only name for this picture that fits here (.GIF) is taken\n"},
+        {"render's name beside its picture",
+         {"render", ansi + ".ANS"},
+         "tesseragrapher: " + ansi + ".ANS: " + ansi +
+             ".ANS.png would be a name of 259 bytes, and names here have at most 255: give "
+             "'--output=FILE'\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), buildPath("tesseragrapher").string());
+        ProgramResult r = runProgramIn(dir.work, args);
+        EXPECT_EQ(r.status, 1) << c.why;
+        EXPECT_EQ(r.errors, c.errors) << c.why;
+        EXPECT_EQ(namesIn(dir.work), before) << c.why << ": nothing is written";
+    }
+}
+
 // The processes a process has started and not yet lost.
 std::vector<pid_t> childrenOf(pid_t parent) {
     std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
