@@ -74,7 +74,8 @@ namespace {
 // The PNG of the picture to `file`, left under its hidden name when `pending`, else put in
 // place.
 bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
-              const std::string& outputPath, PendingFile* pending, std::string& why) {
+              const std::string& outputPath, PendingFile* pending, std::string& why,
+              int directory = AT_FDCWD) {
     int width = renderWidth(picture), height = renderHeight(picture, options.aspect);
     if ((long long)width * height > largestPng) {
         why = "too large for a PNG: " + std::to_string(width) + " x " + std::to_string(height) +
@@ -90,7 +91,8 @@ bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
     };
     FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
     if (pending != nullptr)
-        return writePngPending(outputPath, width, height, rows, placement, *pending, why);
+        return writePngPending(outputPath, width, height, rows, placement, *pending, why,
+                               directory);
     return writePngRows(outputPath, width, height, rows, placement, why);
 }
 
@@ -102,8 +104,9 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
 }
 
 bool renderAnsiToPendingPng(std::string_view ansiBytes, const PictureRenderOptions& options,
-                            const std::string& outputPath, PendingFile& file, std::string& why) {
-    return renderTo(readAnsiPicture(ansiBytes), options, outputPath, &file, why);
+                            const std::string& outputPath, PendingFile& file, std::string& why,
+                            int directory) {
+    return renderTo(readAnsiPicture(ansiBytes), options, outputPath, &file, why, directory);
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

@@ -57,7 +57,8 @@ int runConvert(int argc, char** argv) {
             held.path = streamAsFile(picture, largestPipedPicture, startsAsPicture, held.why);
         }
     std::string why;
-    if (!options.directory.empty() && !makeDirectories(options.directory, why)) {
+    if (!options.directory.empty() &&
+        (!makeDirectories(options.directory, why) || !writeOutputsInto(options.directory, why))) {
         sayOnce(std::string(program) + ": " + why);
         return 1;
     }

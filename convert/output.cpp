@@ -17,6 +17,23 @@
 
 namespace {
 
+// The folder of -d as its names are shown (with its slash), and that folder open.
+std::string shownFolder;
+int folderAt = AT_FDCWD;
+
+// Where a name is written: the open folder of -d and the name inside it, or the name as it is.
+struct Place {
+    int at;
+    std::string name;
+};
+
+Place placeOf(const std::string& name) {
+    if (!shownFolder.empty() && name.rfind(shownFolder, 0) == 0 &&
+        name.find('/', shownFolder.size()) == std::string::npos)
+        return {folderAt, name.substr(shownFolder.size())};
+    return {AT_FDCWD, name};
+}
+
 bool hostNameInUse(const std::string& name) {
     return !nameInAnyCase(name).empty();
 }
@@ -56,15 +73,30 @@ void endPublishing(const sigset_t& before, bool published) {
 } // namespace
 
 std::string nameInAnyCase(const std::string& name) {
+    Place place = placeOf(name);
+    if (place.at != AT_FDCWD)
+        return entryInAnyCaseAt(place.at, place.name);
     return entryInAnyCase(directoryOf(name), baseNameOf(name));
+}
+
+bool writeOutputsInto(const std::string& folder, std::string& why) {
+    int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) {
+        why = quoteName(folder) + ": " + std::strerror(errno);
+        return false;
+    }
+    folderAt = at;
+    shownFolder = folder.back() == '/' ? folder : folder + "/";
+    return true;
 }
 
 Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
                          bool rendering) {
     taken = false;
+    Place place = placeOf(name);
     PendingFile file;
     int error = 0;
-    int fd = beginFile(name, FilePlacement::newName, file, error);
+    int fd = beginFile(place.name, FilePlacement::newName, file, error, place.at);
     if (fd < 0)
         return failure(quoteName(name) + ": " + fileErrorText(error));
     error = writeAll(fd, bytes) ? 0 : errno;
@@ -77,7 +109,8 @@ Written publishExclusive(const std::string& name, const std::string& bytes, bool
     // Both files are complete before either takes its name: a full disk leaves neither.
     PendingFile png;
     std::string pngName = name + ".png", why;
-    if (rendering && !renderAnsiToPendingPng(bytes, PictureRenderOptions{}, pngName, png, why)) {
+    if (rendering && !renderAnsiToPendingPng(bytes, PictureRenderOptions{}, place.name + ".png",
+                                             png, why, place.at)) {
         abandonFile(file);
         return failure(quoteName(pngName) + ": " + why);
     }

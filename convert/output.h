@@ -41,6 +41,11 @@ std::string nameInAnyCase(const std::string& name);
 // without an ending -1 to -99.
 std::string nameFamily(const std::string& stem, bool gif);
 
+// From now on the outputs named in `folder` (the folder of -d, as outputStem names it) are
+// written into that folder as it is open now: a folder renamed away, or replaced by a link,
+// while a batch runs is not followed. False with the reason when it cannot be opened.
+bool writeOutputsInto(const std::string& folder, std::string& why);
+
 // Creates the directory and any parents it lacks, as mkdir -p; false with the reason when
 // `path` cannot be made a directory.
 bool makeDirectories(const std::string& path, std::string& why);

@@ -48,9 +48,9 @@ bool encode(FILE* out, int width, int height, const PngRows& rows, std::vector<p
 } // namespace
 
 bool writePngPending(const std::string& path, int width, int height, const PngRows& rows,
-                     FilePlacement placement, PendingFile& file, std::string& why) {
+                     FilePlacement placement, PendingFile& file, std::string& why, int directory) {
     int error = 0;
-    int fd = beginFile(path, placement, file, error);
+    int fd = beginFile(path, placement, file, error, directory);
     if (fd < 0) {
         why = fileErrorText(error);
         return false;

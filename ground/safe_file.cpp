@@ -28,6 +28,7 @@ constexpr size_t longestPath = 4096;
 struct PendingRecord {
     char paths[slotCount][longestPath];
     volatile std::sig_atomic_t used[slotCount];
+    int directory[slotCount]; // that the path is relative to
     dev_t device[slotCount];
     ino_t inode[slotCount]; // 0: any file of the name is ours
 };
@@ -40,9 +41,9 @@ PendingRecord* record = &ownRecord;
 // Removes what slot i names; safe in a signal handler.
 void removeSlotFile(const PendingRecord& r, int i) {
     struct stat now;
-    if (r.inode[i] == 0 ||
-        (::lstat(r.paths[i], &now) == 0 && now.st_ino == r.inode[i] && now.st_dev == r.device[i]))
-        ::unlink(r.paths[i]);
+    if (r.inode[i] == 0 || (::fstatat(r.directory[i], r.paths[i], &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            now.st_ino == r.inode[i] && now.st_dev == r.device[i]))
+        ::unlinkat(r.directory[i], r.paths[i], 0);
 }
 
 constexpr std::array<int, 4> endingSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -108,12 +109,13 @@ struct SignalsHeld {
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 };
 
-int takeSlot(const std::string& path, const struct stat* file = nullptr) {
+int takeSlot(int directory, const std::string& path, const struct stat* file = nullptr) {
     if (path.size() >= longestPath)
         return -1;
     for (int i = 0; i < slotCount; ++i) {
         if (record->used[i] == 0) {
             std::memcpy(record->paths[i], path.c_str(), path.size() + 1);
+            record->directory[i] = directory;
             record->device[i] = file != nullptr ? file->st_dev : 0;
             record->inode[i] = file != nullptr ? file->st_ino : 0;
             record->used[i] = 1;
@@ -123,9 +125,9 @@ int takeSlot(const std::string& path, const struct stat* file = nullptr) {
     return -1;
 }
 
-void freeSlotOf(const std::string& path) {
+void freeSlotOf(int directory, const std::string& path) {
     for (int i = 0; i < slotCount; ++i) {
-        if (record->used[i] != 0 && path == record->paths[i])
+        if (record->used[i] != 0 && record->directory[i] == directory && path == record->paths[i])
             record->used[i] = 0;
     }
 }
@@ -149,15 +151,15 @@ std::string hiddenNameIn(const std::string& directory) {
 // Where the file system has neither an exclusive rename nor hard links, the target is created
 // exclusively and the hidden file copied into it; a copy that fails is removed again.
 int copyIntoNewFile(const PendingFile& file) {
-    int in = ::open(file.hidden.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = ::openat(file.directory, file.hidden.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
     int out;
     {
         SignalsHeld held;
-        out = createExclusive(file.target);
+        out = createExclusiveAt(file.directory, file.target);
         if (out >= 0)
-            takeSlot(file.target);
+            takeSlot(file.directory, file.target);
     }
     if (out < 0) {
         int error = errno;
@@ -178,42 +180,45 @@ int copyIntoNewFile(const PendingFile& file) {
     ::close(in);
     SignalsHeld held;
     if (error != 0)
-        ::unlink(file.target.c_str());
-    freeSlotOf(file.target);
+        ::unlinkat(file.directory, file.target.c_str(), 0);
+    freeSlotOf(file.directory, file.target);
     return error;
 }
 
 int placeUnderNewName(const PendingFile& file) {
 #ifdef RENAME_NOREPLACE // a C library without renameat2 (the web page's) goes on to link
-    if (::renameat2(AT_FDCWD, file.hidden.c_str(), AT_FDCWD, file.target.c_str(),
+    if (::renameat2(file.directory, file.hidden.c_str(), file.directory, file.target.c_str(),
                     RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
 #endif
-    if (::link(file.hidden.c_str(), file.target.c_str()) == 0) {
-        ::unlink(file.hidden.c_str());
+    if (::linkat(file.directory, file.hidden.c_str(), file.directory, file.target.c_str(), 0) ==
+        0) {
+        ::unlinkat(file.directory, file.hidden.c_str(), 0);
         return 0;
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
         return errno;
     int error = copyIntoNewFile(file);
-    ::unlink(file.hidden.c_str());
+    ::unlinkat(file.directory, file.hidden.c_str(), 0);
     return error;
 }
 
 int placeOverOldFile(const PendingFile& file) {
     struct stat old;
-    if (::lstat(file.target.c_str(), &old) == 0) {
+    if (::fstatat(file.directory, file.target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
             return notARegularFile;
         // The replacement keeps the old file's rights (a private picture stays private).
         if (S_ISREG(old.st_mode))
-            ::chmod(file.hidden.c_str(), old.st_mode & 0777);
+            ::fchmodat(file.directory, file.hidden.c_str(), old.st_mode & 0777, 0);
     } else if (errno != ENOENT) {
         return errno;
     }
-    return ::rename(file.hidden.c_str(), file.target.c_str()) == 0 ? 0 : errno;
+    return ::renameat(file.directory, file.hidden.c_str(), file.directory, file.target.c_str()) == 0
+               ? 0
+               : errno;
 }
 
 } // namespace
@@ -283,16 +288,21 @@ std::string fileErrorText(int error) {
     return std::strerror(error);
 }
 
-int createExclusive(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+int createExclusiveAt(int directory, const std::string& path) {
+    return ::openat(directory, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
-int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error) {
+int createExclusive(const std::string& path) {
+    return createExclusiveAt(AT_FDCWD, path);
+}
+
+int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error,
+              int directory) {
     prepareSignals();
-    file = PendingFile{{}, target, placement};
-    std::string directory = directoryOf(target);
+    file = PendingFile{{}, target, placement, directory};
+    std::string folder = directoryOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string hidden = hiddenNameIn(directory);
+        std::string hidden = hiddenNameIn(folder);
         if (hidden.size() >= longestPath) {
             error = ENAMETOOLONG;
             return -1;
@@ -300,17 +310,17 @@ int beginFile(const std::string& target, FilePlacement placement, PendingFile& f
         SignalsHeld held;
         // The slot first: a process killed as the file is made (SIGKILL, which nothing holds
         // back) leaves its name recorded for whoever removes its files.
-        if (takeSlot(hidden) < 0) {
+        if (takeSlot(directory, hidden) < 0) {
             error = EMFILE;
             return -1;
         }
-        int fd = createExclusive(hidden);
+        int fd = createExclusiveAt(directory, hidden);
         if (fd >= 0) {
             file.hidden = hidden;
             return fd;
         }
         error = errno;
-        freeSlotOf(hidden);
+        freeSlotOf(directory, hidden);
         if (error != EEXIST)
             return -1;
     }
@@ -323,8 +333,8 @@ int finishFile(PendingFile& file) {
     int error =
         file.placement == FilePlacement::replace ? placeOverOldFile(file) : placeUnderNewName(file);
     if (error != 0)
-        ::unlink(file.hidden.c_str());
-    freeSlotOf(file.hidden);
+        ::unlinkat(file.directory, file.hidden.c_str(), 0);
+    freeSlotOf(file.directory, file.hidden);
     file.hidden.clear();
     return error;
 }
@@ -333,8 +343,8 @@ void abandonFile(PendingFile& file) {
     if (file.hidden.empty())
         return;
     SignalsHeld held;
-    ::unlink(file.hidden.c_str());
-    freeSlotOf(file.hidden);
+    ::unlinkat(file.directory, file.hidden.c_str(), 0);
+    freeSlotOf(file.directory, file.hidden);
     file.hidden.clear();
 }
 
@@ -373,29 +383,30 @@ int finishFilesTogether(PendingFile& first, PendingFile& second, bool& secondFai
     // The first file's name holds the first file from the moment it is put in place until the
     // second is: an end in between (a signal, a process killed) takes it away again.
     struct stat made {};
-    bool known = ::lstat(first.hidden.c_str(), &made) == 0;
+    int at = first.directory;
+    bool known = ::fstatat(at, first.hidden.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0;
     std::string target = first.target;
-    bool slot = known && takeSlot(target, &made) >= 0;
+    bool slot = known && takeSlot(at, target, &made) >= 0;
     int error = finishFile(first);
     if (error != 0) {
         if (slot)
-            freeSlotOf(target);
+            freeSlotOf(at, target);
         abandonFile(second);
         return error;
     }
     // Placed by a copy, the file under the name is another than the hidden one.
-    if (slot && ::lstat(target.c_str(), &made) == 0)
+    if (slot && ::fstatat(at, target.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0)
         for (int i = 0; i < slotCount; ++i)
-            if (record->used[i] != 0 && target == record->paths[i]) {
+            if (record->used[i] != 0 && record->directory[i] == at && target == record->paths[i]) {
                 record->device[i] = made.st_dev;
                 record->inode[i] = made.st_ino;
             }
     error = finishFile(second);
     secondFailed = error != 0;
     if (error != 0)
-        ::unlink(target.c_str());
+        ::unlinkat(at, target.c_str(), 0);
     if (slot)
-        freeSlotOf(target);
+        freeSlotOf(at, target);
     return error;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,16 +44,24 @@ std::string fileErrorText(int error);
 // The descriptor, or -1 with errno set.
 int createExclusive(const std::string& path);
 
-// A file being written: its hidden name, the name it is for, and how it goes in place.
+// The same for `path` relative to the directory open as `directory` (AT_FDCWD: as open does).
+int createExclusiveAt(int directory, const std::string& path);
+
+// A file being written: its hidden name, the name it is for, and how it goes in place, both
+// names relative to `directory` (AT_FDCWD: to the current directory, as plain paths are).
 struct PendingFile {
     std::string hidden;
     std::string target;
     FilePlacement placement = FilePlacement::newName;
+    int directory = AT_FDCWD;
 };
 
 // Starts a file for `target` in its directory; the descriptor to write it through (which the
-// caller closes, checking the close, before finishFile), or -1 with `error` set.
-int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error);
+// caller closes, checking the close, before finishFile), or -1 with `error` set. With
+// `directory`, the names are relative to that open directory: a writer that opened its folder
+// once writes into it however the folder's name is changed meanwhile.
+int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error,
+              int directory = AT_FDCWD);
 // Puts the complete, closed file in place; 0, or the error, after which no file of it is left.
 int finishFile(PendingFile& file);
 // Removes the file of a write that failed.

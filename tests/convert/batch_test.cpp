@@ -351,6 +351,37 @@ TEST_F(Batch, AWorkerThatDiesTakesOnlyItsPictureWithIt) {
         EXPECT_NE(name[0], '.') << "a hidden file is left: " << name;
 }
 
+TEST_F(Batch, TheFolderOfOutputsIsTheOneOpenedAtTheStart) {
+    // Mid-batch the folder is renamed away and a link to another takes its name: the outputs
+    // go on into the folder the batch opened, and none through the link.
+    writeRgbPng((dir.work / "photo.png").string(), 640, 400, busyPixels(640, 400, 5));
+    const int count = 200;
+    std::vector<std::string> argv = {
+        buildPath("tesseragrapher").string(), "convert", "-j", "2", "-d", "o"};
+    for (int i = 0; i < count; ++i) {
+        std::string name = "p" + std::to_string(i) + ".png";
+        fs::create_symlink("photo.png", dir.work / name);
+        argv.push_back(name);
+    }
+    fs::create_directory(dir.work / "elsewhere");
+    fs::path out = dir.out / "out.txt", err = dir.out / "err.txt";
+    StartedProgram batch{startProgram(argv, dir.work, {}, out, err)};
+    auto written = [&](const fs::path& folder) {
+        size_t n = 0;
+        for (const std::string& name : namesIn(folder))
+            n += name.ends_with(".ANS");
+        return n;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return fs::exists(dir.work / "o") && written(dir.work / "o") >= 4; }, 60000, 5));
+    fs::rename(dir.work / "o", dir.work / "moved");
+    fs::create_directory_symlink("elsewhere", dir.work / "o");
+    EXPECT_EQ(waitForExit(batch.pid, 120000), 0) << readText(err);
+    batch.pid = -1;
+    EXPECT_EQ(namesIn(dir.work / "elsewhere"), std::set<std::string>{});
+    EXPECT_EQ(written(dir.work / "moved"), size_t(count));
+}
+
 // The hidden files being written in `dir` (ground/safe_file.h names them .tg and six letters).
 std::vector<std::string> hiddenIn(const fs::path& dir) {
     std::vector<std::string> hidden;
