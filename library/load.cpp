@@ -43,6 +43,18 @@ LoadReport failure(LoadFault fault, std::string why) {
     return {false, fault, std::move(why)};
 }
 
+// What the program's check of the header found wrong. It compares sizes as signed 16-bit
+// numbers, so that a screen of more than 32767 pixels a side is smaller than any image.
+std::string headerCheckReason(HeaderCheck check, const GifHeader& header) {
+    if (check == HeaderCheck::noImageSeparator)
+        return "no image follows the picture's screen";
+    if (header.screenWidth > INT16_MAX || header.screenHeight > INT16_MAX)
+        return "the picture's screen is " + std::to_string(header.screenWidth) + " x " +
+               std::to_string(header.screenHeight) + ", wider or taller than the " +
+               std::to_string(INT16_MAX) + " pixels a side that the program takes";
+    return "the first image is larger than the picture's screen";
+}
+
 // A GIF through the header check (on its GIF87a form), the decoder, the capture and the
 // matching of its colours.
 LoadReport loadGif(pictures::Input& input, Conversion& conversion, const Placement& placement) {
@@ -52,8 +64,8 @@ LoadReport loadGif(pictures::Input& input, Conversion& conversion, const Placeme
         return failure(input.failed ? LoadFault::cannotOpen : LoadFault::damaged, why);
     HeaderReads reads(header.bytes);
     PictureColours colours;
-    if (checkPictureHeader(reads, colours) != HeaderCheck::accepted)
-        return failure(LoadFault::damaged, "the first image is larger than the picture's screen");
+    if (HeaderCheck check = checkPictureHeader(reads, colours); check != HeaderCheck::accepted)
+        return failure(LoadFault::damaged, headerCheckReason(check, header));
     conversion.width = header.screenWidth;
     conversion.height = header.screenHeight;
 
