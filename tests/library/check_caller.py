@@ -2,7 +2,8 @@
 """The library as another program meets it: installed into a temporary prefix, a C program
 (caller.c) built only with what pkg-config says of it, against the shared library and the
 static one, converting real pictures of every format in several views, and its results held
-against `tesseragrapher convert`'s files and messages.
+against `tesseragrapher convert`'s files and messages; and the README's example, built as it
+says, against convert's bytes.
 
     check_caller.py BUILD SOURCE TESTDATA            the conversions, from file, memory, threads
     check_caller.py --valgrind BUILD SOURCE TESTDATA the same (fewer) under valgrind
@@ -146,6 +147,30 @@ def build_callers(source, libdir, work):
     return shared, static
 
 
+def readme_example(source, libdir, work, build, picture):
+    """The README's example, built as its comment says (with warnings as errors), gives
+    convert's bytes for the view it names; the differences, as lines."""
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as file:
+        text = file.read().split("## Using the library", 1)[1]
+    program = text.split("```c\n", 1)[1].split("```", 1)[0]
+    path = os.path.join(work, "ans.c")
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(program)
+    built = os.path.join(work, "ans")
+    command = ["cc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic", path,
+               *pkg_config(libdir, "--cflags", "--libs"), "-o", built]
+    done = run(command, text=True)
+    if done.returncode != 0:
+        return ["the README's example does not build: " + done.stderr]
+    environment = dict(os.environ, LD_LIBRARY_PATH=libdir)
+    theirs = run([built, picture], env=environment)
+    ours = run([os.path.join(build, PROGRAM), "convert", "--zoom", "2", "--lines", "25", "-o",
+                "-", picture])
+    if theirs.returncode != 0 or theirs.stdout != ours.stdout:
+        return ["the README's example gives other bytes than convert --zoom 2 --lines 25"]
+    return []
+
+
 def differences(build, out, pictures, views):
     """Each of the caller's results against convert's file and message for the same view."""
     program = os.path.join(build, PROGRAM)
@@ -209,6 +234,10 @@ def main():
                       "--show-leak-kinds=definite,indirect",
                       "--errors-for-leak-kinds=definite,indirect", shared, "-t", "2"])]
         failed = 0
+        if not valgrind:
+            for line in readme_example(source, libdir, work, build, pictures[0]):
+                print(line)
+                failed = 1
         for name, command in runs:
             out = os.path.join(work, name.split(",")[0])
             os.makedirs(out)
