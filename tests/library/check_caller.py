@@ -7,6 +7,7 @@ says, against convert's bytes.
 
     check_caller.py BUILD SOURCE TESTDATA            the conversions, from file, memory, threads
     check_caller.py --valgrind BUILD SOURCE TESTDATA the same (fewer) under valgrind
+    check_caller.py --opens BUILD SOURCE TESTDATA    each picture opened once by convert
 
 Exit status 0 when every result is convert's, 1 otherwise.
 """
@@ -205,15 +206,43 @@ def differences(build, out, pictures, views):
     return found
 
 
+def opened_more_than_once(build, pictures):
+    """convert opens a picture once, whatever its format (strace, following every process):
+    the lines naming each picture opened another number of times."""
+    if shutil.which("strace") is None:
+        raise SystemExit("strace is missing (scripts/bootstrap installs it)")
+    found = []
+    with tempfile.TemporaryDirectory() as scratch:
+        log = os.path.join(scratch, "calls")
+        for picture in pictures:
+            run(["strace", "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log,
+                 os.path.join(build, PROGRAM), "convert", "-o", "-", picture])
+            with open(log, encoding="utf-8", errors="replace") as file:
+                opens = sum(1 for line in file if f'"{picture}"' in line)
+            if opens != 1:
+                found.append(f"{picture}: opened {opens} times")
+    return found
+
+
 def main():
     arguments = sys.argv[1:]
     valgrind = arguments[:1] == ["--valgrind"]
-    if valgrind:
+    opens = arguments[:1] == ["--opens"]
+    if valgrind or opens:
         arguments = arguments[1:]
     if len(arguments) != 3:
         print(__doc__)
         return 2
     build, source, testdata = (os.path.abspath(a) for a in arguments)
+    if opens:
+        with tempfile.TemporaryDirectory() as work:
+            pictures = pictures_of_every_format(build, source, testdata, work, 1, 1)
+            lines = opened_more_than_once(build, pictures)
+            for line in lines:
+                print(line)
+            print(f"{len(pictures)} pictures: " + ("each opened once" if not lines else
+                                                   "not each opened once"))
+            return 1 if lines else 0
     with tempfile.TemporaryDirectory() as work:
         libdir = install(build, os.path.join(work, "prefix"))
         shared, static = build_callers(source, libdir, work)
