@@ -1,9 +1,9 @@
 // One picture to one output file, and a batch of them spread over processes.
 #pragma once
 
+#include "ansiview/sauce.h"
 #include "convert/options.h"
 #include "ground/safe_file.h"
-#include "ansiview/sauce.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "convert/options.h"
 
+#include "ansiview/sauce.h"
 #include "ground/command_line.h"
 #include "ground/cp437.h"
-#include "ansiview/sauce.h"
 
 #include <algorithm>
 #include <cctype>

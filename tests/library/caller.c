@@ -24,18 +24,18 @@ struct view {
 
 struct result {
     int code;
-    unsigned char *ans;
+    unsigned char* ans;
     size_t size;
-    char *words;
+    char* words;
 };
 
 static struct view views[MAX_VIEWS];
 static int view_count;
-static char **pictures;
+static char** pictures;
 static int picture_count;
-static struct result *expected; /* picture-major, one a picture and view */
+static struct result* expected; /* picture-major, one a picture and view */
 
-static void *must(void *p) {
+static void* must(void* p) {
     if (p == NULL) {
         fprintf(stderr, "caller: out of memory\n");
         exit(2);
@@ -43,16 +43,16 @@ static void *must(void *p) {
     return p;
 }
 
-static char *copy_text(const char *text) {
-    char *copy = must(malloc(strlen(text) + 1));
+static char* copy_text(const char* text) {
+    char* copy = must(malloc(strlen(text) + 1));
     strcpy(copy, text);
     return copy;
 }
 
 /* The whole file; NULL (and *size 0) when it cannot be read. */
-static unsigned char *read_file(const char *path, size_t *size) {
-    FILE *file = fopen(path, "rb");
-    unsigned char *bytes = NULL;
+static unsigned char* read_file(const char* path, size_t* size) {
+    FILE* file = fopen(path, "rb");
+    unsigned char* bytes = NULL;
     size_t used = 0, room = 0, got;
     *size = 0;
     if (file == NULL)
@@ -70,7 +70,7 @@ static unsigned char *read_file(const char *path, size_t *size) {
     return bytes;
 }
 
-static int set_view(tg_context *ctx, const struct view *v) {
+static int set_view(tg_context* ctx, const struct view* v) {
     if (tg_set_zoom(ctx, v->zoom) != TG_OK || tg_set_lines(ctx, v->lines) != TG_OK ||
         tg_set_centre(ctx, v->x, v->y) != TG_OK || tg_set_placement(ctx, v->placement) != TG_OK)
         return 0;
@@ -78,13 +78,13 @@ static int set_view(tg_context *ctx, const struct view *v) {
 }
 
 /* One conversion, from the file or from its bytes, kept whole. */
-static struct result convert(tg_context *ctx, const char *path, int from_memory) {
+static struct result convert(tg_context* ctx, const char* path, int from_memory) {
     struct result r;
     size_t size = 0;
-    const unsigned char *ans;
+    const unsigned char* ans;
     if (from_memory) {
         size_t length;
-        unsigned char *bytes = read_file(path, &length);
+        unsigned char* bytes = read_file(path, &length);
         r.code = bytes != NULL ? tg_convert_memory(ctx, bytes, length) : tg_convert_file(ctx, path);
         free(bytes);
     } else {
@@ -98,31 +98,31 @@ static struct result convert(tg_context *ctx, const char *path, int from_memory)
     return r;
 }
 
-static void release(struct result *r) {
+static void release(struct result* r) {
     free(r->ans);
     free(r->words);
 }
 
 /* Whether two results are one: their code, their words and their bytes. */
-static int same(const struct result *a, const struct result *b) {
+static int same(const struct result* a, const struct result* b) {
     return a->code == b->code && strcmp(a->words, b->words) == 0 && a->size == b->size &&
            memcmp(a->ans, b->ans, a->size) == 0;
 }
 
 /* A failure has its code, its words and no .ANS; a success its .ANS and no words. */
-static int well_formed(const struct result *r) {
+static int well_formed(const struct result* r) {
     if (r->code == TG_OK)
         return r->size > 0 && r->words[0] == '\0';
     return r->code < 0 && r->size == 0 && r->words[0] != '\0' &&
            strcmp(tg_strerror(r->code), "unknown error") != 0;
 }
 
-static int write_result(const char *out, int p, int v, const struct result *r, tg_context *ctx) {
+static int write_result(const char* out, int p, int v, const struct result* r, tg_context* ctx) {
     char name[4096];
-    FILE *file;
+    FILE* file;
     if (r->code == TG_OK) {
         size_t size = 0;
-        const unsigned char *png;
+        const unsigned char* png;
         snprintf(name, sizeof name, "%s/%d.%d.ans", out, p, v);
         file = fopen(name, "wb");
         if (file == NULL || fwrite(r->ans, 1, r->size, file) != r->size || fclose(file) != 0)
@@ -141,13 +141,13 @@ static int write_result(const char *out, int p, int v, const struct result *r, t
 
 /* Every picture in every view in a context of the thread's own, against the results of one
  * conversion at a time; the number of differences. */
-static void *convert_all(void *arg) {
+static void* convert_all(void* arg) {
     long differences = 0;
     int p, v;
-    tg_context *ctx = tg_new();
+    tg_context* ctx = tg_new();
     (void)arg;
     if (ctx == NULL)
-        return (void *)1;
+        return (void*)1;
     for (p = 0; p < picture_count; ++p) {
         for (v = 0; v < view_count; ++v) {
             struct result r;
@@ -165,13 +165,13 @@ static void *convert_all(void *arg) {
         }
     }
     tg_free(ctx);
-    return (void *)differences;
+    return (void*)differences;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     int threads = 0, a = 1, p, v, t, failed = 0;
-    const char *out;
-    tg_context *ctx;
+    const char* out;
+    tg_context* ctx;
     pthread_t ids[64];
     if (argc > 2 && strcmp(argv[1], "-t") == 0) {
         threads = atoi(argv[2]);
@@ -183,7 +183,7 @@ int main(int argc, char **argv) {
     }
     out = argv[a++];
     for (; a < argc && strcmp(argv[a], "--") != 0; ++a) {
-        struct view *w = &views[view_count];
+        struct view* w = &views[view_count];
         if (view_count == MAX_VIEWS || sscanf(argv[a], "%d,%d,%d,%d,%d,%d", &w->zoom, &w->x, &w->y,
                                               &w->lines, &w->placement, &w->sauce) != 6) {
             fprintf(stderr, "caller: %s: no view\n", argv[a]);
@@ -202,17 +202,19 @@ int main(int argc, char **argv) {
     ctx = must(tg_new());
     /* A setting out of its range is refused with its words, and changes nothing. */
     if (tg_set_zoom(ctx, 0) != TG_ERROR_ARGUMENT || tg_error(ctx)[0] == '\0' ||
-        tg_set_lines(ctx, 24) != TG_ERROR_ARGUMENT || tg_set_centre(ctx, 320, 0) != TG_ERROR_ARGUMENT ||
+        tg_set_lines(ctx, 24) != TG_ERROR_ARGUMENT ||
+        tg_set_centre(ctx, 320, 0) != TG_ERROR_ARGUMENT ||
         tg_set_placement(ctx, 4) != TG_ERROR_ARGUMENT ||
         tg_set_sauce(ctx, "T", NULL, NULL, "2024") != TG_ERROR_ARGUMENT ||
-        tg_convert_memory(ctx, NULL, 1) != TG_ERROR_ARGUMENT || tg_render_result(ctx) != TG_ERROR_NO_RESULT ||
+        tg_convert_memory(ctx, NULL, 1) != TG_ERROR_ARGUMENT ||
+        tg_render_result(ctx) != TG_ERROR_NO_RESULT ||
         tg_picture_size(ctx, NULL, NULL) != TG_ERROR_NO_RESULT) {
         fprintf(stderr, "caller: a setting out of its range was taken\n");
         failed = 1;
     }
     for (p = 0; p < picture_count; ++p) {
         for (v = 0; v < view_count; ++v) {
-            struct result *r = &expected[p * view_count + v];
+            struct result* r = &expected[p * view_count + v];
             struct result again;
             if (!set_view(ctx, &views[v])) {
                 fprintf(stderr, "caller: view %d is refused: %s\n", v, tg_error(ctx));
@@ -230,8 +232,8 @@ int main(int argc, char **argv) {
             }
             again = convert(ctx, pictures[p], 1);
             if (!same(r, &again)) {
-                fprintf(stderr, "caller: %s, view %d: its bytes give another result\n",
-                        pictures[p], v);
+                fprintf(stderr, "caller: %s, view %d: its bytes give another result\n", pictures[p],
+                        v);
                 failed = 1;
             }
             release(&again);
@@ -246,7 +248,7 @@ int main(int argc, char **argv) {
         }
     }
     for (t = 0; t < threads; ++t) {
-        void *differences = NULL;
+        void* differences = NULL;
         pthread_join(ids[t], &differences);
         if (differences != NULL)
             failed = 1;
