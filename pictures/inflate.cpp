@@ -3,8 +3,9 @@
 // file defines: the seam is the reader's own build, not the order in which libraries are
 // linked, and everything else in the program that uses zlib keeps zlib. isal_inflate inflates
 // a photograph's IDAT in well under half zlib's time, and checks the stream's Adler-32 as zlib
-// does; the chunks' CRCs are ISA-L's too. libspng never compresses when it reads, so its
-// writing calls are handed to zlib unchanged.
+// does; the chunks' CRCs are ISA-L's too. Neither libspng nor libpng (which the PNG decoders'
+// benchmark builds on this layer too) compresses when it reads, so their writing calls, and
+// the Adler-32 only libpng's writer takes, are handed to zlib unchanged.
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <new>
@@ -20,6 +21,13 @@ struct Inflater {
 
 Inflater* inflaterOf(z_streamp stream) {
     return reinterpret_cast<Inflater*>(stream->state);
+}
+
+// Every block decoded and handed out: what input is left is the Adler-32, which needs no
+// room in the output (the last row may fill it exactly) and is checked as soon as it is read.
+bool onlyTrailerLeft(const inflate_state& isal) {
+    return (isal.block_state == ISAL_BLOCK_INPUT_DONE || isal.block_state == ISAL_CHECKSUM_CHECK) &&
+           isal.tmp_out_processed >= isal.tmp_out_valid;
 }
 
 void* allocate(z_streamp stream, size_t bytes) {
@@ -41,9 +49,14 @@ void release(z_streamp stream, void* block) {
 
 extern "C" {
 
+// The zlib wrapper only, the one PNG uses; 0 takes the window the stream's header names, as
+// ISA-L always does.
+bool zlibWindow(int windowBits) {
+    return windowBits == 0 || (windowBits >= 8 && windowBits <= MAX_WBITS);
+}
+
 int z_inflateInit2_(z_streamp stream, int windowBits, const char*, int structSize) {
-    // Only the zlib wrapper with a full window, the one PNG uses.
-    if (stream == nullptr || structSize != int(sizeof(z_stream)) || windowBits != MAX_WBITS) {
+    if (stream == nullptr || structSize != int(sizeof(z_stream)) || !zlibWindow(windowBits)) {
         return Z_STREAM_ERROR;
     }
     void* block = allocate(stream, sizeof(Inflater));
@@ -57,6 +70,25 @@ int z_inflateInit2_(z_streamp stream, int windowBits, const char*, int structSiz
     stream->total_in = stream->total_out = 0;
     stream->msg = nullptr;
     return Z_OK;
+}
+
+// A stream begun again, for the next zlib stream (libpng's ancillary chunks and IDAT).
+int z_inflateReset2(z_streamp stream, int windowBits) {
+    if (stream == nullptr || stream->state == nullptr || !zlibWindow(windowBits)) {
+        return Z_STREAM_ERROR;
+    }
+    Inflater& inflater = *inflaterOf(stream);
+    inflater.validate = true;
+    inflate_state& isal = inflater.isal;
+    isal_inflate_reset(&isal);
+    isal.crc_flag = ISAL_ZLIB;
+    stream->total_in = stream->total_out = 0;
+    stream->msg = nullptr;
+    return Z_OK;
+}
+
+int z_inflateReset(z_streamp stream) {
+    return z_inflateReset2(stream, MAX_WBITS);
 }
 
 int z_inflateValidate(z_streamp stream, int check) {
@@ -79,11 +111,23 @@ int z_inflate(z_streamp stream, int) {
     if (isal.block_state == ISAL_BLOCK_FINISH) {
         return Z_STREAM_END;
     }
+    // zlib takes input only as far as the output needs it, and a caller may read more only
+    // once all it gave is taken (libpng does). ISA-L takes every byte it is given and holds
+    // what it decoded beyond the output, so the last byte is held back until the output has
+    // room left without it (or only the checksum is left to read): input left over still
+    // means output still to come.
     isal.next_in = const_cast<uint8_t*>(stream->next_in);
-    isal.avail_in = stream->avail_in;
+    isal.avail_in = stream->avail_in > 0 ? stream->avail_in - 1 : 0;
     isal.next_out = stream->next_out;
     isal.avail_out = stream->avail_out;
     int result = isal_inflate(&isal);
+    if (result >= 0 && stream->avail_in > 0 && isal.avail_in == 0 &&
+        isal.block_state != ISAL_BLOCK_FINISH && (isal.avail_out > 0 || onlyTrailerLeft(isal))) {
+        isal.avail_in = 1;
+        result = isal_inflate(&isal);
+    } else {
+        isal.avail_in += stream->avail_in > 0 ? 1 : 0;
+    }
     uInt taken = stream->avail_in - isal.avail_in;
     uInt given = stream->avail_out - isal.avail_out;
     stream->next_in = isal.next_in;
@@ -129,6 +173,10 @@ uLong z_crc32(uLong crc, const Bytef* bytes, uInt length) {
     return crc32_gzip_refl(uint32_t(crc), bytes, length);
 }
 
+uLong z_adler32(uLong adler, const Bytef* bytes, uInt length) {
+    return adler32(adler, bytes, length);
+}
+
 int z_deflateInit2_(z_streamp stream, int level, int method, int windowBits, int memLevel,
                     int strategy, const char* version, int structSize) {
     return deflateInit2_(stream, level, method, windowBits, memLevel, strategy, version,
@@ -137,6 +185,10 @@ int z_deflateInit2_(z_streamp stream, int level, int method, int windowBits, int
 
 int z_deflate(z_streamp stream, int flush) {
     return deflate(stream, flush);
+}
+
+int z_deflateReset(z_streamp stream) {
+    return deflateReset(stream);
 }
 
 int z_deflateEnd(z_streamp stream) {
