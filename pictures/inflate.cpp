@@ -23,13 +23,6 @@ Inflater* inflaterOf(z_streamp stream) {
     return reinterpret_cast<Inflater*>(stream->state);
 }
 
-// Every block decoded and handed out: what input is left is the Adler-32, which needs no
-// room in the output (the last row may fill it exactly) and is checked as soon as it is read.
-bool onlyTrailerLeft(const inflate_state& isal) {
-    return (isal.block_state == ISAL_BLOCK_INPUT_DONE || isal.block_state == ISAL_CHECKSUM_CHECK) &&
-           isal.tmp_out_processed >= isal.tmp_out_valid;
-}
-
 void* allocate(z_streamp stream, size_t bytes) {
     if (stream->zalloc != nullptr) {
         return stream->zalloc(stream->opaque, 1, uInt(bytes));
@@ -99,6 +92,11 @@ int z_inflateValidate(z_streamp stream, int check) {
     return Z_OK;
 }
 
+// Unlike zlib, which takes input only as far as the output needs it, ISA-L takes all it is
+// given and holds what it decoded beyond the output: a caller must call again while its output
+// was filled, whether or not input is left (libspng does; libpng reads the next IDAT first,
+// which its benchmark's wrapper allows for).
+//
 // zlib's answers: Z_STREAM_END once the stream and its checksum are read, Z_OK after any
 // progress, Z_BUF_ERROR when no byte could be taken or given (libspng then reads the next
 // IDAT), Z_DATA_ERROR for a damaged stream or a wrong checksum.
@@ -111,23 +109,11 @@ int z_inflate(z_streamp stream, int) {
     if (isal.block_state == ISAL_BLOCK_FINISH) {
         return Z_STREAM_END;
     }
-    // zlib takes input only as far as the output needs it, and a caller may read more only
-    // once all it gave is taken (libpng does). ISA-L takes every byte it is given and holds
-    // what it decoded beyond the output, so the last byte is held back until the output has
-    // room left without it (or only the checksum is left to read): input left over still
-    // means output still to come.
     isal.next_in = const_cast<uint8_t*>(stream->next_in);
-    isal.avail_in = stream->avail_in > 0 ? stream->avail_in - 1 : 0;
+    isal.avail_in = stream->avail_in;
     isal.next_out = stream->next_out;
     isal.avail_out = stream->avail_out;
     int result = isal_inflate(&isal);
-    if (result >= 0 && stream->avail_in > 0 && isal.avail_in == 0 &&
-        isal.block_state != ISAL_BLOCK_FINISH && (isal.avail_out > 0 || onlyTrailerLeft(isal))) {
-        isal.avail_in = 1;
-        result = isal_inflate(&isal);
-    } else {
-        isal.avail_in += stream->avail_in > 0 ? 1 : 0;
-    }
     uInt taken = stream->avail_in - isal.avail_in;
     uInt given = stream->avail_out - isal.avail_out;
     stream->next_in = isal.next_in;

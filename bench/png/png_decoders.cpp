@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,9 +116,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: png_decoders FILE [RUNS | spng | libpng]\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+    std::vector<uint8_t> file;
+    if (std::FILE* in = std::fopen(argv[1], "rb")) {
+        uint8_t block[1 << 16];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) {
+            file.insert(file.end(), block, block + got);
+        }
+        std::fclose(in);
+    }
     std::string mode = argc > 2 ? argv[2] : "21";
     if (mode == "spng" || mode == "libpng") {
         return (mode == "spng" ? withSpng : withLibpng)(file, false).ok ? 0 : 1;
