@@ -178,6 +178,38 @@ TEST(PngLimits, SizesBeyondTheLimitsAreRefused) {
     }
 }
 
+struct RowBytesCase {
+    uint32_t side;
+    uint8_t depth, type;
+    Fault fault;
+    const char* why;
+};
+
+// Undoing the filters takes time by the rows' bytes, not their pixels: a small file whose
+// rows are more bytes than the filter budget allows is refused before its first row. The IDAT
+// holds one row, so a picture let through is decoded and then found cut.
+TEST(PngLimits, RowsBeyondTheFilterBudgetAreRefused) {
+    const RowBytesCase cases[] = {
+        {16384, 8, 2, Fault::tooLarge, "8-bit RGB, 805 MB of rows: within the pixel limit"},
+        {11000, 16, 6, Fault::tooLarge, "16-bit RGBA, 968 MB of rows"},
+        {14500, 16, 0, Fault::tooLarge, "16-bit grey, 420 MB: just past the floor"},
+        {13000, 16, 0, Fault::damaged, "16-bit grey, 338 MB: within the floor"},
+        {16384, 8, 0, Fault::damaged, "8-bit grey, 268 MB: as many pixels as may stream"},
+    };
+    for (const RowBytesCase& c : cases) {
+        int channels = c.type == 2 ? 3 : c.type == 6 ? 4 : 1;
+        std::vector<uint8_t> oneRow(size_t(c.side) * channels * (c.depth / 8) + 1, 0);
+        std::vector<uint8_t> file = makePng(c.side, c.side, c.depth, c.type, 0, oneRow);
+        ASSERT_LT(file.size(), size_t(1) << 20) << c.why;
+        Collector collector;
+        EXPECT_EQ(pictures::readPictureMemory(file.data(), file.size(), collector), c.fault)
+            << c.why;
+        if (c.fault == Fault::tooLarge) {
+            EXPECT_FALSE(collector.began) << c.why;
+        }
+    }
+}
+
 // A palette index past the end of the table is a damaged file, not a colour read from
 // outside the table.
 TEST(PngDamaged, AnIndexPastTheTableIsRefused) {
