@@ -155,6 +155,12 @@ class RowSink {
     virtual bool row(int y, const uint8_t* pixels) = 0;
 };
 
+// A process that reads one picture on its own (not one job of a batch, whose other jobs keep
+// the other processors busy) may let a reader decode on a second thread where its library
+// can: libwebp then filters rows beside parsing the next ones. The reader does so only while
+// the machine has a processor idle. Off until allowed.
+void allowSecondThread(bool allowed);
+
 // Reads the picture in the file at path, of any format above. Rows come as soon as they are
 // decoded. A GIF comes as its first image placed on its logical screen, index 0 wherever the
 // image does not reach and the part of it outside the screen dropped, in the table that image
