@@ -62,9 +62,8 @@ Fault checkSize(int64_t width, int64_t height, int64_t pixelLimit);
 // input that cannot be measured (a pipe).
 int64_t storedSize(const Input& input);
 
-// Whether a reader may decode on a second thread now (allowSecondThread): allowed, and the
-// machine's load leaves a processor idle beside this one.
-bool secondThreadFree();
+// Whether this process reads one picture on its own (allowSecondThread).
+bool secondThreadWanted();
 
 // The memory a reading of the input may take (memoryBudget of its size; the floor for an
 // input that cannot be measured), and Fault::tooLarge when holding `bytes` at once is beyond

@@ -1,8 +1,6 @@
 #include "pictures/pictures.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include "pictures/input.h"
@@ -58,17 +56,8 @@ void allowSecondThread(bool allowed) {
     secondThreadAllowed = allowed;
 }
 
-bool secondThreadFree() {
-    if (!secondThreadAllowed) {
-        return false;
-    }
-    // The processors this process may run on (a container or taskset may limit them), against
-    // the last minute's load, of which this process is part.
-    cpu_set_t usable;
-    CPU_ZERO(&usable);
-    int processors = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-    double load = 0;
-    return processors > 1 && getloadavg(&load, 1) == 1 && load + 1 < processors;
+bool secondThreadWanted() {
+    return secondThreadAllowed;
 }
 
 int64_t readingBudget(const Input& input) {

@@ -1,6 +1,8 @@
 // WebP through libwebp: a still picture decoded incrementally as the file is read, rows handed
 // on as they come; an animation through libwebp's demuxer, its first frame on its canvas.
 #include <algorithm>
+#include <cstdlib>
+#include <sched.h>
 
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -27,6 +29,20 @@ Fault faultOf(VP8StatusCode status) {
     default:
         return Fault::damaged;
     }
+}
+
+// A second thread for this picture: allowed (a picture read on its own), and a processor this
+// process may run on (a container or taskset may limit them) left idle by the last minute's
+// load, of which this process is part.
+bool secondThreadFree() {
+    if (!secondThreadWanted()) {
+        return false;
+    }
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    int processors = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+    double load = 0;
+    return processors > 1 && getloadavg(&load, 1) == 1 && load + 1 < processors;
 }
 
 // Rows from..to - 1 of a decoded RGB or RGBA image, composited onto black.
