@@ -38,15 +38,15 @@ void release(z_streamp stream, void* block) {
     }
 }
 
-} // namespace
-
-extern "C" {
-
 // The zlib wrapper only, the one PNG uses; 0 takes the window the stream's header names, as
 // ISA-L always does.
 bool zlibWindow(int windowBits) {
     return windowBits == 0 || (windowBits >= 8 && windowBits <= MAX_WBITS);
 }
+
+} // namespace
+
+extern "C" {
 
 int z_inflateInit2_(z_streamp stream, int windowBits, const char*, int structSize) {
     if (stream == nullptr || structSize != int(sizeof(z_stream)) || !zlibWindow(windowBits)) {
