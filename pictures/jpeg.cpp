@@ -4,6 +4,7 @@
 // libjpeg's pools, which jpeg_destroy_decompress frees.
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -88,11 +89,32 @@ struct Trap {
 };
 
 struct Reading {
-    jpeg_decompress_struct info{};
+    jpeg_decompress_struct info{}; // first, so that libjpeg's pointer to it points to the reading
     Trap trap;
     jpeg_progress_mgr progress{};
     FileSource source{};
+    decltype(jpeg_memory_mgr::alloc_sarray) allocateRows = nullptr; // libjpeg's own
 };
+
+// libjpeg-turbo's SIMD colour conversion and resampling work on whole vectors of 16 or 32
+// samples, reading past a row's last sample into the padding that libjpeg leaves up to the
+// next multiple of 64 and never sets. What they make of it is dropped, but a memory checker
+// cannot follow that through every vector instruction: under valgrind the last pixel of a row
+// brought down in the DCT (an eighth of a 227-pixel row, say) comes out unset. Every row of
+// samples libjpeg asks for is therefore given to that multiple, and zeroed.
+constexpr JDIMENSION simdRowAlignment = 64;
+
+JSAMPARRAY allocateSetRows(j_common_ptr common, int pool, JDIMENSION width, JDIMENSION count) {
+    auto* reading = reinterpret_cast<Reading*>(common);
+    if (width <= JDIMENSION(-1) - simdRowAlignment) {
+        width = (width + simdRowAlignment - 1) / simdRowAlignment * simdRowAlignment;
+    }
+    JSAMPARRAY rows = reading->allocateRows(common, pool, width, count);
+    for (JDIMENSION row = 0; row < count; ++row) {
+        std::memset(rows[row], 0, width * sizeof(JSAMPLE));
+    }
+    return rows;
+}
 
 [[noreturn]] void errorExit(j_common_ptr info) {
     auto* trap = reinterpret_cast<Trap*>(info->err);
@@ -185,6 +207,8 @@ Fault decode(Reading& reading, Input& input, Delivery& sink) {
         return faultOf(reading.trap);
     }
     jpeg_create_decompress(info);
+    reading.allocateRows = info->mem->alloc_sarray;
+    info->mem->alloc_sarray = allocateSetRows;
     // Everything libjpeg holds, the coefficients of a picture held whole (progressive or
     // multi-scan) above all, stays within the file's budget: past it libjpeg would need a
     // backing store, which this build has not, and stops with JERR_NO_BACKING_STORE.

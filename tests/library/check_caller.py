@@ -55,17 +55,17 @@ def convert_arguments(view):
     return arguments
 
 
-def libjpeg_reads_unset_memory(path):
-    """Whether libjpeg's own djpeg, under valgrind, hands on bytes it never set for this file:
-    libjpeg-turbo 2.1 does so for some damaged arithmetic-coded files, whose rows then reach
-    the library unset. Such a fault is libjpeg's, and a file that shows it is left out of the
-    valgrind run."""
-    done = run(["valgrind", "-q", "--error-exitcode=3", "djpeg", "-scale", "1/8", path])
-    return done.returncode == 3
+# JPEGs whose rows, brought down in the DCT, end inside one of libjpeg-turbo's SIMD vectors:
+# its colour conversion reads on into the rows' padding, which the reader has libjpeg set,
+# and under valgrind the last pixel of each row came out unset where it did not. The first
+# is the tree's fixture (in SOURCE), the second a damaged test picture that showed it (in
+# TESTDATA, when it is there).
+SIMD_PADDING_FIXTURE = os.path.join("tests", "pictures", "bad",
+                                    "jpeg-eighth-of-2600-ends-inside-a-simd-vector.jpg")
+SIMD_PADDING_TESTDATA = os.path.join("other", "01c2b5d32c1c1ab4803df6b1d2f535cadb77ade4")
 
 
-def pictures_of_every_format(build, source, testdata, work, accepted, refused,
-                             valgrind=False):
+def pictures_of_every_format(build, source, testdata, work, accepted, refused):
     """For each format, the first pictures convert takes and the first it refuses (by name),
     and bytes no reader takes. The test pictures hold no WebP or TIFF: the readers' tests make
     them with Pillow from one of the pictures (tests/pictures/make_pictures.py), and so does
@@ -88,8 +88,6 @@ def pictures_of_every_format(build, source, testdata, work, accepted, refused,
                     if not signature(file.read(16)):
                         continue
                 ok = run([program, "convert", "-o", "-", path]).returncode == 0
-                if ok and valgrind and name == "JPEG" and libjpeg_reads_unset_memory(path):
-                    continue
                 if ok and len(taken) < accepted:
                     taken.append(path)
                 elif not ok and len(left) < refused:
@@ -97,6 +95,9 @@ def pictures_of_every_format(build, source, testdata, work, accepted, refused,
         if not taken:
             raise SystemExit(f"no {name} picture that convert takes in {testdata}")
         chosen += taken + left
+    chosen.append(os.path.join(source, SIMD_PADDING_FIXTURE))
+    if os.path.isfile(os.path.join(testdata, SIMD_PADDING_TESTDATA)):
+        chosen.append(os.path.join(testdata, SIMD_PADDING_TESTDATA))
     damaged = {"empty": b"", "no signature": b"this is no picture\n" * 8,
                "a GIF cut in its header": b"GIF89a\x40\x01"}
     for why, data in damaged.items():
@@ -247,7 +248,7 @@ def main():
         libdir = install(build, os.path.join(work, "prefix"))
         shared, static = build_callers(source, libdir, work)
         pictures = pictures_of_every_format(build, source, testdata, work, 1 if valgrind else 2,
-                                            1 if valgrind else 2, valgrind)
+                                            1 if valgrind else 2)
         # Under valgrind, which takes some fifty times as long, two views.
         views = [VIEWS[0], VIEWS[3]] if valgrind else VIEWS
         specs = [",".join(str(n) for n in view) for view, _ in views]
