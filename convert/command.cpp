@@ -40,19 +40,20 @@ int runConvert(int argc, char** argv) {
     if (std::find(options.pictures.begin(), options.pictures.end(), standardInputName) !=
         options.pictures.end()) {
         std::string why;
-        std::string path = standardInputAsFile(largestPipedPicture, why, startsAsPicture);
-        if (path.empty()) {
+        Options::Held& held = options.held[standardInputName];
+        if (!readStream(STDIN_FILENO, largestPipedPicture, startsAsPicture, held.bytes, why)) {
             sayOnce(std::string(program) + ": " + quotePictureName(standardInputName) + ": " + why);
             return 1;
         }
-        options.held[standardInputName] = {path, {}};
     }
     // A pipe or a device named is read once, as standard input is: a reader that looked at
     // its first bytes and opened it again would find them gone.
     for (const std::string& picture : options.pictures)
         if (picture != standardInputName && !options.held.count(picture) && readOnce(picture)) {
             Options::Held& held = options.held[picture];
-            held.path = streamAsFile(picture, largestPipedPicture, startsAsPicture, held.why);
+            if (!readNamedStream(picture, largestPipedPicture, startsAsPicture, held.bytes,
+                                 held.why))
+                held.bytes.clear();
         }
     std::string why;
     if (!options.directory.empty() &&

@@ -12,8 +12,12 @@
 #include <memory>
 #include <sys/stat.h>
 
-bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
-                   std::string& why, const Placement& placement, const SauceFields* sauce) {
+namespace {
+
+// The ANSI picture of the file `picture`, or of `held` when it is given.
+bool ansiPictureFrom(const std::string& picture, const std::string* held, const View& view,
+                     std::string& bytes, std::string& why, const Placement& placement,
+                     const SauceFields* sauce) {
     std::unique_ptr<tg_context, void (*)(tg_context*)> context(tg_new(), tg_free);
     if (context == nullptr) {
         why = tg_strerror(TG_ERROR_NO_MEMORY);
@@ -29,12 +33,21 @@ bool ansiPictureOf(const std::string& picture, const View& view, std::string& by
     if (sauce != nullptr)
         tg_set_sauce(ctx, sauce->title.c_str(), sauce->author.c_str(), sauce->group.c_str(),
                      nullptr);
-    if (tg_convert_file(ctx, picture.c_str()) != TG_OK) {
+    int converted = held != nullptr ? tg_convert_memory(ctx, held->data(), held->size())
+                                    : tg_convert_file(ctx, picture.c_str());
+    if (converted != TG_OK) {
         why = tg_error(ctx);
         return false;
     }
     bytes = takeAns(ctx);
     return true;
+}
+
+} // namespace
+
+bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
+                   std::string& why, const Placement& placement, const SauceFields* sauce) {
+    return ansiPictureFrom(picture, nullptr, view, bytes, why, placement, sauce);
 }
 
 namespace {
@@ -44,7 +57,11 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
               std::string& why) {
     if (options.toGif) {
         std::vector<uint8_t> gif;
-        pictures::Fault fault = pictures::makeInteractiveGif(options.pathOf(picture).c_str(), gif);
+        const std::string* held = options.bytesOf(picture);
+        pictures::Fault fault =
+            held != nullptr ? pictures::makeInteractiveGifMemory(
+                                  reinterpret_cast<const uint8_t*>(held->data()), held->size(), gif)
+                            : pictures::makeInteractiveGif(picture.c_str(), gif);
         if (fault != pictures::Fault::none) {
             why = asReason(pictures::faultText(fault));
             return false;
@@ -62,8 +79,8 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
             sauce.title = slash == std::string::npos ? stem : stem.substr(slash + 1);
         }
     }
-    return ansiPictureOf(options.pathOf(picture), options.view, bytes, why, options.placement,
-                         options.sauce ? &sauce : nullptr);
+    return ansiPictureFrom(picture, options.bytesOf(picture), options.view, bytes, why,
+                           options.placement, options.sauce ? &sauce : nullptr);
 }
 
 // Why -o's file is refused, its name taken by `existing` (empty when it is not known which).

@@ -27,15 +27,15 @@ struct Options {
     uint64_t memory = 0;
     std::vector<std::string> pictures; // "-" is standard input
     // Pictures that can be read once only (standard input, a pipe, a device), read before
-    // the conversions: the file in memory that holds each, or why it could not be read.
+    // the conversions: the bytes of each, converted from memory, or why it could not be read.
     struct Held {
-        std::string path, why;
+        std::string bytes, why;
     };
     std::map<std::string, Held> held;
-    // The file a picture is read from.
-    const std::string& pathOf(const std::string& picture) const {
+    // The bytes a picture is converted from, or null when it is read from its file.
+    const std::string* bytesOf(const std::string& picture) const {
         auto at = held.find(picture);
-        return at != held.end() && !at->second.path.empty() ? at->second.path : picture;
+        return at != held.end() && at->second.why.empty() ? &at->second.bytes : nullptr;
     }
 };
 

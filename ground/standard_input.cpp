@@ -57,17 +57,16 @@ std::string standardInputAsFile(size_t limit, std::string& why, FirstBytesTest t
     return fileInMemory(bytes, why);
 }
 
-std::string streamAsFile(const std::string& path, size_t limit, FirstBytesTest test,
-                         std::string& why) {
+bool readNamedStream(const std::string& path, size_t limit, FirstBytesTest test, std::string& bytes,
+                     std::string& why) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
-        return {};
+        return false;
     }
-    std::string bytes;
     bool read = readStream(fd, limit, test, bytes, why);
     ::close(fd);
-    return read ? fileInMemory(bytes, why) : std::string();
+    return read;
 }
 
 bool readOnce(const std::string& path) {

@@ -31,10 +31,10 @@ bool readStandardInput(std::string& bytes, size_t limit, std::string& why);
 // read (see readStream) or no such file can be made.
 std::string standardInputAsFile(size_t limit, std::string& why, FirstBytesTest test = nullptr);
 
-// The same for a file named on the command line that can be read once only (a pipe, a
-// device): opened once and read whole.
-std::string streamAsFile(const std::string& path, size_t limit, FirstBytesTest test,
-                         std::string& why);
+// Reads all of a file named on the command line that can be read once only (a pipe, a
+// device) into `bytes`: opened once and read as readStream reads.
+bool readNamedStream(const std::string& path, size_t limit, FirstBytesTest test, std::string& bytes,
+                     std::string& why);
 
 // Whether `path` names something that can be read once only, which a reader that opens it
 // again, or looks at its first bytes before reading it, would find changed: a pipe, a

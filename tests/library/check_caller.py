@@ -7,7 +7,8 @@ says, against convert's bytes.
 
     check_caller.py BUILD SOURCE TESTDATA            the conversions, from file, memory, threads
     check_caller.py --valgrind BUILD SOURCE TESTDATA the same (fewer) under valgrind
-    check_caller.py --opens BUILD SOURCE TESTDATA    each picture opened once by convert
+    check_caller.py --opens BUILD SOURCE TESTDATA    each picture opened once by convert, and
+                                                     from standard input none
 
 Exit status 0 when every result is convert's, 1 otherwise.
 """
@@ -208,8 +209,9 @@ def differences(build, out, pictures, views):
 
 
 def opened_more_than_once(build, pictures):
-    """convert opens a picture once, whatever its format (strace, following every process):
-    the lines naming each picture opened another number of times."""
+    """convert opens a picture once, whatever its format, and a picture on standard input not
+    at all (strace, following every process): the lines naming each picture opened another
+    number of times."""
     if shutil.which("strace") is None:
         raise SystemExit("strace is missing (scripts/bootstrap installs it)")
     found = []
@@ -222,6 +224,17 @@ def opened_more_than_once(build, pictures):
                 opens = sum(1 for line in file if f'"{picture}"' in line)
             if opens != 1:
                 found.append(f"{picture}: opened {opens} times")
+            # Given on standard input, it is converted from the bytes read: never put into a
+            # file of its own to be opened again by name.
+            with open(picture, "rb") as stream:
+                run(["strace", "-f", "-qq", "-e", "trace=open,openat,openat2,memfd_create",
+                     "-o", log, os.path.join(build, PROGRAM), "convert", "-o", "-", "-"],
+                    stdin=stream)
+            with open(log, encoding="utf-8", errors="replace") as file:
+                again = [line.strip() for line in file
+                         if "memfd_create" in line or "/proc/self/fd/" in line]
+            if again:
+                found.append(f"{picture} on standard input: {again[0]}")
     return found
 
 
