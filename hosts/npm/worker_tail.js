@@ -15,7 +15,8 @@ self.onmessage = async event => {
     return;
   }
   try {
-    const result = await face[call](...args);
+    // 'start' loads the wasm ahead of the first picture, so that Convert works offline later.
+    const result = call === 'start' ? (await face.start(), null) : await face[call](...args);
     const parts = result instanceof Uint8Array ? [result] : Object.values(result ?? {});
     const transfer = parts.filter(v => v instanceof Uint8Array).map(v => v.buffer);
     self.postMessage({id, result}, transfer);

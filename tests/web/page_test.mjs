@@ -36,9 +36,11 @@ async function until(what, check, ...args) {
   throw new Error(`the page never came to: ${what}`);
 }
 
+// The page opens on Convert; the program runs behind its tab, which this shows.
 async function openPage() {
   await page.goto(address);
   await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+  await page.click('#tab-program');
 }
 
 const polls = () => page.evaluate(() => window.tgProgram._tgEmptyPolls());
@@ -337,6 +339,10 @@ describe('Convert in the page', () => {
      why: 'a truecolour PNG through the native reader'},
     {file: 'png/basn3p08.png', zoom: 4, lines: 25, sauce: false,
      why: 'a palette PNG: its own table and indices'},
+    {file: 'gif/porsche.gif', zoom: 2, lines: 50, sauce: false, zoomAfter: true,
+     why: 'zoom 2 chosen after the picture, at convert\'s own default centre (not 159,99)'},
+    {file: 'gif/codeshot.gif', zoom: 3, lines: 25, sauce: false, zoomAfter: true,
+     why: 'zoom 3 chosen after the picture, at the default centre'},
   ];
   for (const c of cases) {
     test(`gives the native convert's .ANS and PNG for ${c.file} (${c.why})`, async () => {
@@ -345,12 +351,18 @@ describe('Convert in the page', () => {
       fs.copyFileSync(picture(c.file), path.join(dir, name));
       await openPage();
       await page.click('#tab-convert');
-      await page.select('#zoom', String(c.zoom));
+      if (!c.zoomAfter) await page.select('#zoom', String(c.zoom));
       await page.click(`input[name="lines"][value="${c.lines}"]`);
       if (c.sauce) await page.click('#sauce');
       await page.$('#convert-pick').then(i => i.uploadFile(path.join(dir, name)));
       await until('the picture converted', () => !document.getElementById('convert-view').hidden);
-      let centre = [160, 100];
+      if (c.zoomAfter) {
+        const before = await page.$eval('#convert-result', img => img.src);
+        await page.select('#zoom', String(c.zoom));
+        await until('the view converted again', old =>
+          document.getElementById('convert-result').src !== old, before);
+      }
+      let centre = null;
       if (c.centre) {
         const box = await page.$eval('#convert-screen', e => {
           const b = e.getBoundingClientRect();
@@ -369,8 +381,9 @@ describe('Convert in the page', () => {
       const buttons = await page.$$('#pictures li button');
       await buttons[1].click();
       await buttons[2].click();
-      const args = ['convert', '--zoom', String(c.zoom), '--centre', centre.join(','),
-                    '--lines', String(c.lines), '--png', '-o', path.join(dir, `${stem}.ANS`)];
+      const args = ['convert', '--zoom', String(c.zoom), '--lines', String(c.lines), '--png',
+                    '-o', path.join(dir, `${stem}.ANS`)];
+      if (centre) args.push('--centre', centre.join(','));
       if (c.sauce) args.push('--sauce');
       const run = spawnSync(path.join(build, 'tesseragrapher'), [...args, path.join(dir, name)]);
       assert.equal(run.status, 0, `convert: ${run.stderr}`);
@@ -382,6 +395,7 @@ describe('Convert in the page', () => {
 
   test('converts with the network gone once the page is loaded', async () => {
     await openPage();
+    await until('the converter loaded', () => window.tgConverterReady === true);
     await page.setOfflineMode(true);
     try {
       await page.click('#tab-convert');
@@ -393,24 +407,29 @@ describe('Convert in the page', () => {
     }
   });
 
-  test('converts a JPEG through the browser\'s decoder to the native bytes', async () => {
+  // Every format goes through the readers the native convert has, in the page's worker.
+  const formats = ['jpg', 'webp', 'bmp', 'tif'];
+  test(`converts ${formats.join(', ')} through the native readers to the native bytes`, async () => {
     await openPage();
     await page.click('#tab-convert');
-    // ImageMagick's own photograph, as a JPEG.
-    const file = path.join(work, 'photo.jpg');
-    assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
-    await page.$('#convert-pick').then(i => i.uploadFile(file));
-    await until('the picture converted', () => !document.getElementById('convert-view').hidden);
-    assert.match(await page.$eval('#pictures li', e => e.textContent), /decoded by the browser/);
-    fs.rmSync(path.join(downloads, 'photo.ANS'), {force: true});
-    await page.$$('#pictures li button').then(b => b[1].click());
-    const bytes = await downloaded('photo.ANS');
-    // Debian's chromium decodes with the libjpeg-turbo the native reader uses, and the page
-    // asks for the values as stored: the same pixels, the same file. (A browser with another
-    // decoder may differ, as the README says.)
-    const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
-    assert.equal(run.status, 0, `convert: ${run.stderr}`);
-    assert.deepEqual(bytes, run.stdout);
+    const dir = fs.mkdtempSync(path.join(work, 'formats-'));
+    const files = formats.map(ending => {
+      // ImageMagick's own photograph.
+      const file = path.join(dir, `photo-${ending}.${ending}`);
+      assert.equal(spawnSync('convert', ['rose:', file]).status, 0, `ImageMagick made no ${file}`);
+      fs.rmSync(path.join(downloads, `photo-${ending}.ANS`), {force: true});
+      return file;
+    });
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('all converted', n => document.querySelectorAll('#pictures li').length === n,
+                files.length);
+    const buttons = await page.$$('#pictures li');
+    for (const [i, file] of files.entries()) {
+      await buttons[i].$$('button').then(b => b[1].click());
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.equal(run.status, 0, `convert: ${run.stderr}`);
+      assert.deepEqual(await downloaded(`${path.parse(file).name}.ANS`), run.stdout, file);
+    }
   });
 
   test('downloads every .ANS at once, one file a picture dropped together', async () => {
@@ -432,12 +451,13 @@ describe('Convert in the page', () => {
     }
   });
 
-  // Each bad file: why it is here, and the reason the page gives (for pictures the readers
-  // refuse, the native convert's own reason).
+  // Each bad file: why it is here; the page gives the native convert's own reason.
   const refusals = [
     {name: 'notes.txt', bytes: 'these are notes, not a picture\n', why: 'no picture at all'},
     {name: 'congrats.gif', from: 'gif/congrats.gif', why: 'its image reaches outside the screen'},
     {name: 'trunc.gif', from: 'gif/trunc.gif', why: 'its image data ends too soon'},
+    {name: 'claims.jpg', claims: true,
+     why: 'a small JPEG whose header claims 16384 x 16384: the readers\' budget holds in the page'},
   ];
   test('says clearly why a file is refused, as convert says it, and converts nothing', async () => {
     await openPage();
@@ -445,13 +465,17 @@ describe('Convert in the page', () => {
     for (const r of refusals) {
       const file = path.join(work, r.name);
       if (r.from) fs.copyFileSync(picture(r.from), file);
-      else fs.writeFileSync(file, r.bytes);
-      let reason = 'not a picture the page can read';
-      if (r.from) {
-        const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
-        assert.equal(run.status, 1, `${r.name}: convert took it`);
-        reason = run.stderr.toString().trim().replace(`tesseragrapher: ${file}: `, '');
-      }
+      else if (r.claims) {
+        assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
+        const jpeg = fs.readFileSync(file);
+        const frame = jpeg.indexOf(Buffer.from([0xff, 0xc0]));
+        jpeg.writeUInt16BE(16384, frame + 5);
+        jpeg.writeUInt16BE(16384, frame + 7);
+        fs.writeFileSync(file, jpeg.subarray(0, 630));
+      } else fs.writeFileSync(file, r.bytes);
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.equal(run.status, 1, `${r.name}: convert took it`);
+      const reason = run.stderr.toString().trim().replace(`tesseragrapher: ${file}: `, '');
       await page.$eval('#convert-message', e => { e.textContent = ''; });
       await page.$('#convert-pick').then(i => i.uploadFile(file));
       await until('a message', () => document.getElementById('convert-message').textContent !== '');
@@ -459,5 +483,212 @@ describe('Convert in the page', () => {
                    `Not converted: ${r.name}: ${reason}.`, r.why);
     }
     assert.equal(await page.$$eval('#pictures li', items => items.length), 0);
+  });
+});
+
+describe('what a user meets on the page', () => {
+  async function convertTab() {
+    await openPage();
+    await page.click('#tab-convert');
+  }
+
+  test('two pictures called photo give photo.ANS and photo.AN0, as convert names them', async () => {
+    await convertTab();
+    const dir = fs.mkdtempSync(path.join(work, 'photo-'));
+    const files = [['photo.png', 'png/basn2c08.png'], ['photo.gif', 'gif/car.gif']].map(([n, f]) => {
+      fs.copyFileSync(picture(f), path.join(dir, n));
+      return path.join(dir, n);
+    });
+    for (const n of ['photo.ANS', 'photo.AN0']) fs.rmSync(path.join(downloads, n), {force: true});
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('both converted', () => document.querySelectorAll('#pictures li').length === 2);
+    await page.click('#download-all');
+    const native = fs.mkdtempSync(path.join(work, 'photo-native-'));
+    for (const f of files) fs.copyFileSync(f, path.join(native, path.basename(f)));
+    const run = spawnSync(path.join(build, 'tesseragrapher'),
+                          ['convert', '-j', '1', ...files.map(f => path.join(native, path.basename(f)))]);
+    assert.equal(run.status, 0, `convert: ${run.stderr}`);
+    for (const n of ['photo.ANS', 'photo.AN0']) {
+      assert.deepEqual(await downloaded(n), fs.readFileSync(path.join(native, n)), n);
+    }
+  });
+
+  test('Download all gives one zip for more than a few pictures, and says so', async () => {
+    await convertTab();
+    const dir = fs.mkdtempSync(path.join(work, 'zip-'));
+    const files = ['car', 'porsche', 'colors', 'oregon', 'codeshot', 'congrats', 'trunc']
+      .filter(n => n !== 'congrats' && n !== 'trunc').concat(['basn2c08', 'basn3p08'])
+      .map(n => {
+        const from = n.startsWith('basn') ? `png/${n}.png` : `gif/${n}.gif`;
+        const file = path.join(dir, path.basename(from));
+        fs.copyFileSync(picture(from), file);
+        return file;
+      });
+    fs.rmSync(path.join(downloads, 'tesseragrapher.zip'), {force: true});
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('all converted', n => document.querySelectorAll('#pictures li').length === n,
+                files.length);
+    await page.click('#download-all');
+    const zip = await downloaded('tesseragrapher.zip');
+    assert.match(await page.$eval('#convert-message', e => e.textContent),
+                 new RegExp(`tesseragrapher\\.zip, the ${files.length} \\.ANS files in one archive`));
+    // Python's zipfile reads the archive: every entry the native convert's file.
+    const out = fs.mkdtempSync(path.join(work, 'unzipped-'));
+    fs.writeFileSync(path.join(out, 'all.zip'), zip);
+    const unzip = spawnSync('/usr/bin/python3', ['-c',
+      'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; ' +
+      'z.extractall(sys.argv[2])', path.join(out, 'all.zip'), out]);
+    assert.equal(unzip.status, 0, `zipfile: ${unzip.stderr}`);
+    for (const file of files) {
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.deepEqual(fs.readFileSync(path.join(out, `${path.parse(file).name}.ANS`)), run.stdout,
+                       file);
+    }
+  });
+
+  test('Convert makes the GIF the program reads, as convert --to-gif, into its folder', async () => {
+    await convertTab();
+    const file = path.join(work, 'Modern.jpg');
+    assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
+    await page.evaluate(() => {
+      for (const n of window.tgProgram.FS.readdir('/dos')) {
+        if (n.toLowerCase().startsWith('modern')) window.tgProgram.FS.unlink(`/dos/${n}`);
+      }
+    });
+    await page.$('#convert-pick').then(i => i.uploadFile(file));
+    await until('the picture converted', () => document.querySelectorAll('#pictures li').length === 1);
+    await page.$$('#pictures li button').then(b => b[3].click());
+    await until('the GIF made', () =>
+      document.getElementById('convert-message').textContent.startsWith('Made Modern.GIF'));
+    const made = await page.evaluate(() => Array.from(window.tgProgram.FS.readFile('/dos/Modern.GIF')));
+    const out = path.join(work, 'Modern-native.GIF');
+    fs.rmSync(out, {force: true});
+    const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '--to-gif', '-o', out, file]);
+    assert.equal(run.status, 0, `convert: ${run.stderr}`);
+    assert.deepEqual(Buffer.from(made), fs.readFileSync(out));
+    // The program opens it.
+    const dir = fs.mkdtempSync(path.join(work, 'modern-'));
+    fs.copyFileSync(out, path.join(dir, 'MODERN.GIF'));
+    runHeadless(dir, ['key Enter', 'text MODERN', 'key Enter', 'dump opened']);
+    await page.click('#tab-program');
+    await page.focus('#screen');
+    for (const key of ['Enter', 'MODERN', 'Enter']) {
+      const n = await polls();
+      if (key === 'MODERN') await page.keyboard.type(key); else await page.keyboard.press(key);
+      await settled(n, 1, key);
+    }
+    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'opened')), 'the GIF opened');
+  });
+
+  test('names that would turn or break the list are shown escaped', async () => {
+    await openPage();
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      for (const name of ['evil\u202Egpj.gif', 'two\nlines.gif']) {
+        transfer.items.add(new File([new TextEncoder().encode('GIF87a')], name));
+      }
+      document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    });
+    await until('both listed', () => [...document.querySelectorAll('#files .name')]
+      .filter(n => n.textContent.startsWith('evil') || n.textContent.startsWith('two')).length === 2);
+    const shown = await page.$$eval('#files .name', names => names.map(n => n.textContent));
+    assert.ok(shown.includes('evil\\u202Egpj.gif'), `listed: ${JSON.stringify(shown)}`);
+    assert.ok(shown.includes('two\\nlines.gif'), `listed: ${JSON.stringify(shown)}`);
+    assert.ok(!shown.some(n => /[\u202e\n]/.test(n)), 'a name shown raw');
+    for (const name of ['evil\u202Egpj.gif', 'two\nlines.gif']) {
+      await page.evaluate(n => window.tgProgram.FS.unlink(`/dos/${n}`), name);
+    }
+  });
+
+  test('the folder has a limit and says so; a file too large among others is named', async () => {
+    await openPage();
+    const big = path.join(work, 'BIG.GIF');
+    fs.writeFileSync(big, 'GIF87a');
+    fs.truncateSync(big, 65 << 20);
+    const small = path.join(work, 'SMALL.GIF');
+    fs.writeFileSync(small, 'GIF87a small');
+    await page.$('#program-pick').then(i => i.uploadFile(big, small));
+    await until('a message', () =>
+      document.getElementById('program-message').textContent.includes('BIG.GIF'));
+    const words = await page.$eval('#program-message', e => e.textContent);
+    assert.match(words, /Added SMALL\.GIF\./);
+    assert.match(words, /Not added: BIG\.GIF is too large \(65\.0 MB; the page takes files up to 64 MB\)/);
+    // A limit of a few bytes more than the folder holds: the next file is refused, by name.
+    await page.evaluate(() => {
+      let size = 0;
+      for (const n of window.tgProgram.FS.readdir('/dos')) {
+        const st = window.tgProgram.FS.stat(`/dos/${n}`);
+        if (window.tgProgram.FS.isFile(st.mode)) size += st.size;
+      }
+      window.tgFolderLimit = size + 8;
+    });
+    const more = path.join(work, 'MORE.GIF');
+    fs.writeFileSync(more, 'GIF87a and more than eight bytes');
+    await page.$('#program-pick').then(i => i.uploadFile(more));
+    await until('a message', () =>
+      document.getElementById('program-message').textContent.includes('MORE.GIF'));
+    assert.match(await page.$eval('#program-message', e => e.textContent),
+                 /MORE\.GIF would fill the program's folder past its .* delete files to make room/);
+    assert.match(await page.$eval('#folder-note', e => e.textContent), /of the .* it may hold/);
+    await page.evaluate(() => {
+      delete window.tgFolderLimit;
+      window.tgProgram.FS.unlink('/dos/SMALL.GIF');
+    });
+  });
+
+  test('the on-screen keys get past the title screen, with no keyboard', async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'keys-'));
+    runHeadless(dir, ['dump title']);
+    await openPage();
+    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'title')), 'the title');
+    const n = await polls();
+    await page.click('.keys button[data-key="Enter"]');
+    await settled(n, 1, 'the Enter button');
+    assert.ok(!(await dumpOfPage()).equals(fs.readFileSync(path.join(dir, 'title'))),
+              'the program is still at its title');
+  });
+
+  test('on a 1366 x 768 laptop the page opens at its top, the parts a user needs in view',
+       async () => {
+    await page.setViewport({width: 1366, height: 768});
+    try {
+      await page.goto(address);
+      await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+      const seen = sel => page.$eval(sel, e => {
+        const b = e.getBoundingClientRect();
+        return b.top >= 0 && b.bottom <= window.innerHeight && b.width > 0;
+      });
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page opened scrolled');
+      assert.equal(await page.$eval('[role="tab"][aria-selected="true"]', e => e.id), 'tab-convert');
+      for (const sel of ['h1', '#tab-convert', '#tab-program', 'label[for="convert-pick"]']) {
+        assert.ok(await seen(sel), `${sel} is out of view`);
+      }
+      await page.click('#tab-program');
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the program scrolled the page');
+      for (const sel of ['h1', '#screen', 'label[for="program-pick"]']) {
+        assert.ok(await seen(sel), `${sel} is out of view`);
+      }
+      // Fifty pictures, one of a 200-character name: the page keeps its width, the chosen one is
+      // marked, and Download all and the view stay near.
+      await page.click('#tab-convert');
+      const dir = fs.mkdtempSync(path.join(work, 'fifty-'));
+      const files = Array.from({length: 50}, (_, i) => {
+        const file = path.join(dir, i === 0 ? `${'n'.repeat(196)}.gif` : `p${i}.gif`);
+        fs.copyFileSync(picture('gif/car.gif'), file);
+        return file;
+      });
+      await page.$('#convert-pick').then(i => i.uploadFile(...files));
+      await until('fifty converted', () => document.querySelectorAll('#pictures li').length === 50);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+                'a long name widened the page');
+      assert.equal(await page.$$eval('#pictures li.chosen', l => l.length), 1, 'no row marked');
+      assert.ok(await seen('#download-all'), 'Download all is out of view');
+      assert.ok(await page.$eval('#convert-view', e => e.getBoundingClientRect().top <
+                                 window.innerHeight), 'the view is out of view');
+      assert.equal(await page.$$eval('#convert-view figcaption', l => l.length), 2);
+      assert.match(await page.$eval('#zoom option[value="4"]', e => e.textContent), /whole picture/);
+    } finally {
+      await page.setViewport({width: 800, height: 900});
+    }
   });
 });
