@@ -636,16 +636,16 @@ describe('what a user meets on the page', () => {
     });
   });
 
-  test('the on-screen keys get past the title screen, with no keyboard', async () => {
+  test('the on-screen keys get past the title screen, with no keyboard, as a key does',
+       async () => {
     const dir = fs.mkdtempSync(path.join(work, 'keys-'));
-    runHeadless(dir, ['dump title']);
+    runHeadless(dir, ['key Enter', 'dump after']);
     await openPage();
-    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'title')), 'the title');
     const n = await polls();
+    // A click moves the focus off the screen, and the page must not move under the pointer.
     await page.click('.keys button[data-key="Enter"]');
     await settled(n, 1, 'the Enter button');
-    assert.ok(!(await dumpOfPage()).equals(fs.readFileSync(path.join(dir, 'title'))),
-              'the program is still at its title');
+    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'after')), 'after the Enter button');
   });
 
   test('on a 1366 x 768 laptop the page opens at its top, the parts a user needs in view',
