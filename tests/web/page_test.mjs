@@ -9,6 +9,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
+import zlib from 'node:zlib';
+
 import puppeteer from 'puppeteer-core';
 
 import {serve} from './serve.mjs';
@@ -487,6 +489,31 @@ describe('Convert in the page', () => {
 });
 
 describe('what a user meets on the page', () => {
+  test('the whole transfer of a first visit that converts a picture is under 600 KB gzipped',
+       async () => {
+    const served = new Set();
+    const record = request => served.add(new URL(request.url, 'http://x').pathname);
+    server.on('request', record);
+    // A context of its own: nothing of the earlier visits is in its cache.
+    const context = await browser.createBrowserContext();
+    try {
+      const visit = await context.newPage();
+      await visit.goto(address);
+      await visit.$('#convert-pick').then(i => i.uploadFile(picture('gif/porsche.gif')));
+      await visit.waitForFunction(() => document.querySelectorAll('#pictures li').length === 1,
+                                  {timeout: 15000});
+    } finally {
+      await context.close();
+      server.off('request', record);
+    }
+    const files = [...served].map(p => p.endsWith('/') ? `${p}index.html` : p);
+    assert.ok(files.includes('/convert.wasm') && files.includes('/tesseragrapher.wasm'),
+              `served: ${files}`);
+    const gzipped = files.reduce((sum, f) =>
+      sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), {level: 9}).length, 0);
+    assert.ok(gzipped <= 600 * 1024, `${(gzipped / 1024).toFixed(1)} KB gzipped: ${files}`);
+  });
+
   async function convertTab() {
     await openPage();
     await page.click('#tab-convert');
