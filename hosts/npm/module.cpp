@@ -5,6 +5,7 @@
 #include "convert/convert.h"
 #include "convert/load.h"
 #include "convert/options.h"
+#include "ground/command_line.h"
 
 #include <emscripten.h>
 
@@ -23,9 +24,14 @@ extern "C" {
 // tgReason says why, as convert would after "tesseragrapher: FILE: " (or for a bad option, its
 // one line).
 EMSCRIPTEN_KEEPALIVE int tgConvert(int argc, char** argv) {
-    Parsed parsed = parseOptions(argc, argv);
-    if (parsed.outcome != ParseOutcome::run) {
-        why = parsed.error;
+    OptionReader reader(convertOptions, argc, argv);
+    Parsed parsed = parseOptions(reader);
+    if (parsed.step == OptionReader::Step::usageError) {
+        why = reader.why();
+        return 0;
+    }
+    if (parsed.step != OptionReader::Step::operands) {
+        why = "no help or version here";
         return 0;
     }
     if (parsed.options.pictures.size() != 1 || parsed.options.output.empty()) {
