@@ -719,3 +719,65 @@ describe('what a user meets on the page', () => {
     }
   });
 });
+
+describe('the npm package in the browser', () => {
+  test('a plain <script type="module"> imports it and converts to the native bytes', async () => {
+    // The package as npm unpacks it, beside a page of one script.
+    const dir = fs.mkdtempSync(path.join(work, 'module-'));
+    const unpacked = path.join(build, 'web/npm/package');
+    for (const name of ['index.js', 'tesseragrapher.wasm']) {
+      fs.copyFileSync(path.join(unpacked, name), path.join(dir, name));
+    }
+    fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><title>module</title>
+<script type="module">
+import {convert, render} from './index.js';
+window.tgTry = async (base64, options) => {
+  const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+  try {
+    const {ans, png} = await convert(bytes, options);
+    const again = await render(ans);
+    return {ans: Array.from(ans), png: Array.from(png ?? []), again: Array.from(again)};
+  } catch (error) {
+    return {error: error instanceof Error ? error.message : String(error)};
+  }
+};
+</script>`);
+    const own = await serve(dir);
+    const visit = await browser.newPage();
+    try {
+      await visit.goto(`http://127.0.0.1:${own.address().port}/`);
+      await visit.waitForFunction(() => typeof window.tgTry === 'function');
+      const file = path.join(dir, 'rose.webp');
+      assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no WebP');
+      const got = await visit.evaluate((b, o) => window.tgTry(b, o),
+                                       fs.readFileSync(file).toString('base64'),
+                                       {zoom: 2, lines: 25, png: true});
+      assert.equal(got.error, undefined, got.error);
+      const out = path.join(dir, 'rose.ANS');
+      const run = spawnSync(path.join(build, 'tesseragrapher'),
+                            ['convert', '-z', '2', '-l', '25', '--png', '-o', out, file]);
+      assert.equal(run.status, 0, `convert: ${run.stderr}`);
+      assert.deepEqual(Buffer.from(got.ans), fs.readFileSync(out));
+      assert.deepEqual(Buffer.from(got.png), fs.readFileSync(`${out}.png`));
+      assert.deepEqual(Buffer.from(got.again), fs.readFileSync(`${out}.png`), 'render');
+      const bad = await visit.evaluate(() => window.tgTry(btoa('no picture'), {}));
+      assert.equal(bad.error, 'not a picture file');
+    } finally {
+      await visit.close();
+      own.close();
+    }
+  });
+
+  test('the single-file page converts from file:// through its worker', async () => {
+    await page.goto(`file://${path.join(pageDir, 'tesseragrapher.html')}`);
+    await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+    const file = path.join(work, 'single.jpg');
+    assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
+    await page.$('#convert-pick').then(i => i.uploadFile(file));
+    await until('the picture converted', () => document.querySelectorAll('#pictures li').length === 1);
+    fs.rmSync(path.join(downloads, 'single.ANS'), {force: true});
+    await page.$$('#pictures li button').then(b => b[1].click());
+    const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+    assert.deepEqual(await downloaded('single.ANS'), run.stdout);
+  });
+});
