@@ -56,6 +56,15 @@ before(() => {
   jpeg.writeUInt16BE(16384, frame + 5);
   jpeg.writeUInt16BE(16384, frame + 7);
   fs.writeFileSync(at('claims-huge.jpg'), jpeg.subarray(0, 700));
+  // A whole progressive JPEG whose frame claims 16384 x 16384: its coefficients would take
+  // 1.5 GB, past the reading budget of a file its size.
+  assert.equal(spawnSync('convert', ['rose:', '-interlace', 'JPEG', at('progressive-rose.jpg')])
+    .status, 0);
+  const progressive = Buffer.from(fs.readFileSync(at('progressive-rose.jpg')));
+  const start = progressive.indexOf(Buffer.from([0xff, 0xc2]));
+  progressive.writeUInt16BE(16384, start + 5);
+  progressive.writeUInt16BE(16384, start + 7);
+  fs.writeFileSync(at('claims-huge-progressive.jpg'), progressive);
 });
 
 after(() => fs.rmSync(work, {recursive: true, force: true}));
@@ -140,7 +149,9 @@ describe('refusals, in the native words', () => {
   const bad = [
     {picture: 'notes.txt', why: 'no picture at all'},
     {picture: 'cut.gif', why: 'a GIF whose image data ends too soon'},
-    {picture: 'claims-huge.jpg', why: 'a small JPEG claiming 16384 x 16384, within the budget'},
+    {picture: 'claims-huge.jpg', why: 'a cut JPEG claiming 16384 x 16384: read as far as it goes'},
+    {picture: 'claims-huge-progressive.jpg',
+     why: 'a progressive JPEG claiming 16384 x 16384: refused by the budget before decoding'},
   ];
   for (const b of bad) {
     test(`${b.picture}: ${b.why}`, async () => {

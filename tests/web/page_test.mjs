@@ -459,7 +459,8 @@ describe('Convert in the page', () => {
     {name: 'congrats.gif', from: 'gif/congrats.gif', why: 'its image reaches outside the screen'},
     {name: 'trunc.gif', from: 'gif/trunc.gif', why: 'its image data ends too soon'},
     {name: 'claims.jpg', claims: true,
-     why: 'a small JPEG whose header claims 16384 x 16384: the readers\' budget holds in the page'},
+     why: 'a progressive JPEG whose header claims 16384 x 16384: the readers\' budget refuses it ' +
+          'in the page before it is decoded'},
   ];
   test('says clearly why a file is refused, as convert says it, and converts nothing', async () => {
     await openPage();
@@ -468,12 +469,13 @@ describe('Convert in the page', () => {
       const file = path.join(work, r.name);
       if (r.from) fs.copyFileSync(picture(r.from), file);
       else if (r.claims) {
-        assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
+        assert.equal(spawnSync('convert', ['rose:', '-interlace', 'JPEG', file]).status, 0,
+                     'ImageMagick made no JPEG');
         const jpeg = fs.readFileSync(file);
-        const frame = jpeg.indexOf(Buffer.from([0xff, 0xc0]));
+        const frame = jpeg.indexOf(Buffer.from([0xff, 0xc2]));
         jpeg.writeUInt16BE(16384, frame + 5);
         jpeg.writeUInt16BE(16384, frame + 7);
-        fs.writeFileSync(file, jpeg.subarray(0, 630));
+        fs.writeFileSync(file, jpeg);
       } else fs.writeFileSync(file, r.bytes);
       const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
       assert.equal(run.status, 1, `${r.name}: convert took it`);
@@ -605,6 +607,33 @@ describe('what a user meets on the page', () => {
       await settled(n, 1, key);
     }
     sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'opened')), 'the GIF opened');
+  });
+
+  test('a picture in the program\'s folder it cannot read gets the GIF it reads beside it, ' +
+       'named as convert --to-gif names it', async () => {
+    await openPage();
+    const dir = fs.mkdtempSync(path.join(work, 'beside-'));
+    // Two pictures called Shot: the second GIF is Shot-1.GIF, in the folder as beside them.
+    fs.copyFileSync(picture('png/basn2c08.png'), path.join(dir, 'Shot.png'));
+    fs.copyFileSync(picture('png/basn3p08.png'), path.join(dir, 'Shot.PNG8'));
+    await page.$('#program-pick').then(i => i.uploadFile(path.join(dir, 'Shot.png'),
+                                                         path.join(dir, 'Shot.PNG8')));
+    await until('the pictures listed', () =>
+      [...document.querySelectorAll('#files .name')].filter(e => e.textContent.startsWith('Shot'))
+        .length === 2);
+    for (const [name, gif] of [['Shot.png', 'Shot.GIF'], ['Shot.PNG8', 'Shot-1.GIF']]) {
+      await page.click(`button[aria-label="Make a GIF the program reads of ${name}"]`);
+      await until('the GIF made', made =>
+        document.getElementById('program-message').textContent.startsWith(`Made ${made}`), gif);
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '--to-gif',
+                                                                 path.join(dir, name)]);
+      assert.equal(run.status, 0, `convert: ${run.stderr}`);
+      const made = await page.evaluate(n => Array.from(window.tgProgram.FS.readFile(`/dos/${n}`)), gif);
+      assert.deepEqual(Buffer.from(made), fs.readFileSync(path.join(dir, gif)), gif);
+    }
+    for (const n of ['Shot.png', 'Shot.PNG8', 'Shot.GIF', 'Shot-1.GIF']) {
+      await page.click(`button[aria-label="Delete ${n}"]`);
+    }
   });
 
   test('names that would turn or break the list are shown escaped', async () => {
