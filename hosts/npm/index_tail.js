@@ -3,11 +3,13 @@
 // and fetched elsewhere; a bundler that knows `new URL(..., import.meta.url)` carries it along.
 const wasmUrl = new URL('./tesseragrapher.wasm', import.meta.url);
 let wasmSource = null;
+// Node's file reading, named so that no bundler for browsers tries to bundle it.
+const nodeFiles = 'node:fs/promises';
 
 async function wasmBytes() {
   if (wasmSource) return wasmSource;
   if (wasmUrl.protocol === 'file:' && typeof process === 'object' && process.versions?.node) {
-    const {readFile} = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:fs/promises');
+    const {readFile} = await import(/* webpackIgnore: true */ /* @vite-ignore */ nodeFiles);
     return readFile(wasmUrl);
   }
   const response = await fetch(wasmUrl);

@@ -797,6 +797,40 @@ window.tgTry = async (base64, options) => {
     }
   });
 
+  test('a bundler (esbuild, for browsers) bundles it, and the bundle converts', async () => {
+    const {build: bundle} = await import('esbuild');
+    const dir = fs.mkdtempSync(path.join(work, 'bundle-'));
+    fs.cpSync(path.join(build, 'web/npm/package'), path.join(dir, 'node_modules/tesseragrapher'),
+              {recursive: true});
+    fs.writeFileSync(path.join(dir, 'entry.js'),
+                     "import {convert} from 'tesseragrapher';\nwindow.tgConvert = convert;\n");
+    const out = path.join(dir, 'out');
+    const result = await bundle({entryPoints: [path.join(dir, 'entry.js')], bundle: true,
+                                 format: 'esm', platform: 'browser', outdir: out, logLevel: 'silent'});
+    assert.deepEqual([result.errors, result.warnings], [[], []]);
+    // The wasm goes beside the bundle, where new URL(..., import.meta.url) finds it.
+    fs.copyFileSync(path.join(dir, 'node_modules/tesseragrapher/tesseragrapher.wasm'),
+                    path.join(out, 'tesseragrapher.wasm'));
+    fs.writeFileSync(path.join(out, 'index.html'),
+                     '<!doctype html><title>bundle</title><script type="module" src="entry.js"></script>');
+    const own = await serve(out);
+    const visit = await browser.newPage();
+    try {
+      await visit.goto(`http://127.0.0.1:${own.address().port}/`);
+      await visit.waitForFunction(() => typeof window.tgConvert === 'function');
+      const file = picture('gif/porsche.gif');
+      const ans = await visit.evaluate(async base64 => {
+        const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+        return Array.from((await window.tgConvert(bytes, {zoom: 3})).ans);
+      }, fs.readFileSync(file).toString('base64'));
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-z', '3', '-o', '-', file]);
+      assert.deepEqual(Buffer.from(ans), run.stdout);
+    } finally {
+      await visit.close();
+      own.close();
+    }
+  });
+
   test('the single-file page converts from file:// through its worker', async () => {
     await page.goto(`file://${path.join(pageDir, 'tesseragrapher.html')}`);
     await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
