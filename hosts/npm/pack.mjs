@@ -32,7 +32,9 @@ fs.writeFileSync(path.join(pkg, 'package.json'), JSON.stringify(manifest, null, 
 
 if (pageDir) {
   fs.mkdirSync(pageDir, {recursive: true});
+  // The worker is part of the page's download: its whole-line comments stay here.
+  const bare = text => text.replace(/^[ \t]*\/\/[^\n]*\n/gm, '');
   fs.writeFileSync(path.join(pageDir, 'convert-worker.js'),
-                   `'use strict';\n${glue}\n${read('api.js')}\n${read('worker_tail.js')}`);
+                   `'use strict';\n${glue}\n${bare(read('api.js'))}\n${bare(read('worker_tail.js'))}`);
   fs.copyFileSync(path.join(moduleDir, 'core.wasm'), path.join(pageDir, 'convert.wasm'));
 }

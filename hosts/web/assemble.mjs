@@ -6,7 +6,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 const [template, moduleDir, outDir] = process.argv.slice(2);
-const page = fs.readFileSync(template, 'utf8');
+// The page without its script's whole-line comments, which are for its readers here, not for
+// every visitor's download.
+const page = fs.readFileSync(template, 'utf8').replace(/^[ \t]*\/\/[^\n]*\n/gm, '');
 const marker = '<!-- the modules -->';
 if (!page.includes(marker)) throw new Error(`${template} has no "${marker}"`);
 // The program's module, and the global through which the single file hands the page its wasm.
