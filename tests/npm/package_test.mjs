@@ -173,6 +173,17 @@ describe('refusals, in the native words', () => {
     });
   }
 
+  test('a Zstandard TIFF, whose codec the wasm leaves out (the README says so), is refused in ' +
+       'words', async () => {
+    const made = spawnSync('/usr/bin/python3', ['-c',
+      'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], compression="zstd")',
+      at('rose.png'), at('zstd.tif')]);
+    assert.equal(made.status, 0, `Pillow: ${made.stderr}`);
+    native(['convert', '-o', at('zstd-native.ANS'), at('zstd.tif')], 'the native reads it');
+    await assert.rejects(convert(fs.readFileSync(at('zstd.tif'))),
+                         {message: 'kind of picture not supported'});
+  });
+
   test('a call after a refusal converts as before', async () => {
     await assert.rejects(convert(new Uint8Array([1, 2, 3])));
     assert.deepEqual(Buffer.from((await convert(fs.readFileSync(at('rose.gif')))).ans),
