@@ -8,6 +8,9 @@
 #include <dlfcn.h>
 #endif
 
+#include <tuple>
+#include <utility>
+
 namespace pictures {
 
 #ifdef TG_LINKED_LIBRARIES
@@ -33,6 +36,29 @@ template <typename Function> bool findFunction(void* library, const char* name, 
     into = reinterpret_cast<Function>(::dlsym(library, name));
 #endif
     return into != nullptr;
+}
+
+// One function a reader takes from the library it loads: its name there, and the member of the
+// reader's table of functions (Loader, a struct of function pointers) that holds it.
+template <typename Loader, typename Function>
+using LoadedFunction = std::pair<const char*, Function Loader::*>;
+
+// Loader with every function of `table` (a tuple of LoadedFunction) found in the library
+// `soname`; all null when the library or any one of them is missing, so that the reader can tell
+// that it cannot run by any one of them.
+template <typename Loader, typename... Functions>
+Loader loadFunctions(const char* soname,
+                     const std::tuple<LoadedFunction<Loader, Functions>...>& table) {
+    Loader loader{};
+    void* library = loadLibrary(soname);
+    bool found =
+        library != nullptr &&
+        std::apply(
+            [&](const auto&... function) {
+                return (findFunction(library, function.first, loader.*function.second) && ...);
+            },
+            table);
+    return found ? loader : Loader{};
 }
 
 } // namespace pictures
