@@ -3,9 +3,9 @@
 // starts from a fresh conversion; the words of a refusal are the commands' own.
 #include "ansiview/render.h"
 #include "convert/convert.h"
-#include "convert/load.h"
 #include "convert/options.h"
 #include "ground/command_line.h"
+#include "library/load.h"
 
 #include <emscripten.h>
 
