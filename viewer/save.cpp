@@ -1,13 +1,15 @@
 #include "viewer/save.h"
 
 #include "ansi/naming.h"
-#include "library/encoder.h"
+#include "library/pipeline.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/preview.h"
 #include "viewer/savebox.h"
+
+#include <cstring>
 
 namespace {
 
@@ -34,15 +36,28 @@ FileReport createOutputFile() {
     return {FileOutcome::failed, allNamesTaken};
 }
 
+// The picture as the library's pipeline takes it, copied from the program as it stands: the
+// captured screen, and the matches and candidates of its colours, one table for the whole
+// picture. The program saves one picture at a time, so one context serves every save.
+PictureContext& capturedPicture() {
+    static PictureContext context;
+    // The captured picture's indices follow the buffer's two size words.
+    std::memcpy(context.captured.data(), bufferBytes(PictureCapture) + 4, context.captured.size());
+    context.candidates = CandidateTable;
+    context.candidateCount = candidateCount;
+    context.tables[0] = ColourMatch;
+    context.tablePerLine = false;
+    context.lineTables = false;
+    return context;
+}
+
 // The whole file, or nothing: output that could not be written out in full is removed.
 FileReport writePictureFile() {
     FileReport report = createOutputFile();
     if (!done(report))
         return report;
     OutputChannel channel;
-    // The captured picture's indices follow the buffer's two size words.
-    MatchedPicture captured{bufferBytes(PictureCapture) + 4, &ColourMatch, false, &CandidateTable};
-    report = writeAnsiCells(captured, ViewState, channel);
+    report = encodePicture(capturedPicture(), ViewState, channel);
     if (done(report))
         report = closeFile(outputChannel);
     if (!done(report))
