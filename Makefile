@@ -7,7 +7,7 @@ DIR ?= $(CURDIR)
 CMAKE_ARGS ?=
 
 .PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run install uninstall format clean \
-        web serve web-packages test-web
+        web serve web-packages test-web deb test-deb
 
 all: build
 
@@ -57,7 +57,7 @@ web-packages: bootstrap
 test-web: build web web-packages
 	node --test tests/web/
 
-test: build build-asan fuzz-smoke test-web
+test: build build-asan fuzz-smoke test-web test-deb
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -69,20 +69,44 @@ run: bootstrap
 
 # Where `make install` puts the program (PREFIX/bin, PREFIX/libexec/tesseragrapher, the manual
 # pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
-# of its own, for packaging. `make uninstall` removes what the last install put there.
+# of its own, for packaging. `make uninstall` with the same PREFIX and DESTDIR removes what the
+# install into that root put there: each root has its manifest (BUILD/installs/, named by the
+# SHA-1 of the root's real path, as the install's last rule names it).
 PREFIX ?= /usr/local
 install: bootstrap
 	cmake --preset release $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window
 	cmake --install build --prefix "$(PREFIX)"
 
-# BUILD: the build folder whose install_manifest.txt lists the files.
+# BUILD: the build folder that installed.
 BUILD ?= build
 uninstall:
-	@test -f "$(BUILD)/install_manifest.txt" || { echo "nothing was installed from $(BUILD)/"; exit 1; }
-	sed 's|^|$(DESTDIR)|' "$(BUILD)/install_manifest.txt" | xargs -d '\n' rm -f --
-	sed -n 's|/[^/]*$$||p' "$(BUILD)/install_manifest.txt" | sort -u | grep '/tesseragrapher$$' | \
-	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	@root=$$(realpath -m -- "$(DESTDIR)$(PREFIX)") && \
+	manifest="$(BUILD)/installs/$$(printf %s "$$root" | sha1sum | cut -d' ' -f1).txt" && \
+	{ test -f "$$manifest" || { echo "nothing was installed into $$root from $(BUILD)/" >&2; exit 1; }; } && \
+	sed 's|^|$(DESTDIR)|' "$$manifest" | xargs -d '\n' rm -f -- && \
+	sed -n 's|/[^/]*$$||p' "$$manifest" | sort -u | grep '/tesseragrapher$$' | \
+	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty -- && \
+	rm -f "$$manifest" && echo "removed what was installed into $$root"
+
+# The Debian packages (debian/), built by dpkg-buildpackage from a copy of the tree's files
+# (those git knows of, as they stand) in build/deb/source, which leaves the .deb files in
+# build/deb/. The build has no network (a namespace of its own, where one can be made) and runs
+# no tests, since test-deb tests the packages themselves.
+DEB_NO_NETWORK = $(shell unshare --net --map-root-user true 2>/dev/null && echo unshare --net --map-root-user)
+deb: bootstrap
+	rm -rf build/deb
+	mkdir -p build/deb/source
+	git ls-files -z --cached --others --exclude-standard | \
+	    tar --null --ignore-failed-read -T - -cf - | tar -xf - -C build/deb/source
+	cd build/deb/source && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" \
+	    $(DEB_NO_NETWORK) dpkg-buildpackage -us -uc -b -Pnocheck
+	@ls build/deb/*.deb
+
+# The packages from build/deb/ held to lintian, installed into a throwaway root (an overlay of
+# this machine's own) and purged from it, and what they install against the build's files.
+test-deb: build deb
+	tests/debian/check_packages build/deb build
 
 # Every C++ source git knows of, wherever it stands.
 format:

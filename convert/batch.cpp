@@ -81,22 +81,28 @@ class Progress {
     // The last count stays on its line.
     void finish() {
         if (shown && drawn)
-            ::write(STDERR_FILENO, "\n", 1);
+            show("\n", 1);
         drawn = false;
     }
 
   private:
+    // The count is only shown: a terminal that takes none of it loses nothing else (and
+    // glibc's fortified write must have its result looked at).
+    static void show(const char* text, size_t size) {
+        if (::write(STDERR_FILENO, text, size) < 0)
+            return;
+    }
     void draw() {
         if (!shown)
             return;
         std::string text =
             "\rconverting: " + std::to_string(done) + " of " + std::to_string(total) + " pictures";
-        ::write(STDERR_FILENO, text.data(), text.size());
+        show(text.data(), text.size());
         drawn = true;
     }
     void clear() {
         if (shown && drawn)
-            ::write(STDERR_FILENO, "\r\x1b[K", 4);
+            show("\r\x1b[K", 4);
         drawn = false;
     }
     size_t total, done = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -13,25 +14,62 @@
 
 namespace {
 
+// The build folder's manifests of its install roots, one a root (make uninstall reads them).
+fs::path rootManifests() {
+    return fs::path(TG_BUILD_DIR) / "installs";
+}
+std::set<std::string> rootManifestNames() {
+    return fs::is_directory(rootManifests()) ? namesIn(rootManifests()) : std::set<std::string>{};
+}
+
+// The build's install with `prefix` below `dest` (DESTDIR; none when empty), by cmake --install
+// as `make install` runs it.
+ProgramResult cmakeInstall(const fs::path& dest, const fs::path& prefix) {
+    std::vector<EnvChange> env;
+    if (!dest.empty())
+        env.push_back({"DESTDIR", dest.string()});
+    return runProgramWithin(fs::path(TG_BUILD_DIR).parent_path(),
+                            {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", prefix.string()}, env,
+                            60000);
+}
+
+// `make uninstall` of the root that PREFIX and DESTDIR (none when empty) name.
+ProgramResult makeUninstall(const fs::path& dest, const fs::path& prefix) {
+    std::vector<EnvChange> env;
+    if (!dest.empty())
+        env.push_back({"DESTDIR", dest.string()});
+    return runProgramWithin(TG_SOURCE_DIR,
+                            {"/usr/bin/make", "--no-print-directory", "uninstall",
+                             std::string("BUILD=") + TG_BUILD_DIR, "PREFIX=" + prefix.string()},
+                            env, 60000);
+}
+
 // The build's install with prefix /usr below `dest` (DESTDIR), and `whileInstalled` run while
-// the build folder's manifest is this install's; an earlier install's manifest is put back.
-ProgramResult installInto(const fs::path& dest, std::string& listed,
+// the build folder's manifest is this install's; an earlier install's manifest is put back, and
+// the manifest of this root that the uninstall has not removed goes. `listed` is CMake's
+// manifest, `rootListed` the root's own.
+ProgramResult installInto(const fs::path& dest, std::string& listed, std::string& rootListed,
                           const std::function<void()>& whileInstalled = nullptr) {
     fs::path manifest = fs::path(TG_BUILD_DIR) / "install_manifest.txt";
     std::optional<std::string> earlier;
     if (fs::exists(manifest))
         earlier = readText(manifest);
-    ProgramResult r = runProgramWithin(dest.parent_path(),
-                                       {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", "/usr"},
-                                       {{"DESTDIR", dest.string()}}, 60000);
+    std::set<std::string> before = rootManifestNames();
+    ProgramResult r = cmakeInstall(dest, "/usr");
     if (fs::exists(manifest))
         listed = readText(manifest);
+    for (const std::string& name : rootManifestNames())
+        if (!before.count(name))
+            rootListed = readText(rootManifests() / name);
     if (whileInstalled)
         whileInstalled();
     if (earlier)
         writeFile(manifest, *earlier);
     else
         fs::remove(manifest);
+    for (const std::string& name : rootManifestNames())
+        if (!before.count(name))
+            fs::remove(rootManifests() / name);
     return r;
 }
 
@@ -39,7 +77,7 @@ class Installed : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         stage = new TempDir;
-        result = new ProgramResult(installInto(stage->root / "dest", *listed));
+        result = new ProgramResult(installInto(stage->root / "dest", *listed, *rootListed));
     }
     static void TearDownTestSuite() {
         delete stage;
@@ -51,6 +89,7 @@ class Installed : public ::testing::Test {
     static inline TempDir* stage = nullptr;
     static inline ProgramResult* result = nullptr;
     static inline std::string* listed = new std::string;
+    static inline std::string* rootListed = new std::string;
 };
 
 TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
@@ -59,9 +98,9 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
     for (const auto& entry : fs::recursive_directory_iterator(dest()))
         if (!entry.is_directory() || entry.is_symlink())
             found.insert("/" + entry.path().lexically_relative(dest()).string());
+    // The decoder is the program's own helper, found beside it: no command of its own in bin/.
     const std::set<std::string> wanted = {
         "/usr/bin/tesseragrapher",
-        "/usr/bin/readgif",
         "/usr/libexec/tesseragrapher/tesseragrapher",
         "/usr/libexec/tesseragrapher/readgif",
         "/usr/libexec/tesseragrapher/tesseragrapher-window.so",
@@ -72,18 +111,18 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
         "/usr/share/bash-completion/completions/tesseragrapher",
     };
     EXPECT_EQ(found, wanted);
-    // What the manifest lists is what uninstalling removes: every file, and only those.
-    std::set<std::string> inManifest;
-    std::istringstream lines(*listed);
-    for (std::string line; std::getline(lines, line);)
-        inManifest.insert(line);
-    EXPECT_EQ(inManifest, wanted);
-    // The programs in bin/ are relative links, good wherever DESTDIR puts them.
-    for (const char* program : {"tesseragrapher", "readgif"}) {
-        fs::path link = dest() / "usr/bin" / program;
-        ASSERT_TRUE(fs::is_symlink(link)) << program;
-        EXPECT_EQ(fs::read_symlink(link), fs::path("../libexec/tesseragrapher") / program);
+    // What the manifests list is what uninstalling removes: every file, and only those.
+    for (const std::string* text : {listed, rootListed}) {
+        std::set<std::string> inManifest;
+        std::istringstream lines(*text);
+        for (std::string line; std::getline(lines, line);)
+            inManifest.insert(line);
+        EXPECT_EQ(inManifest, wanted) << (text == listed ? "CMake's manifest" : "the root's");
     }
+    // The program in bin/ is a relative link, good wherever DESTDIR puts it.
+    fs::path link = dest() / "usr/bin/tesseragrapher";
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../libexec/tesseragrapher/tesseragrapher"));
 }
 
 TEST_F(Installed, TheInstalledProgramRunsFromItsLink) {
@@ -102,27 +141,70 @@ TEST_F(Installed, TheInstalledProgramRunsFromItsLink) {
     EXPECT_EQ(installed.output, built.output);
 }
 
+// The files and links below `dir`, and the folders named tesseragrapher (the program's own).
+std::vector<std::string> installedBelow(const fs::path& dir) {
+    std::vector<std::string> found;
+    if (fs::exists(dir))
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (!entry.is_directory() || entry.is_symlink() ||
+                entry.path().filename() == "tesseragrapher")
+                found.push_back(entry.path().lexically_relative(dir).string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // make uninstall removes every file the install put in place, and the program's own folder.
 TEST(Uninstall, LeavesNothingOfTheInstallBehind) {
     TempDir stage;
     fs::path dest = stage.root / "dest";
-    std::string listed;
+    std::string listed, rootListed;
     ProgramResult make;
-    ProgramResult install = installInto(dest, listed, [&] {
-        make = runProgramWithin(TG_SOURCE_DIR,
-                                {"/usr/bin/make", "--no-print-directory", "uninstall",
-                                 std::string("BUILD=") + TG_BUILD_DIR},
-                                {{"DESTDIR", dest.string()}}, 60000);
-    });
+    ProgramResult install =
+        installInto(dest, listed, rootListed, [&] { make = makeUninstall(dest, "/usr"); });
     ASSERT_EQ(install.status, 0) << install.errors;
-    ASSERT_NE(listed, "");
+    ASSERT_NE(rootListed, "");
     EXPECT_EQ(make.status, 0) << make.output << make.errors;
-    std::vector<std::string> left;
-    for (const auto& entry : fs::recursive_directory_iterator(dest))
-        if (!entry.is_directory() || entry.is_symlink() ||
-            entry.path().filename() == "tesseragrapher")
-            left.push_back(entry.path().lexically_relative(dest).string());
-    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(installedBelow(dest), std::vector<std::string>{});
+}
+
+// Installs into two roots, one of them below a DESTDIR: each uninstall removes its own root's
+// files only, whichever was installed last, and one of a root nothing was installed into is
+// refused without removing anything.
+TEST(Uninstall, RemovesOnlyWhatThatRootsInstallWrote) {
+    TempDir stage;
+    const fs::path dest = stage.root / "stage", staged = stage.root / "usr",
+                   mine = stage.root / "mine", never = stage.root / "never";
+    std::set<std::string> before = rootManifestNames();
+    ASSERT_EQ(cmakeInstall("", mine).status, 0);
+    ASSERT_EQ(cmakeInstall(dest, staged).status, 0);
+    const std::vector<std::string> files = installedBelow(mine);
+    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(installedBelow(dest / staged.relative_path()), files);
+    const struct {
+        const char* why;
+        fs::path dest, prefix;
+        int status;
+        std::vector<std::string> mineLeft, stagedLeft;
+    } steps[] = {
+        {"a root nothing was installed into", "", never, 2, files, files},
+        {"the root installed first, not the last one's files", "", mine, 0, {}, files},
+        {"the same root again: its manifest went with its files", "", mine, 2, {}, files},
+        {"the prefix alone, without the DESTDIR it was installed below", "", staged, 2, {}, files},
+        {"the staged root, named as it was installed", dest, staged, 0, {}, {}},
+    };
+    for (const auto& step : steps) {
+        ProgramResult r = makeUninstall(step.dest, step.prefix);
+        EXPECT_EQ(r.status, step.status) << step.why << "\n" << r.output << r.errors;
+        if (step.status != 0) {
+            EXPECT_NE(r.errors.find("nothing was installed into"), std::string::npos) << step.why;
+        }
+        EXPECT_EQ(installedBelow(mine), step.mineLeft) << step.why;
+        EXPECT_EQ(installedBelow(dest / staged.relative_path()), step.stagedLeft) << step.why;
+    }
+    EXPECT_EQ(rootManifestNames(), before);
+    for (const std::string& name : rootManifestNames())
+        if (!before.count(name))
+            fs::remove(rootManifests() / name);
 }
 
 // The options a text names: every --long-name, and each -x that starts an entry of a list.
