@@ -92,14 +92,14 @@ uninstall:
 # The Debian packages (debian/), built by dpkg-buildpackage from a copy of the tree's files
 # (those git knows of, as they stand) in build/deb/source, which leaves the .deb files in
 # build/deb/. The build has no network (a namespace of its own, where one can be made) and runs
-# no tests, since test-deb tests the packages themselves.
+# no tests, since test-deb tests the packages themselves; CMAKE_ARGS reach its configure step.
 DEB_NO_NETWORK = $(shell unshare --net --map-root-user true 2>/dev/null && echo unshare --net --map-root-user)
 deb: bootstrap
 	rm -rf build/deb
 	mkdir -p build/deb/source
 	git ls-files -z --cached --others --exclude-standard | \
 	    tar --null --ignore-failed-read -T - -cf - | tar -xf - -C build/deb/source
-	cd build/deb/source && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" \
+	cd build/deb/source && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" TG_CMAKE_ARGS="$(CMAKE_ARGS)" \
 	    $(DEB_NO_NETWORK) dpkg-buildpackage -us -uc -b -Pnocheck
 	@ls build/deb/*.deb
 
