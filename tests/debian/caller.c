@@ -1,8 +1,9 @@
 /* A caller of the installed library, built from the -dev package with pkg-config alone: it
  * converts one picture, from its file or from its bytes in memory, in the view its options
- * name, and writes the ANSI picture to standard output.
+ * name, and writes the ANSI picture (or its PNG) to standard output.
  *
- * caller [-z ZOOM] [-l LINES] [-m] PICTURE   (-m: the bytes, read here, not the path) */
+ * caller [-z ZOOM] [-l LINES] [-m] [-p] PICTURE
+ *   -m: the picture's bytes, read here, in place of its path; -p: the PNG of the result */
 #include <tesseragrapher.h>
 
 #include <stdio.h>
@@ -35,10 +36,10 @@ static unsigned char* readWhole(const char* path, size_t* size) {
 }
 
 int main(int argc, char** argv) {
-    int zoom = 4, lines = 50, memory = 0, i, code;
+    int zoom = 4, lines = 50, memory = 0, png = 0, i, code;
     const char* path = NULL;
     tg_context* ctx;
-    const unsigned char* ans;
+    const unsigned char* result;
     size_t size = 0;
     for (i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-z") == 0 && i + 1 < argc)
@@ -47,11 +48,13 @@ int main(int argc, char** argv) {
             lines = atoi(argv[++i]);
         else if (strcmp(argv[i], "-m") == 0)
             memory = 1;
+        else if (strcmp(argv[i], "-p") == 0)
+            png = 1;
         else
             path = argv[i];
     }
     if (!path) {
-        fputs("usage: caller [-z ZOOM] [-l LINES] [-m] PICTURE\n", stderr);
+        fputs("usage: caller [-z ZOOM] [-l LINES] [-m] [-p] PICTURE\n", stderr);
         return 2;
     }
     ctx = tg_new();
@@ -82,8 +85,18 @@ int main(int argc, char** argv) {
         tg_free(ctx);
         return 1;
     }
-    ans = tg_ans(ctx, &size);
-    fwrite(ans, 1, size, stdout);
+    if (png) {
+        code = tg_render_result(ctx);
+        if (code < 0) {
+            fprintf(stderr, "caller: %s: %s\n", path, tg_error(ctx));
+            tg_free(ctx);
+            return 1;
+        }
+        result = tg_png(ctx, &size);
+    } else {
+        result = tg_ans(ctx, &size);
+    }
+    fwrite(result, 1, size, stdout);
     tg_free(ctx);
     return 0;
 }
