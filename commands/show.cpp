@@ -178,18 +178,11 @@ bool readAnsiFile(const std::string& path, AnsiPicture& picture, std::string& wh
     Sauce sauce = readSauce(tail);
     sauce.pictureEnd += size - tailSize;
     AnsiPictureReading reading(sauce);
-    std::vector<char> block(size_t(1) << 16);
-    for (ssize_t got = 0; read;) {
-        got = ::read(fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        read = got >= 0;
-        if (got <= 0 || !reading.feed({block.data(), size_t(got)}))
-            break;
-    }
-    int error = errno;
+    int error =
+        read ? readAll(fd, [&reading](std::string_view block) { return reading.feed(block); })
+             : errno;
     ::close(fd);
-    if (!read) {
+    if (!read || error != 0) {
         why = std::strerror(error);
         return false;
     }

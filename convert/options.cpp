@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 const char* const helpText =
     "Usage: tesseragrapher convert [OPTION]... PICTURE...\n"
@@ -80,7 +81,6 @@ constexpr option longOptions[] = {
     {"memory", required_argument, nullptr, memory},
     {nullptr, 0, nullptr, 0},
 };
-constexpr CommandOptions convertOptions{"convert", "z:c:l:o:d:j:vq", longOptions};
 
 bool readNumber(std::string_view text, int& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -116,10 +116,9 @@ bool readSize(std::string_view text, uint64_t& bytes) {
     return true;
 }
 
-Parsed usage(const std::string& error) {
+Parsed usage(OptionReader& reader, std::string why) {
     Parsed p;
-    p.outcome = ParseOutcome::usageError;
-    p.error = error;
+    p.step = reader.refuse(std::move(why));
     return p;
 }
 
@@ -173,10 +172,11 @@ constexpr Needs needs[] = {{title, sauce}, {author, sauce}, {group, sauce}};
 
 } // namespace
 
-Parsed parseOptions(int argc, char** argv) {
+const CommandOptions convertOptions{"convert", "z:c:l:o:d:j:vq", longOptions};
+
+Parsed parseOptions(OptionReader& reader) {
     Parsed parsed;
     Options& o = parsed.options;
-    OptionReader reader(convertOptions, argc, argv);
     std::vector<int> given;
     auto was = [&given](int id) {
         return std::find(given.begin(), given.end(), id) != given.end();
@@ -191,47 +191,43 @@ Parsed parseOptions(int argc, char** argv) {
         OptionReader::Step step = reader.next();
         if (step == OptionReader::Step::operands)
             break;
-        if (step == OptionReader::Step::help) {
-            parsed.outcome = ParseOutcome::help;
+        if (step != OptionReader::Step::option) {
+            parsed.step = step;
             return parsed;
         }
-        if (step == OptionReader::Step::version) {
-            parsed.outcome = ParseOutcome::version;
-            return parsed;
-        }
-        if (step == OptionReader::Step::usageError)
-            return usage(reader.error());
         const char* value = reader.value();
         given.push_back(reader.id());
         int n = 0;
         switch (reader.id()) {
         case 'z':
             if (!readNumber(value, n) || n < 1 || n > 4)
-                return usage(invalidArgument("--zoom", value, "a zoom of 1, 2, 3 or 4"));
+                return usage(reader, invalidArgument("--zoom", value, "a zoom of 1, 2, 3 or 4"));
             o.view.zoom = int16_t(n);
             break;
         case 'c':
             if (!readCentre(value, o.view))
-                return usage(invalidArgument("--centre", value, "X,Y with X 0..319 and Y 0..199"));
+                return usage(reader,
+                             invalidArgument("--centre", value, "X,Y with X 0..319 and Y 0..199"));
             break;
         case 'l':
             if (!readNumber(value, n) || (n != 50 && n != 25))
-                return usage(invalidArgument("--lines", value, "50 or 25"));
+                return usage(reader, invalidArgument("--lines", value, "50 or 25"));
             o.view.lines = int16_t(n);
             break;
         case 'o':
             o.output = value;
             if (o.output.empty())
-                return usage("option '--output' needs a file name, or - for standard output");
+                return usage(reader,
+                             "option '--output' needs a file name, or - for standard output");
             break;
         case 'd':
             o.directory = value;
             if (o.directory.empty())
-                return usage("option '--directory' needs a directory");
+                return usage(reader, "option '--directory' needs a directory");
             break;
         case 'j':
             if (!readNumber(value, n) || n < 1 || n > 1024)
-                return usage(invalidArgument("--jobs", value, "a number of 1 to 1024"));
+                return usage(reader, invalidArgument("--jobs", value, "a number of 1 to 1024"));
             o.jobs = n;
             break;
         case 'v':
@@ -239,8 +235,8 @@ Parsed parseOptions(int argc, char** argv) {
             break;
         case memory:
             if (!readSize(value, o.memory) || o.memory < minimumMemory)
-                return usage(
-                    invalidArgument("--memory", value, "a size of at least 16M, such as 4G"));
+                return usage(reader, invalidArgument("--memory", value,
+                                                     "a size of at least 16M, such as 4G"));
             break;
         case 'q':
             o.progress = false;
@@ -274,24 +270,26 @@ Parsed parseOptions(int argc, char** argv) {
     }
     o.pictures = reader.operands();
     if (o.pictures.empty())
-        return usage("no picture given");
+        return usage(reader, "no picture given");
     for (const Conflict& c : conflicts)
         if (was(c.option) && was(c.with))
-            return usage("options '" + nameOf(c.option) + "' and '" + nameOf(c.with) +
-                         "' cannot be used together: " + c.why);
+            return usage(reader, "options '" + nameOf(c.option) + "' and '" + nameOf(c.with) +
+                                     "' cannot be used together: " + c.why);
     for (const Needs& n : needs)
         if (was(n.option) && !was(n.needed))
-            return usage("option '" + nameOf(n.option) + "' is a field of the record that '" +
-                         nameOf(n.needed) + "' writes: give '" + nameOf(n.needed) + "' too");
+            return usage(reader, "option '" + nameOf(n.option) +
+                                     "' is a field of the record that '" + nameOf(n.needed) +
+                                     "' writes: give '" + nameOf(n.needed) + "' too");
     if (std::count(o.pictures.begin(), o.pictures.end(), "-") > 1)
-        return usage("standard input (-) can be read once only");
+        return usage(reader, "standard input (-) can be read once only");
     if (!o.output.empty() && o.pictures.size() > 1)
-        return usage("option '--output' takes the output of one picture, and " +
-                     std::to_string(o.pictures.size()) + " are given");
+        return usage(reader, "option '--output' takes the output of one picture, and " +
+                                 std::to_string(o.pictures.size()) + " are given");
     if (o.png && o.output == "-")
-        return usage("option '--png' writes a file beside the output, which '-o -' does not have");
+        return usage(reader,
+                     "option '--png' writes a file beside the output, which '-o -' does not have");
     if (o.output.empty() && std::count(o.pictures.begin(), o.pictures.end(), "-") > 0)
-        return usage("a picture from standard input (-) has no name to write beside: give "
-                     "'--output=FILE', or '-o -' for standard output");
+        return usage(reader, "a picture from standard input (-) has no name to write beside: give "
+                             "'--output=FILE', or '-o -' for standard output");
     return parsed;
 }
