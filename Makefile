@@ -69,25 +69,26 @@ run: bootstrap
 
 # Where `make install` puts the program (PREFIX/bin, PREFIX/libexec/tesseragrapher, the manual
 # pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
-# of its own, for packaging. `make uninstall` with the same PREFIX and DESTDIR removes what the
-# install into that root put there: each root has its manifest (BUILD/installs/, named by the
-# SHA-1 of the root's real path, as the install's last rule names it).
+# of its own, for packaging. `make uninstall` (with the same PREFIX, or the same DESTDIR)
+# removes what the installs into that root put there.
 PREFIX ?= /usr/local
 install: bootstrap
 	cmake --preset release $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window
 	cmake --install build --prefix "$(PREFIX)"
 
-# BUILD: the build folder that installed.
+# BUILD: the build folder whose installs are undone. Each install root (DESTDIR where there is
+# one, else PREFIX) has its own manifest there (man/CMakeLists.txt), named by the root's
+# SHA-256: uninstalling one root removes only what installs into it put there.
 BUILD ?= build
+INSTALL_ROOT = $(if $(DESTDIR),$(DESTDIR),$(abspath $(PREFIX)))
+MANIFEST = $(BUILD)/install_manifests/$(shell printf '%s' '$(INSTALL_ROOT)' | sha256sum | cut -d' ' -f1).txt
 uninstall:
-	@root=$$(realpath -m -- "$(DESTDIR)$(PREFIX)") && \
-	manifest="$(BUILD)/installs/$$(printf %s "$$root" | sha1sum | cut -d' ' -f1).txt" && \
-	{ test -f "$$manifest" || { echo "nothing was installed into $$root from $(BUILD)/" >&2; exit 1; }; } && \
-	sed 's|^|$(DESTDIR)|' "$$manifest" | xargs -d '\n' rm -f -- && \
-	sed -n 's|/[^/]*$$||p' "$$manifest" | sort -u | grep '/tesseragrapher$$' | \
-	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty -- && \
-	rm -f "$$manifest" && echo "removed what was installed into $$root"
+	@test -f "$(MANIFEST)" || { echo "nothing was installed into $(INSTALL_ROOT) from $(BUILD)/"; exit 1; }
+	sed 's|^|$(DESTDIR)|' "$(MANIFEST)" | xargs -d '\n' rm -f --
+	sed -n 's|/[^/]*$$||p' "$(MANIFEST)" | sort -u | grep '/tesseragrapher$$' | \
+	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	rm -f "$(MANIFEST)"
 
 # The Debian packages (debian/), built by dpkg-buildpackage from a copy of the tree's files
 # (those git knows of, as they stand) in build/deb/source, which leaves the .deb files in

@@ -69,8 +69,13 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {
     }
 }
 
-bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
-                        const std::string& outputPath, std::string& why) {
+namespace {
+
+// The PNG of the picture to `file`, left under its hidden name when `pending`, else put in
+// place.
+bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
+              const std::string& outputPath, PendingFile* pending, std::string& why,
+              int directory = AT_FDCWD) {
     int width = renderWidth(picture), height = renderHeight(picture, options.aspect);
     if ((long long)width * height > largestPng) {
         why = "too large for a PNG: " + std::to_string(width) + " x " + std::to_string(height) +
@@ -85,7 +90,23 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
             drawPictureRow(picture, y, out);
     };
     FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
+    if (pending != nullptr)
+        return writePngPending(outputPath, width, height, rows, placement, *pending, why,
+                               directory);
     return writePngRows(outputPath, width, height, rows, placement, why);
+}
+
+} // namespace
+
+bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
+                        const std::string& outputPath, std::string& why) {
+    return renderTo(picture, options, outputPath, nullptr, why);
+}
+
+bool renderAnsiToPendingPng(std::string_view ansiBytes, const PictureRenderOptions& options,
+                            const std::string& outputPath, PendingFile& file, std::string& why,
+                            int directory) {
+    return renderTo(readAnsiPicture(ansiBytes), options, outputPath, &file, why, directory);
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

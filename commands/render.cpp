@@ -4,6 +4,7 @@
 #include "commands/commands.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
+#include "ground/safe_file.h"
 #include "ground/standard_input.h"
 
 #include <cerrno>
@@ -75,9 +76,16 @@ int runRender(int argc, char** argv) {
     if (output.empty() && input == standardInputName)
         return usageError("render", "a picture from standard input (-) has no name to write "
                                     "beside: give '--output=FILE'");
-    if (output.empty())
-        output = input + ".png";
     std::string bytes, why;
+    if (output.empty()) {
+        output = input + ".png";
+        // Refused before the picture is read, with what to do instead.
+        if (!nameFits(output, why)) {
+            std::fprintf(stderr, "%s\n",
+                         fileMessage(programName, input, why + ": give '--output=FILE'").c_str());
+            return exitFailed;
+        }
+    }
     if (!readAnsiPictureBytes(input, bytes, why)) {
         std::fprintf(stderr, "%s: %s: %s\n", programName, quotePictureName(input).c_str(),
                      why.c_str());

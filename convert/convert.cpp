@@ -102,41 +102,52 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
     return true;
 }
 
+// Why -o's file is refused, its name taken by `existing` (empty when it is not known which).
+// A name of another case counts as taken, as for the names written beside pictures: on a file
+// system that ignores case it is the same file, and elsewhere the two would be one file to DOS
+// and to whoever copies them to such a file system.
+Written outputTaken(const std::string& output, const std::string& existing) {
+    struct stat exact;
+    if (existing.empty() || existing == baseNameOf(output) || ::lstat(output.c_str(), &exact) == 0)
+        return {false, {}, quoteName(output) + " exists; it is left as it is"};
+    return {false,
+            {},
+            quoteName(output) + " differs only in case from " + quoteName(existing) +
+                ", which exists; it is left as it is"};
+}
+
 } // namespace
 
 Written convertPicture(const std::string& picture, const Options& options) {
+    if (auto held = options.held.find(picture);
+        held != options.held.end() && !held->second.why.empty())
+        return {false, {}, held->second.why};
+    // An output that exists is refused before the picture is read, which may take long.
+    bool named = !options.output.empty() && options.output != "-";
+    if (std::string existing = named ? nameInAnyCase(options.output) : ""; !existing.empty())
+        return outputTaken(options.output, existing);
     std::string bytes, why;
+    // The output's first name (and its rendering's) must fit the file system before the
+    // picture is read; a GIF's later names are those that fit.
+    std::string first = named           ? options.output
+                        : options.toGif ? outputStem(picture, options.directory) + ".GIF"
+                                        : outputStem(picture, options.directory) + ".ANS";
+    if (options.output != "-" && !nameFits(first + (options.png ? ".png" : ""), why))
+        return {false, {}, why};
     if (!outputOf(picture, options, bytes, why))
         return {false, {}, why};
     Written p;
     if (options.output == "-") {
         p = publishToStandardOutput(bytes);
-    } else if (!options.output.empty()) {
-        // A name of another case counts as taken, as for the names written beside pictures:
-        // on a file system that ignores case it is the same file, and elsewhere the two would
-        // be one file to DOS and to whoever copies them to such a file system.
-        std::string existing = nameInAnyCase(options.output);
-        bool taken = !existing.empty();
-        if (!taken)
-            p = publishExclusive(options.output, bytes, taken);
-        struct stat exact;
-        if (taken && (existing.empty() || existing == baseNameOf(options.output) ||
-                      ::lstat(options.output.c_str(), &exact) == 0))
-            p = {false, {}, quoteName(options.output) + " exists; it is left as it is"};
-        else if (taken)
-            p = {false,
-                 {},
-                 quoteName(options.output) + " differs only in case from " + quoteName(existing) +
-                     ", which exists; it is left as it is"};
+    } else if (named) {
+        bool taken = false;
+        p = publishExclusive(options.output, bytes, taken, options.png);
+        if (std::string existing = taken ? nameInAnyCase(options.output) : ""; !existing.empty())
+            p = outputTaken(options.output, existing);
     } else if (options.toGif) {
         p = publishGifBeside(outputStem(picture, options.directory), bytes);
     } else {
-        p = publishBeside(outputStem(picture, options.directory), bytes);
+        p = publishBeside(outputStem(picture, options.directory), bytes, options.png);
     }
-    if (p.ok && options.png) {
-        std::string png = p.name + ".png";
-        if (!renderAnsiToPng(bytes, PictureRenderOptions{}, png, why))
-            return {false, p.name, quoteName(png) + ": " + why};
-    }
-    return {p.ok, p.name, p.why};
+    return p;
 }

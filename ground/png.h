@@ -16,6 +16,13 @@ using PngRows = std::function<void(int y, uint32_t* row)>;
 bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
                   FilePlacement placement, std::string& why);
 
+// The same, leaving the complete, closed file under its hidden name in `file`, to be put in
+// place by finishFile or finishFilesTogether; false (the file abandoned) when it cannot.
+// `path` is relative to `directory` where one is given (ground/safe_file.h).
+bool writePngPending(const std::string& path, int width, int height, const PngRows& rows,
+                     FilePlacement placement, PendingFile& file, std::string& why,
+                     int directory = AT_FDCWD);
+
 // Writes width x height pixels (0x00RRGGBB, row by row) as an 8-bit RGB PNG, replacing a file of
 // the name; false (and errno's meaning in `why`) when it cannot.
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,

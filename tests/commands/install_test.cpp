@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -14,62 +13,41 @@
 
 namespace {
 
-// The build folder's manifests of its install roots, one a root (make uninstall reads them).
-fs::path rootManifests() {
-    return fs::path(TG_BUILD_DIR) / "installs";
-}
-std::set<std::string> rootManifestNames() {
-    return fs::is_directory(rootManifests()) ? namesIn(rootManifests()) : std::set<std::string>{};
-}
-
-// The build's install with `prefix` below `dest` (DESTDIR; none when empty), by cmake --install
-// as `make install` runs it.
-ProgramResult cmakeInstall(const fs::path& dest, const fs::path& prefix) {
-    std::vector<EnvChange> env;
-    if (!dest.empty())
-        env.push_back({"DESTDIR", dest.string()});
-    return runProgramWithin(fs::path(TG_BUILD_DIR).parent_path(),
-                            {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", prefix.string()}, env,
-                            60000);
+// The manifests of each install root in the build folder (man/CMakeLists.txt).
+std::set<std::string> rootManifests() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(TG_BUILD_DIR) / "install_manifests", error))
+        names.insert(entry.path().string());
+    return names;
 }
 
-// `make uninstall` of the root that PREFIX and DESTDIR (none when empty) name.
-ProgramResult makeUninstall(const fs::path& dest, const fs::path& prefix) {
-    std::vector<EnvChange> env;
-    if (!dest.empty())
-        env.push_back({"DESTDIR", dest.string()});
-    return runProgramWithin(TG_SOURCE_DIR,
-                            {"/usr/bin/make", "--no-print-directory", "uninstall",
-                             std::string("BUILD=") + TG_BUILD_DIR, "PREFIX=" + prefix.string()},
-                            env, 60000);
-}
-
-// The build's install with prefix /usr below `dest` (DESTDIR), and `whileInstalled` run while
+// The build's install with `prefix` below `dest` (DESTDIR), and `whileInstalled` run while
 // the build folder's manifest is this install's; an earlier install's manifest is put back, and
-// the manifest of this root that the uninstall has not removed goes. `listed` is CMake's
-// manifest, `rootListed` the root's own.
-ProgramResult installInto(const fs::path& dest, std::string& listed, std::string& rootListed,
-                          const std::function<void()>& whileInstalled = nullptr) {
+// the manifest of this install's root is taken away.
+ProgramResult installInto(const fs::path& dest, std::string& listed,
+                          const std::function<void()>& whileInstalled = nullptr,
+                          const std::string& prefix = "/usr") {
     fs::path manifest = fs::path(TG_BUILD_DIR) / "install_manifest.txt";
     std::optional<std::string> earlier;
     if (fs::exists(manifest))
         earlier = readText(manifest);
-    std::set<std::string> before = rootManifestNames();
-    ProgramResult r = cmakeInstall(dest, "/usr");
+    std::set<std::string> roots = rootManifests();
+    ProgramResult r = runProgramWithin(dest.parent_path(),
+                                       {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", prefix},
+                                       {{"DESTDIR", dest.string()}}, 60000);
     if (fs::exists(manifest))
         listed = readText(manifest);
-    for (const std::string& name : rootManifestNames())
-        if (!before.count(name))
-            rootListed = readText(rootManifests() / name);
     if (whileInstalled)
         whileInstalled();
     if (earlier)
         writeFile(manifest, *earlier);
     else
         fs::remove(manifest);
-    for (const std::string& name : rootManifestNames())
-        if (!before.count(name))
-            fs::remove(rootManifests() / name);
+    for (const std::string& made : rootManifests())
+        if (!roots.count(made))
+            fs::remove(made);
     return r;
 }
 
@@ -77,7 +55,7 @@ class Installed : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         stage = new TempDir;
-        result = new ProgramResult(installInto(stage->root / "dest", *listed, *rootListed));
+        result = new ProgramResult(installInto(stage->root / "dest", *listed));
     }
     static void TearDownTestSuite() {
         delete stage;
@@ -89,7 +67,6 @@ class Installed : public ::testing::Test {
     static inline TempDir* stage = nullptr;
     static inline ProgramResult* result = nullptr;
     static inline std::string* listed = new std::string;
-    static inline std::string* rootListed = new std::string;
 };
 
 TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
@@ -111,14 +88,12 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
         "/usr/share/bash-completion/completions/tesseragrapher",
     };
     EXPECT_EQ(found, wanted);
-    // What the manifests list is what uninstalling removes: every file, and only those.
-    for (const std::string* text : {listed, rootListed}) {
-        std::set<std::string> inManifest;
-        std::istringstream lines(*text);
-        for (std::string line; std::getline(lines, line);)
-            inManifest.insert(line);
-        EXPECT_EQ(inManifest, wanted) << (text == listed ? "CMake's manifest" : "the root's");
-    }
+    // What the manifest lists is what uninstalling removes: every file, and only those.
+    std::set<std::string> inManifest;
+    std::istringstream lines(*listed);
+    for (std::string line; std::getline(lines, line);)
+        inManifest.insert(line);
+    EXPECT_EQ(inManifest, wanted);
     // The program in bin/ is a relative link, good wherever DESTDIR puts it.
     fs::path link = dest() / "usr/bin/tesseragrapher";
     ASSERT_TRUE(fs::is_symlink(link));
@@ -141,70 +116,63 @@ TEST_F(Installed, TheInstalledProgramRunsFromItsLink) {
     EXPECT_EQ(installed.output, built.output);
 }
 
-// The files and links below `dir`, and the folders named tesseragrapher (the program's own).
-std::vector<std::string> installedBelow(const fs::path& dir) {
-    std::vector<std::string> found;
-    if (fs::exists(dir))
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (!entry.is_directory() || entry.is_symlink() ||
-                entry.path().filename() == "tesseragrapher")
-                found.push_back(entry.path().lexically_relative(dir).string());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 // make uninstall removes every file the install put in place, and the program's own folder.
 TEST(Uninstall, LeavesNothingOfTheInstallBehind) {
     TempDir stage;
     fs::path dest = stage.root / "dest";
-    std::string listed, rootListed;
+    std::string listed;
     ProgramResult make;
-    ProgramResult install =
-        installInto(dest, listed, rootListed, [&] { make = makeUninstall(dest, "/usr"); });
+    ProgramResult install = installInto(dest, listed, [&] {
+        make = runProgramWithin(TG_SOURCE_DIR,
+                                {"/usr/bin/make", "--no-print-directory", "uninstall",
+                                 std::string("BUILD=") + TG_BUILD_DIR},
+                                {{"DESTDIR", dest.string()}}, 60000);
+    });
     ASSERT_EQ(install.status, 0) << install.errors;
-    ASSERT_NE(rootListed, "");
+    ASSERT_NE(listed, "");
     EXPECT_EQ(make.status, 0) << make.output << make.errors;
-    EXPECT_EQ(installedBelow(dest), std::vector<std::string>{});
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(dest))
+        if (!entry.is_directory() || entry.is_symlink() ||
+            entry.path().filename() == "tesseragrapher")
+            left.push_back(entry.path().lexically_relative(dest).string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
-// Installs into two roots, one of them below a DESTDIR: each uninstall removes its own root's
-// files only, whichever was installed last, and one of a root nothing was installed into is
-// refused without removing anything.
-TEST(Uninstall, RemovesOnlyWhatThatRootsInstallWrote) {
+// An uninstall takes away only what installs into its own root (DESTDIR, else PREFIX) put
+// there: one of another root finds nothing of its own and touches nothing.
+TEST(Uninstall, TouchesNoFileOfAnotherRoot) {
     TempDir stage;
-    const fs::path dest = stage.root / "stage", staged = stage.root / "usr",
-                   mine = stage.root / "mine", never = stage.root / "never";
-    std::set<std::string> before = rootManifestNames();
-    ASSERT_EQ(cmakeInstall("", mine).status, 0);
-    ASSERT_EQ(cmakeInstall(dest, staged).status, 0);
-    const std::vector<std::string> files = installedBelow(mine);
-    ASSERT_FALSE(files.empty());
-    ASSERT_EQ(installedBelow(dest / staged.relative_path()), files);
-    const struct {
-        const char* why;
-        fs::path dest, prefix;
-        int status;
-        std::vector<std::string> mineLeft, stagedLeft;
-    } steps[] = {
-        {"a root nothing was installed into", "", never, 2, files, files},
-        {"the root installed first, not the last one's files", "", mine, 0, {}, files},
-        {"the same root again: its manifest went with its files", "", mine, 2, {}, files},
-        {"the prefix alone, without the DESTDIR it was installed below", "", staged, 2, {}, files},
-        {"the staged root, named as it was installed", dest, staged, 0, {}, {}},
+    fs::path dest = stage.root / "dest", prefix = stage.root / "usr";
+    // Another install's program, at the prefix itself, under a name the staged install also
+    // writes (below DESTDIR).
+    fs::create_directories(prefix / "bin");
+    writeFile(prefix / "bin/tesseragrapher", "another install's");
+    auto uninstall = [&](const std::vector<EnvChange>& env, const std::string& prefixGiven) {
+        return runProgramWithin(TG_SOURCE_DIR,
+                                {"/usr/bin/make", "--no-print-directory", "uninstall",
+                                 std::string("BUILD=") + TG_BUILD_DIR, "PREFIX=" + prefixGiven},
+                                env, 60000);
     };
-    for (const auto& step : steps) {
-        ProgramResult r = makeUninstall(step.dest, step.prefix);
-        EXPECT_EQ(r.status, step.status) << step.why << "\n" << r.output << r.errors;
-        if (step.status != 0) {
-            EXPECT_NE(r.errors.find("nothing was installed into"), std::string::npos) << step.why;
-        }
-        EXPECT_EQ(installedBelow(mine), step.mineLeft) << step.why;
-        EXPECT_EQ(installedBelow(dest / staged.relative_path()), step.stagedLeft) << step.why;
-    }
-    EXPECT_EQ(rootManifestNames(), before);
-    for (const std::string& name : rootManifestNames())
-        if (!before.count(name))
-            fs::remove(rootManifests() / name);
+    std::string listed;
+    ProgramResult elsewhere, own;
+    ProgramResult install = installInto(
+        dest, listed,
+        [&] {
+            elsewhere = uninstall({{"DESTDIR", std::nullopt}}, (stage.root / "mine").string());
+            EXPECT_TRUE(fs::exists(dest / prefix.relative_path() / "bin/tesseragrapher"))
+                << "the staged install is left whole";
+            own = uninstall({{"DESTDIR", dest.string()}}, (stage.root / "mine").string());
+        },
+        prefix.string());
+    ASSERT_EQ(install.status, 0) << install.errors;
+    EXPECT_NE(elsewhere.status, 0);
+    EXPECT_EQ(elsewhere.output, "nothing was installed into " + (stage.root / "mine").string() +
+                                    " from " + TG_BUILD_DIR + "/\n");
+    EXPECT_EQ(readText(prefix / "bin/tesseragrapher"), "another install's");
+    EXPECT_EQ(own.status, 0) << own.output << own.errors;
+    EXPECT_FALSE(fs::exists(dest / prefix.relative_path() / "bin/tesseragrapher"));
+    EXPECT_EQ(readText(prefix / "bin/tesseragrapher"), "another install's");
 }
 
 // The options a text names: every --long-name, and each -x that starts an entry of a list.
