@@ -71,11 +71,10 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {
 
 namespace {
 
-// The PNG of the picture to `file`, left under its hidden name when `pending`, else put in
-// place.
-bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
-              const std::string& outputPath, PendingFile* pending, std::string& why,
-              int directory = AT_FDCWD) {
+// The PNG's rows, written by `write`, or false when it would be too large.
+template <typename Write>
+bool renderRows(const AnsiPicture& picture, const PictureRenderOptions& options, std::string& why,
+                Write write) {
     int width = renderWidth(picture), height = renderHeight(picture, options.aspect);
     if ((long long)width * height > largestPng) {
         why = "too large for a PNG: " + std::to_string(width) + " x " + std::to_string(height) +
@@ -89,11 +88,21 @@ bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
         else
             drawPictureRow(picture, y, out);
     };
+    return write(width, height, rows);
+}
+
+// The PNG of the picture to `file`, left under its hidden name when `pending`, else put in
+// place.
+bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
+              const std::string& outputPath, PendingFile* pending, std::string& why,
+              int directory = AT_FDCWD) {
     FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
-    if (pending != nullptr)
-        return writePngPending(outputPath, width, height, rows, placement, *pending, why,
-                               directory);
-    return writePngRows(outputPath, width, height, rows, placement, why);
+    return renderRows(picture, options, why, [&](int width, int height, const PngRows& rows) {
+        if (pending != nullptr)
+            return writePngPending(outputPath, width, height, rows, placement, *pending, why,
+                                   directory);
+        return writePngRows(outputPath, width, height, rows, placement, why);
+    });
 }
 
 } // namespace
@@ -107,6 +116,14 @@ bool renderAnsiToPendingPng(std::string_view ansiBytes, const PictureRenderOptio
                             const std::string& outputPath, PendingFile& file, std::string& why,
                             int directory) {
     return renderTo(readAnsiPicture(ansiBytes), options, outputPath, &file, why, directory);
+}
+
+bool renderAnsiToPngBytes(std::string_view ansiBytes, const PictureRenderOptions& options,
+                          std::string& png, std::string& why) {
+    return renderRows(readAnsiPicture(ansiBytes), options, why,
+                      [&](int width, int height, const PngRows& rows) {
+                          return encodePngRows(width, height, rows, png, why);
+                      });
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

@@ -35,6 +35,9 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out);
 // than largestPng pixels.
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,
                      const std::string& outputPath, std::string& why);
+// The same PNG as bytes in memory, in `png` (`replace` has no meaning here).
+bool renderAnsiToPngBytes(std::string_view ansiBytes, const PictureRenderOptions& options,
+                          std::string& png, std::string& why);
 bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
                         const std::string& outputPath, std::string& why);
 // The same, leaving the complete PNG under its hidden name in `file` for the caller to put in

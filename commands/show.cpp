@@ -5,12 +5,12 @@
 #include "ansiview/terminal.h"
 #include "commands/commands.h"
 #include "convert/convert.h"
-#include "convert/gif_form.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "ground/standard_input.h"
 #include "ground/terminal_pixels.h"
+#include "library/load.h"
 #include "pictures/pictures.h"
 
 #include <algorithm>
@@ -147,13 +147,13 @@ bool isPictureFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false; // readWholeFile says why
-    uint8_t start[32];
+    uint8_t start[sniffBytes];
     size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
-    pictures::Format format = pictures::formatOf(start, got);
+    PictureKind kind = pictureKindOf(start, got);
     // The readers know a GIF by its first three letters, which a line of text may begin with.
-    return format == pictures::Format::gif ? looksLikeGif(start, got)
-                                           : format != pictures::Format::unknown;
+    return kind.format == pictures::Format::gif ? kind.programGif
+                                                : kind.format != pictures::Format::unknown;
 }
 
 // An ANSI picture file read a block at a time, so that what is held follows the picture's
