@@ -7,7 +7,7 @@ DIR ?= $(CURDIR)
 CMAKE_ARGS ?=
 
 .PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run install uninstall format clean \
-        web web-build serve web-packages test-web npm test-npm
+        web web-build serve web-packages test-web npm test-npm deb test-deb
 
 all: build
 
@@ -72,7 +72,7 @@ test-web: build web web-packages
 test-npm: build npm
 	tests/npm/run build
 
-test: build build-asan fuzz-smoke test-web test-npm
+test: build build-asan fuzz-smoke test-web test-npm test-deb
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -106,6 +106,25 @@ uninstall:
 	sed -n 's|/[^/]*$$||p' "$(MANIFEST)" | sort -u | grep '/tesseragrapher$$' | \
 	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 	rm -f "$(MANIFEST)"
+
+# The Debian packages (debian/), built by dpkg-buildpackage from a copy of the tree's files
+# (those git knows of, as they stand) in build/deb/source, which leaves the .deb files in
+# build/deb/. The build has no network (a namespace of its own, where one can be made) and runs
+# no tests, since test-deb tests the packages themselves; CMAKE_ARGS reach its configure step.
+DEB_NO_NETWORK = $(shell unshare --net --map-root-user true 2>/dev/null && echo unshare --net --map-root-user)
+deb: bootstrap
+	rm -rf build/deb
+	mkdir -p build/deb/source
+	git ls-files -z --cached --others --exclude-standard | \
+	    tar --null --ignore-failed-read -T - -cf - | tar -xf - -C build/deb/source
+	cd build/deb/source && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" TG_CMAKE_ARGS="$(CMAKE_ARGS)" \
+	    $(DEB_NO_NETWORK) dpkg-buildpackage -us -uc -b -Pnocheck
+	@ls build/deb/*.deb
+
+# The packages from build/deb/ held to lintian, installed into a throwaway root (an overlay of
+# this machine's own) and purged from it, and what they install against the build's files.
+test-deb: build deb
+	tests/debian/check_packages build/deb build
 
 # Every C++ source git knows of, wherever it stands.
 format:

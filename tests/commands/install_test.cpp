@@ -75,9 +75,9 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
     for (const auto& entry : fs::recursive_directory_iterator(dest()))
         if (!entry.is_directory() || entry.is_symlink())
             found.insert("/" + entry.path().lexically_relative(dest()).string());
+    // The decoder is the program's own helper, found beside it: no command of its own in bin/.
     const std::set<std::string> wanted = {
         "/usr/bin/tesseragrapher",
-        "/usr/bin/readgif",
         "/usr/libexec/tesseragrapher/tesseragrapher",
         "/usr/libexec/tesseragrapher/readgif",
         "/usr/libexec/tesseragrapher/tesseragrapher-window.so",
@@ -101,12 +101,10 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
     for (std::string line; std::getline(lines, line);)
         inManifest.insert(line);
     EXPECT_EQ(inManifest, wanted);
-    // The programs in bin/ are relative links, good wherever DESTDIR puts them.
-    for (const char* program : {"tesseragrapher", "readgif"}) {
-        fs::path link = dest() / "usr/bin" / program;
-        ASSERT_TRUE(fs::is_symlink(link)) << program;
-        EXPECT_EQ(fs::read_symlink(link), fs::path("../libexec/tesseragrapher") / program);
-    }
+    // The program in bin/ is a relative link, good wherever DESTDIR puts it.
+    fs::path link = dest() / "usr/bin/tesseragrapher";
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../libexec/tesseragrapher/tesseragrapher"));
 }
 
 TEST_F(Installed, TheInstalledProgramRunsFromItsLink) {
