@@ -1,0 +1,100 @@
+#include "commands/picture_file.h"
+
+#include "ansiview/file.h"
+#include "convert/convert.h"
+#include "convert/gif_form.h"
+#include "ground/standard_input.h"
+#include "pictures/pictures.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A file that a reader knows by its first bytes is a picture to convert; anything else is
+// taken for ANSI text, which has no signature.
+bool isPictureFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false; // readWholeFile says why
+    uint8_t start[32];
+    size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    pictures::Format format = pictures::formatOf(start, got);
+    // The readers know a GIF by its first three letters, which a line of text may begin with.
+    return format == pictures::Format::gif ? looksLikeGif(start, got)
+                                           : format != pictures::Format::unknown;
+}
+
+// An ANSI picture file read a block at a time, so that what is held follows the picture's
+// cells and not the file's bytes: its SAUCE record first, from its end.
+bool readAnsiFile(const std::string& path, AnsiPicture& picture, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat file {};
+    if (fd < 0 || ::fstat(fd, &file) != 0 || S_ISDIR(file.st_mode)) {
+        why = std::strerror(fd < 0 ? errno : S_ISDIR(file.st_mode) ? EISDIR : errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (file.st_size > largestAnsiPicture) {
+        ::close(fd);
+        why = "too large for an ANSI picture";
+        return false;
+    }
+    size_t size = size_t(file.st_size), tailSize = std::min(size, sauceTailSize);
+    std::string tail(tailSize, '\0');
+    bool read = ::pread(fd, tail.data(), tailSize, off_t(size - tailSize)) == ssize_t(tailSize);
+    Sauce sauce = readSauce(tail);
+    sauce.pictureEnd += size - tailSize;
+    AnsiPictureReading reading(sauce);
+    std::vector<char> block(size_t(1) << 16);
+    for (ssize_t got = 0; read;) {
+        got = ::read(fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        read = got >= 0;
+        if (got <= 0 || !reading.feed({block.data(), size_t(got)}))
+            break;
+    }
+    int error = errno;
+    ::close(fd);
+    if (!read) {
+        why = std::strerror(error);
+        return false;
+    }
+    picture = reading.finish();
+    return true;
+}
+
+// A file that can be read once only (a pipe, a device) is read whole, up to the limit of an
+// ANSI picture, and held in memory under a name of its own (empty when it could not be).
+std::string heldWhole(const std::string& path, std::string& why) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || S_ISREG(file.st_mode) || S_ISDIR(file.st_mode))
+        return path;
+    std::string bytes;
+    return readWholeFile(path, bytes, why) ? fileInMemory(bytes, why) : std::string();
+}
+
+} // namespace
+
+bool readPicture(const std::string& named, const View& view, const Placement& placement,
+                 AnsiPicture& picture, std::string& why) {
+    std::string path = heldWhole(named, why);
+    if (path.empty())
+        return false;
+    if (!isPictureFile(path))
+        return readAnsiFile(path, picture, why);
+    std::string bytes;
+    if (!ansiPictureOf(path, view, bytes, why, placement))
+        return false;
+    picture = readAnsiPicture(bytes);
+    return true;
+}
