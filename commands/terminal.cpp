@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -74,4 +75,21 @@ PixelTerminal askTerminal(TerminalWindow size) {
         abilities.cellHeight = size.pixelHeight / size.rows;
     }
     return {choosePixels(abilities), abilities.cellWidth, abilities.cellHeight};
+}
+
+TerminalColours environmentColours(const char* term, const char* colorterm, const char* noColor) {
+    if (noColor != nullptr && *noColor != '\0')
+        return TerminalColours::none;
+    // COLORTERM is said by a terminal of 24-bit colour (and passed on by ssh and tmux), above
+    // whatever TERM a program further down was given.
+    std::string_view name = term == nullptr ? "" : term;
+    std::string_view depth = colorterm == nullptr ? "" : colorterm;
+    if (depth == "truecolor" || depth == "24bit" || name.ends_with("-direct"))
+        return TerminalColours::rgb;
+    // vt100, vt220, vt52: the text terminals whose names the others took theirs from.
+    if (name.empty() || name == "dumb" || name == "unknown" || name.starts_with("vt"))
+        return TerminalColours::none;
+    if (name.find("256color") != std::string_view::npos)
+        return TerminalColours::palette256;
+    return TerminalColours::sixteen;
 }

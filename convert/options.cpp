@@ -1,4 +1,5 @@
 #include "convert/options.h"
+#include "convert/view_options.h"
 
 #include "convert/sauce.h"
 #include "ground/command_line.h"
@@ -81,22 +82,6 @@ constexpr option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 constexpr CommandOptions convertOptions{"convert", "z:c:l:o:d:j:vq", longOptions};
-
-bool readNumber(std::string_view text, int& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && !text.empty();
-}
-
-bool readCentre(std::string_view text, View& view) {
-    size_t comma = text.find(',');
-    int x = 0, y = 0;
-    if (comma == std::string_view::npos || !readNumber(text.substr(0, comma), x) ||
-        !readNumber(text.substr(comma + 1), y) || x < 0 || x > 319 || y < 0 || y > 199)
-        return false;
-    view.centreX = int16_t(x);
-    view.centreY = int16_t(y);
-    return true;
-}
 
 // A size of bytes, in binary multiples: 512M, 4G, 65536.
 bool readSize(std::string_view text, uint64_t& bytes) {
@@ -206,18 +191,10 @@ Parsed parseOptions(int argc, char** argv) {
         int n = 0;
         switch (reader.id()) {
         case 'z':
-            if (!readNumber(value, n) || n < 1 || n > 4)
-                return usage(invalidArgument("--zoom", value, "a zoom of 1, 2, 3 or 4"));
-            o.view.zoom = int16_t(n);
-            break;
         case 'c':
-            if (!readCentre(value, o.view))
-                return usage(invalidArgument("--centre", value, "X,Y with X 0..319 and Y 0..199"));
-            break;
         case 'l':
-            if (!readNumber(value, n) || (n != 50 && n != 25))
-                return usage(invalidArgument("--lines", value, "50 or 25"));
-            o.view.lines = int16_t(n);
+            if (std::string why = readViewOption(reader.id(), value, o.view); !why.empty())
+                return usage(why);
             break;
         case 'o':
             o.output = value;

@@ -44,10 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
     ::testing::Values(
         UsageCase{"show needs a file", {"show"}, 2, "tesseragrapher show: no picture given\nTry"},
-        UsageCase{"show knows 24 and 16 colours only",
+        UsageCase{"show knows its colours and names them",
                   {"show", "--colors", "8", "x.ans"},
                   2,
-                  "tesseragrapher show: invalid argument '8' for '--colors': 24 or 16\n"},
+                  "tesseragrapher show: invalid argument '8' for '--colors': 24, 256, 16, none "
+                  "or auto\n"},
+        UsageCase{"show's view is convert's, refused in convert's words",
+                  {"show", "-z", "5", "x.png"},
+                  2,
+                  "tesseragrapher show: invalid argument '5' for '--zoom': a zoom of 1, 2, 3 or "
+                  "4\n"},
         UsageCase{
             "an unknown option is a usage error", {"show", "-x", "a"}, 2, "invalid option -- 'x'"},
         UsageCase{"a missing file is named with its reason",
@@ -156,6 +162,52 @@ TEST(ShowCommand, APictureIsShownAsItsConversion) {
             EXPECT_GT(fromPicture.output.size(), 1000u) << format;
             EXPECT_EQ(fromPicture.output, fromAnsi.output) << format << " " << layout;
         }
+    }
+}
+
+// The view options are convert's: each view shows as the ANSI picture convert writes for it.
+TEST(ShowCommand, AViewShowsAsConvertWritesIt) {
+    struct Case {
+        std::vector<std::string> view;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"-z", "2"}, "a zoom of the middle"},
+        {{"--zoom=1", "--centre=30,20"}, "a zoom at a corner, brought inside the picture"},
+        {{"-l", "25"}, "the 25-line layout"},
+        {{"--fit"}, "a small picture enlarged"},
+        {{"--middle", "-l", "25"}, "a narrow picture in the middle"},
+    };
+    TempDir dir;
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c",
+                                      "from PIL import Image\n"
+                                      "im = Image.new('RGB', (120, 90))\n"
+                                      "im.putdata([(x * 2, y * 2, (x ^ y) & 255) for y in range(90)"
+                                      " for x in range(120)])\n"
+                                      "im.save('small.png')\n"})
+                  .status,
+              0);
+    std::string whole;
+    for (const Case& c : cases) {
+        std::vector<std::string> convert = {program().string(), "convert", "-o", "view.ANS"};
+        convert.insert(convert.end(), c.view.begin(), c.view.end());
+        convert.push_back("small.png");
+        fs::remove(dir.work / "view.ANS");
+        ProgramResult converted = runProgramIn(dir.work, convert);
+        ASSERT_EQ(converted.status, 0) << c.why << ": " << converted.errors;
+        std::vector<std::string> show = {program().string(), "show", "--no-half"};
+        show.insert(show.end(), c.view.begin(), c.view.end());
+        show.push_back("small.png");
+        ProgramResult shown = runProgramIn(dir.work, show);
+        ProgramResult ansi =
+            runProgramIn(dir.work, {program().string(), "show", "--no-half", "view.ANS"});
+        EXPECT_EQ(shown.status, 0) << c.why << ": " << shown.errors;
+        EXPECT_GT(shown.output.size(), 1000u) << c.why;
+        EXPECT_TRUE(shown.output == ansi.output) << c.why;
+        EXPECT_FALSE(shown.output == whole) << c.why << ": the view is not the whole picture's";
+        if (whole.empty())
+            whole = runProgramIn(dir.work, {program().string(), "show", "--no-half", "small.png"})
+                        .output;
     }
 }
 
