@@ -6,7 +6,9 @@
 #include "ground/vga.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,9 +71,12 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {
     }
 }
 
-bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
-                        const std::string& outputPath, std::string& why) {
-    int width = renderWidth(picture), height = renderHeight(picture, options.aspect);
+namespace {
+
+// The picture's PNG, its size checked first, written by `write` from its rows.
+bool renderWith(const AnsiPicture& picture, bool aspect, std::string& why,
+                const std::function<bool(int width, int height, const PngRows& rows)>& write) {
+    int width = renderWidth(picture), height = renderHeight(picture, aspect);
     if ((long long)width * height > largestPng) {
         why = "too large for a PNG: " + std::to_string(width) + " x " + std::to_string(height) +
               " pixels, more than " + std::to_string(largestPng);
@@ -79,13 +84,31 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
     }
     std::vector<uint32_t> a(width), b(width);
     PngRows rows = [&](int y, uint32_t* out) {
-        if (options.aspect)
+        if (aspect)
             drawStretchedRow(picture, y, a, b, out);
         else
             drawPictureRow(picture, y, out);
     };
+    return write(width, height, rows);
+}
+
+} // namespace
+
+bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
+                        const std::string& outputPath, std::string& why) {
     FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
-    return writePngRows(outputPath, width, height, rows, placement, why);
+    return renderWith(picture, options.aspect, why,
+                      [&](int width, int height, const PngRows& rows) {
+                          return writePngRows(outputPath, width, height, rows, placement, why);
+                      });
+}
+
+bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& options,
+                     std::FILE* out, std::string& why) {
+    return renderWith(picture, options.aspect, why,
+                      [&](int width, int height, const PngRows& rows) {
+                          return writePngRowsTo(out, width, height, rows, why);
+                      });
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

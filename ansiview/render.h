@@ -5,6 +5,7 @@
 #include "ansiview/picture.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,3 +37,6 @@ bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& opt
                      const std::string& outputPath, std::string& why);
 bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
                         const std::string& outputPath, std::string& why);
+// The same PNG written to an open stream, such as standard output.
+bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& options,
+                     std::FILE* out, std::string& why);

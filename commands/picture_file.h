@@ -5,7 +5,11 @@
 #include "ansiview/picture.h"
 #include "convert/load.h"
 
+#include <cstddef>
 #include <string>
+
+// A picture from standard input is held whole, as convert holds one.
+inline constexpr size_t largestPipedPicture = size_t{128} << 20;
 
 // Reads the picture at `path` (a file, or a pipe or device read whole first): an ANSI
 // picture as ANSI.SYS reads it, any picture the readers know by its first bytes converted for

@@ -65,9 +65,6 @@ constexpr const char* help =
     "Exit status: 0 if every picture was shown, 1 if any could not be, 2 for a bad command\n"
     "line.\n";
 
-// A picture from standard input is held whole, as convert holds one.
-constexpr size_t largestPipedPicture = size_t{128} << 20;
-
 enum class Halves { asFits, always, never };
 
 struct ShowOptions {

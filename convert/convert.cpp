@@ -28,7 +28,7 @@ Format formatOf(const std::string& picture, std::string& why) {
         return Format::unreadable;
     }
     if (S_ISDIR(st.st_mode)) {
-        why = "is a directory";
+        why = std::strerror(EISDIR);
         return Format::unreadable;
     }
     std::FILE* file = std::fopen(picture.c_str(), "rb");

@@ -4,6 +4,7 @@
 #include "ground/safe_file.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,9 @@ using PngRows = std::function<void(int y, uint32_t* row)>;
 // name whole or not at all (ground/safe_file.h), placed as `placement` says.
 bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
                   FilePlacement placement, std::string& why);
+
+// The same PNG written to an open stream (standard output) and flushed; false with the reason.
+bool writePngRowsTo(std::FILE* out, int width, int height, const PngRows& rows, std::string& why);
 
 // Writes width x height pixels (0x00RRGGBB, row by row) as an 8-bit RGB PNG, replacing a file of
 // the name; false (and errno's meaning in `why`) when it cannot.

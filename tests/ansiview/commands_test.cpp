@@ -315,6 +315,41 @@ TEST(RenderCommand, NamesThePngAfterThePictureAndKeepsExistingFiles) {
     EXPECT_NE(readText(dir.work / "CAT.ANS.png"), "kept");
 }
 
+// A picture that is no ANSI picture is drawn as the ANSI picture convert makes of it, never as
+// its bytes taken for text; -o - is standard output, and - standard input, for either.
+TEST(RenderCommand, APictureIsDrawnAsItsConversionToAFileOrStandardOutput) {
+    TempDir dir;
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c",
+                                      "from PIL import Image\n"
+                                      "Image.radial_gradient('L').convert('RGB').save('g.jpg')\n"})
+                  .status,
+              0);
+    ASSERT_EQ(
+        runProgramIn(dir.work, {program().string(), "convert", "-o", "g.ANS", "g.jpg"}).status, 0);
+    ASSERT_EQ(runProgramIn(dir.work, {program().string(), "render", "g.ANS"}).status, 0);
+    std::vector<uint8_t> ofAnsi = readBytes(dir.work / "g.ANS.png");
+    ProgramResult r = runProgramIn(dir.work, {program().string(), "render", "g.jpg"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(readBytes(dir.work / "g.jpg.png") == ofAnsi) << "the PNG of its conversion";
+    struct Case {
+        const char* command;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"exec \"$0\" render -o - g.jpg", "a picture to standard output"},
+        {"exec \"$0\" render -o - - < g.jpg", "a picture from standard input"},
+        {"exec \"$0\" render --output=- - < g.ANS", "an ANSI picture through both"},
+    };
+    for (const Case& c : cases) {
+        ProgramResult piped =
+            runProgramIn(dir.work, {"/bin/sh", "-c", c.command, program().string()});
+        EXPECT_EQ(piped.status, 0) << c.why << ": " << piped.errors;
+        EXPECT_EQ(piped.errors, "") << c.why;
+        EXPECT_TRUE(std::vector<uint8_t>(piped.output.begin(), piped.output.end()) == ofAnsi)
+            << c.why;
+    }
+}
+
 TEST(RenderCommand, SavesOfOnePictureGiveAPngEach) {
     // The interactive save's sequence: CAT.ANS, CAT.AN0, CAT.AN1 ... each its own PNG, as
     // convert --png names them.

@@ -173,7 +173,7 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
         {"notes.txt", "not a picture file"},
         {"missing.gif", "No such file or directory"},
         {"empty.gif", "no image in the file"},
-        {"folder.gif", "is a directory"},
+        {"folder.gif", "Is a directory"},
     };
     for (size_t i = 0; i < good.size(); ++i) {
         args.push_back(good[i]);
