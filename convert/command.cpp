@@ -8,6 +8,7 @@
 #include "ground/standard_input.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -46,6 +47,18 @@ int runConvert(int argc, char** argv) {
         if (options.standardInputFile.empty()) {
             sayOnce(std::string(program) + ": " + quotePictureName(standardInputName) + ": " + why);
             return 1;
+        }
+    }
+    // Replacing, two pictures of one name (cat.jpg, cat.png) would leave only the later's file.
+    if (options.force && options.output.empty()) {
+        std::map<std::string, const std::string*> byFamily;
+        for (const std::string& picture : options.pictures) {
+            auto [first, fresh] = byFamily.try_emplace(
+                nameFamily(outputStem(picture, options.directory), options.toGif), &picture);
+            if (!fresh)
+                return usageError("convert", "--force: " + quotePictureName(*first->second) +
+                                                 " and " + quotePictureName(picture) +
+                                                 " would replace one file; convert them apart");
         }
     }
     std::string why;

@@ -109,24 +109,32 @@ Written convertPicture(const std::string& picture, const Options& options) {
     if (!outputOf(picture, options, bytes, why))
         return {false, {}, why};
     Written p;
-    if (options.output == "-") {
+    std::string output = options.output;
+    // --force takes the first name of the sequence, replaced: a rerun gives the same files.
+    if (options.force && output.empty())
+        output = outputStem(picture, options.directory) + (options.toGif ? ".GIF" : ".ANS");
+    if (output == "-") {
         p = publishToStandardOutput(bytes);
-    } else if (!options.output.empty()) {
+    } else if (!output.empty()) {
         // A name of another case counts as taken, as for the names written beside pictures:
         // on a file system that ignores case it is the same file, and elsewhere the two would
         // be one file to DOS and to whoever copies them to such a file system.
-        std::string existing = nameInAnyCase(options.output);
+        std::string existing = nameInAnyCase(output);
         bool taken = !existing.empty();
-        if (!taken)
-            p = publishExclusive(options.output, bytes, taken);
+        if (options.force && (!taken || existing == baseNameOf(output))) {
+            p = publishReplacing(output, bytes);
+            taken = false;
+        } else if (!taken) {
+            p = publishExclusive(output, bytes, taken);
+        }
         struct stat exact;
-        if (taken && (existing.empty() || existing == baseNameOf(options.output) ||
-                      ::lstat(options.output.c_str(), &exact) == 0))
-            p = {false, {}, quoteName(options.output) + " exists; it is left as it is"};
+        if (taken && (existing.empty() || existing == baseNameOf(output) ||
+                      ::lstat(output.c_str(), &exact) == 0))
+            p = {false, {}, quoteName(output) + " exists; it is left as it is"};
         else if (taken)
             p = {false,
                  {},
-                 quoteName(options.output) + " differs only in case from " + quoteName(existing) +
+                 quoteName(output) + " differs only in case from " + quoteName(existing) +
                      ", which exists; it is left as it is"};
     } else if (options.toGif) {
         p = publishGifBeside(outputStem(picture, options.directory), bytes);
@@ -135,7 +143,9 @@ Written convertPicture(const std::string& picture, const Options& options) {
     }
     if (p.ok && options.png) {
         std::string png = p.name + ".png";
-        if (!renderAnsiToPng(bytes, PictureRenderOptions{}, png, why))
+        PictureRenderOptions render;
+        render.replace = options.force;
+        if (!renderAnsiToPng(bytes, render, png, why))
             return {false, p.name, quoteName(png) + ": " + why};
     }
     return {p.ok, p.name, p.why};

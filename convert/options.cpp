@@ -17,7 +17,7 @@ const char* const helpText =
     "standard input.\n"
     "\n"
     "Each output goes beside its picture under the first free name of NAME.ANS, NAME.AN0 to\n"
-    "NAME.AN9 and NAME.A10 to NAME.A99; no file is ever replaced.\n"
+    "NAME.AN9 and NAME.A10 to NAME.A99; no file is replaced unless --force is given.\n"
     "\n"
     "View:\n"
     "  -z, --zoom=N          picture pixels a cell side, 1 to 4 (default 4, the whole picture)\n"
@@ -48,6 +48,8 @@ const char* const helpText =
     "      --memory=SIZE     the most memory a batch may take in all, shared by its jobs, such\n"
     "                        as 512M or 4G (default: half the machine's memory); a picture\n"
     "                        that needs more than its job's share is refused as too large\n"
+    "  -f, --force           replace the output's file (NAME.ANS, NAME.GIF, the -o FILE) where\n"
+    "                        it exists, whole or not at all, in place of taking the next name\n"
     "  -v, --verbose         print each file written after its picture: rose.jpg -> rose.ANS\n"
     "  -q, --quiet           no progress display for a batch\n"
     "  -h, --help            display this help and exit\n"
@@ -61,27 +63,18 @@ namespace {
 enum LongOnly { sauce = 256, toGif, png, title, author, group, memory, fit, middle };
 
 constexpr option longOptions[] = {
-    {"zoom", required_argument, nullptr, 'z'},
-    {"centre", required_argument, nullptr, 'c'},
-    {"center", required_argument, nullptr, 'c'},
-    {"lines", required_argument, nullptr, 'l'},
-    {"output", required_argument, nullptr, 'o'},
-    {"directory", required_argument, nullptr, 'd'},
-    {"sauce", no_argument, nullptr, sauce},
-    {"title", required_argument, nullptr, title},
-    {"author", required_argument, nullptr, author},
-    {"group", required_argument, nullptr, group},
-    {"to-gif", no_argument, nullptr, toGif},
-    {"fit", no_argument, nullptr, fit},
-    {"middle", no_argument, nullptr, middle},
-    {"png", no_argument, nullptr, png},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"memory", required_argument, nullptr, memory},
-    {nullptr, 0, nullptr, 0},
+    {"zoom", required_argument, nullptr, 'z'},      {"centre", required_argument, nullptr, 'c'},
+    {"center", required_argument, nullptr, 'c'},    {"lines", required_argument, nullptr, 'l'},
+    {"output", required_argument, nullptr, 'o'},    {"directory", required_argument, nullptr, 'd'},
+    {"sauce", no_argument, nullptr, sauce},         {"title", required_argument, nullptr, title},
+    {"author", required_argument, nullptr, author}, {"group", required_argument, nullptr, group},
+    {"to-gif", no_argument, nullptr, toGif},        {"fit", no_argument, nullptr, fit},
+    {"middle", no_argument, nullptr, middle},       {"png", no_argument, nullptr, png},
+    {"jobs", required_argument, nullptr, 'j'},      {"force", no_argument, nullptr, 'f'},
+    {"verbose", no_argument, nullptr, 'v'},         {"quiet", no_argument, nullptr, 'q'},
+    {"memory", required_argument, nullptr, memory}, {nullptr, 0, nullptr, 0},
 };
-constexpr CommandOptions convertOptions{"convert", "z:c:l:o:d:j:vq", longOptions};
+constexpr CommandOptions convertOptions{"convert", "z:c:l:o:d:j:fvq", longOptions};
 
 // A size of bytes, in binary multiples: 512M, 4G, 65536.
 bool readSize(std::string_view text, uint64_t& bytes) {
@@ -210,6 +203,9 @@ Parsed parseOptions(int argc, char** argv) {
             if (!readNumber(value, n) || n < 1 || n > 1024)
                 return usage(invalidArgument("--jobs", value, "a number of 1 to 1024"));
             o.jobs = n;
+            break;
+        case 'f':
+            o.force = true;
             break;
         case 'v':
             o.verbose = true;

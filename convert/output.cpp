@@ -53,11 +53,14 @@ std::string nameInAnyCase(const std::string& name) {
     return entryInAnyCase(directoryOf(name), baseNameOf(name));
 }
 
-Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
+namespace {
+
+Written publishPlaced(const std::string& name, const std::string& bytes, FilePlacement placement,
+                      bool& taken) {
     taken = false;
     PendingFile file;
     int error = 0;
-    int fd = beginFile(name, FilePlacement::newName, file, error);
+    int fd = beginFile(name, placement, file, error);
     if (fd < 0)
         return failure(quoteName(name) + ": " + fileErrorText(error));
     error = writeAll(fd, bytes) ? 0 : errno;
@@ -75,6 +78,17 @@ Written publishExclusive(const std::string& name, const std::string& bytes, bool
         return {true, name, {}};
     taken = error == EEXIST;
     return failure(quoteName(name) + ": " + fileErrorText(error));
+}
+
+} // namespace
+
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
+    return publishPlaced(name, bytes, FilePlacement::newName, taken);
+}
+
+Written publishReplacing(const std::string& name, const std::string& bytes) {
+    bool taken = false;
+    return publishPlaced(name, bytes, FilePlacement::replace, taken);
 }
 
 void holdSignalsAfterPublishing() {

@@ -11,6 +11,9 @@
 // shows the complete file or nothing. `taken` is set when the name was in use.
 Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken);
 
+// The same, replacing a file of that name (but no directory) where there is one.
+Written publishReplacing(const std::string& name, const std::string& bytes);
+
 // Under stem + the first free ending of the interactive save's sequence (.ANS, .AN0 ... .A99),
 // a name counting as taken in any case of its letters.
 Written publishBeside(const std::string& stem, const std::string& bytes);
