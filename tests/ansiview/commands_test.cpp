@@ -116,7 +116,11 @@ TEST(Commands, EveryCommandReportsTheVersionOfTheTitleScreen) {
     for (const char* command : {"convert", "show", "render"}) {
         ProgramResult r = runProgramIn(dir.work, {program().string(), command, "--version"});
         EXPECT_EQ(r.status, 0) << command;
-        EXPECT_EQ(r.output, std::string("tesseragrapher ") + command + " " + version + "\n");
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n') + 1),
+                  std::string("tesseragrapher ") + command + " " + version + "\n");
+        // The licence line follows, as GNU tools give it.
+        EXPECT_NE(r.output.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos)
+            << command;
     }
 }
 

@@ -61,7 +61,6 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
             found.insert("/" + entry.path().lexically_relative(dest()).string());
     const std::set<std::string> wanted = {
         "/usr/bin/tesseragrapher",
-        "/usr/bin/readgif",
         "/usr/libexec/tesseragrapher/tesseragrapher",
         "/usr/libexec/tesseragrapher/readgif",
         "/usr/libexec/tesseragrapher/tesseragrapher-window.so",
@@ -78,8 +77,9 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
     for (std::string line; std::getline(lines, line);)
         inManifest.insert(line);
     EXPECT_EQ(inManifest, wanted);
-    // The programs in bin/ are relative links, good wherever DESTDIR puts them.
-    for (const char* program : {"tesseragrapher", "readgif"}) {
+    // The program in bin/ is a relative link, good wherever DESTDIR puts it; its decoder, a part
+    // of it with a name of no program of its own, stays beside it in libexec.
+    for (const char* program : {"tesseragrapher"}) {
         fs::path link = dest() / "usr/bin" / program;
         ASSERT_TRUE(fs::is_symlink(link)) << program;
         EXPECT_EQ(fs::read_symlink(link), fs::path("../libexec/tesseragrapher") / program);
