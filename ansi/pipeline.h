@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ansi/encoder.h"
-#include "loader/header.h"
+#include "colour/picture_colours.h"
 
 #include <array>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "ansiview/file.h"
 #include "convert/convert.h"
 #include "convert/gif_form.h"
+#include "ground/safe_file.h"
 #include "ground/standard_input.h"
 #include "pictures/pictures.h"
 
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -54,18 +54,11 @@ bool readAnsiFile(const std::string& path, AnsiPicture& picture, std::string& wh
     Sauce sauce = readSauce(tail);
     sauce.pictureEnd += size - tailSize;
     AnsiPictureReading reading(sauce);
-    std::vector<char> block(size_t(1) << 16);
-    for (ssize_t got = 0; read;) {
-        got = ::read(fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        read = got >= 0;
-        if (got <= 0 || !reading.feed({block.data(), size_t(got)}))
-            break;
-    }
-    int error = errno;
+    int error =
+        read ? readAll(fd, [&reading](std::string_view block) { return reading.feed(block); })
+             : errno;
     ::close(fd);
-    if (!read) {
+    if (!read || error != 0) {
         why = std::strerror(error);
         return false;
     }

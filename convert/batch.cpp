@@ -44,12 +44,6 @@ std::string tooLargeReason() {
     return asReason(pictures::faultText(pictures::Fault::tooLarge));
 }
 
-// One line on standard error in one write, so that lines of processes running at once never
-// mix.
-void sayOnce(const std::string& line) {
-    writeAll(STDERR_FILENO, line + "\n");
-}
-
 std::string failureLine(const std::string& picture, const std::string& why) {
     return std::string(program) + ": " + quotePictureName(picture) + ": " + why;
 }
@@ -235,17 +229,13 @@ std::string resultMessage(size_t picture, const Written& outcome) {
 }
 
 bool readExactly(int fd, void* into, size_t size) {
-    auto* bytes = static_cast<char*>(into);
     size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    auto take = [into, &done](std::string_view block) {
+        std::memcpy(static_cast<char*>(into) + done, block.data(), block.size());
+        done += block.size();
+        return true;
+    };
+    return readAll(fd, take, size) == 0 && done == size;
 }
 
 [[noreturn]] void tooLargeInWorker() {

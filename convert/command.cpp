@@ -18,25 +18,13 @@ constexpr const char* program = programName;
 // A picture read from a pipe is held in memory whole: past this it is refused.
 constexpr size_t largestPipedPicture = size_t{128} << 20;
 
-// One line on standard error in one write.
-void sayOnce(const std::string& line) {
-    writeAll(STDERR_FILENO, line + "\n");
-}
-
 } // namespace
 
 int runConvert(int argc, char** argv) {
-    Parsed parsed = parseOptions(argc, argv);
-    switch (parsed.outcome) {
-    case ParseOutcome::help:
-        return printHelp(helpText);
-    case ParseOutcome::version:
-        return printVersion("convert");
-    case ParseOutcome::usageError:
-        return usageError("convert", parsed.error);
-    case ParseOutcome::run:
-        break;
-    }
+    OptionReader reader(convertOptions, argc, argv);
+    Parsed parsed = parseOptions(reader);
+    if (int status = reader.answer(parsed.step, helpText); status >= 0)
+        return status;
     for (const std::string& warning : parsed.warnings)
         sayOnce(std::string(program) + " convert: " + warning);
     Options& options = parsed.options;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 const char* const helpText =
     "Usage: tesseragrapher convert [OPTION]... PICTURE...\n"
@@ -63,18 +64,27 @@ namespace {
 enum LongOnly { sauce = 256, toGif, png, title, author, group, memory, fit, middle };
 
 constexpr option longOptions[] = {
-    {"zoom", required_argument, nullptr, 'z'},      {"centre", required_argument, nullptr, 'c'},
-    {"center", required_argument, nullptr, 'c'},    {"lines", required_argument, nullptr, 'l'},
-    {"output", required_argument, nullptr, 'o'},    {"directory", required_argument, nullptr, 'd'},
-    {"sauce", no_argument, nullptr, sauce},         {"title", required_argument, nullptr, title},
-    {"author", required_argument, nullptr, author}, {"group", required_argument, nullptr, group},
-    {"to-gif", no_argument, nullptr, toGif},        {"fit", no_argument, nullptr, fit},
-    {"middle", no_argument, nullptr, middle},       {"png", no_argument, nullptr, png},
-    {"jobs", required_argument, nullptr, 'j'},      {"force", no_argument, nullptr, 'f'},
-    {"verbose", no_argument, nullptr, 'v'},         {"quiet", no_argument, nullptr, 'q'},
-    {"memory", required_argument, nullptr, memory}, {nullptr, 0, nullptr, 0},
+    {"zoom", required_argument, nullptr, 'z'},
+    {"centre", required_argument, nullptr, 'c'},
+    {"center", required_argument, nullptr, 'c'},
+    {"lines", required_argument, nullptr, 'l'},
+    {"output", required_argument, nullptr, 'o'},
+    {"directory", required_argument, nullptr, 'd'},
+    {"sauce", no_argument, nullptr, sauce},
+    {"title", required_argument, nullptr, title},
+    {"author", required_argument, nullptr, author},
+    {"group", required_argument, nullptr, group},
+    {"to-gif", no_argument, nullptr, toGif},
+    {"fit", no_argument, nullptr, fit},
+    {"middle", no_argument, nullptr, middle},
+    {"png", no_argument, nullptr, png},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"force", no_argument, nullptr, 'f'}, // replace the output's file
+    {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"memory", required_argument, nullptr, memory},
+    {nullptr, 0, nullptr, 0},
 };
-constexpr CommandOptions convertOptions{"convert", "z:c:l:o:d:j:fvq", longOptions};
 
 // A size of bytes, in binary multiples: 512M, 4G, 65536.
 bool readSize(std::string_view text, uint64_t& bytes) {
@@ -94,10 +104,9 @@ bool readSize(std::string_view text, uint64_t& bytes) {
     return true;
 }
 
-Parsed usage(const std::string& error) {
+Parsed usage(OptionReader& reader, std::string why) {
     Parsed p;
-    p.outcome = ParseOutcome::usageError;
-    p.error = error;
+    p.step = reader.refuse(std::move(why));
     return p;
 }
 
@@ -151,10 +160,11 @@ constexpr Needs needs[] = {{title, sauce}, {author, sauce}, {group, sauce}};
 
 } // namespace
 
-Parsed parseOptions(int argc, char** argv) {
+const CommandOptions convertOptions{"convert", "z:c:l:o:d:j:fvq", longOptions};
+
+Parsed parseOptions(OptionReader& reader) {
     Parsed parsed;
     Options& o = parsed.options;
-    OptionReader reader(convertOptions, argc, argv);
     std::vector<int> given;
     auto was = [&given](int id) {
         return std::find(given.begin(), given.end(), id) != given.end();
@@ -169,16 +179,10 @@ Parsed parseOptions(int argc, char** argv) {
         OptionReader::Step step = reader.next();
         if (step == OptionReader::Step::operands)
             break;
-        if (step == OptionReader::Step::help) {
-            parsed.outcome = ParseOutcome::help;
+        if (step != OptionReader::Step::option) {
+            parsed.step = step;
             return parsed;
         }
-        if (step == OptionReader::Step::version) {
-            parsed.outcome = ParseOutcome::version;
-            return parsed;
-        }
-        if (step == OptionReader::Step::usageError)
-            return usage(reader.error());
         const char* value = reader.value();
         given.push_back(reader.id());
         int n = 0;
@@ -187,21 +191,22 @@ Parsed parseOptions(int argc, char** argv) {
         case 'c':
         case 'l':
             if (std::string why = readViewOption(reader.id(), value, o.view); !why.empty())
-                return usage(why);
+                return usage(reader, why);
             break;
         case 'o':
             o.output = value;
             if (o.output.empty())
-                return usage("option '--output' needs a file name, or - for standard output");
+                return usage(reader,
+                             "option '--output' needs a file name, or - for standard output");
             break;
         case 'd':
             o.directory = value;
             if (o.directory.empty())
-                return usage("option '--directory' needs a directory");
+                return usage(reader, "option '--directory' needs a directory");
             break;
         case 'j':
             if (!readNumber(value, n) || n < 1 || n > 1024)
-                return usage(invalidArgument("--jobs", value, "a number of 1 to 1024"));
+                return usage(reader, invalidArgument("--jobs", value, "a number of 1 to 1024"));
             o.jobs = n;
             break;
         case 'f':
@@ -212,8 +217,8 @@ Parsed parseOptions(int argc, char** argv) {
             break;
         case memory:
             if (!readSize(value, o.memory) || o.memory < minimumMemory)
-                return usage(
-                    invalidArgument("--memory", value, "a size of at least 16M, such as 4G"));
+                return usage(reader, invalidArgument("--memory", value,
+                                                     "a size of at least 16M, such as 4G"));
             break;
         case 'q':
             o.progress = false;
@@ -247,24 +252,26 @@ Parsed parseOptions(int argc, char** argv) {
     }
     o.pictures = reader.operands();
     if (o.pictures.empty())
-        return usage("no picture given");
+        return usage(reader, "no picture given");
     for (const Conflict& c : conflicts)
         if (was(c.option) && was(c.with))
-            return usage("options '" + nameOf(c.option) + "' and '" + nameOf(c.with) +
-                         "' cannot be used together: " + c.why);
+            return usage(reader, "options '" + nameOf(c.option) + "' and '" + nameOf(c.with) +
+                                     "' cannot be used together: " + c.why);
     for (const Needs& n : needs)
         if (was(n.option) && !was(n.needed))
-            return usage("option '" + nameOf(n.option) + "' is a field of the record that '" +
-                         nameOf(n.needed) + "' writes: give '" + nameOf(n.needed) + "' too");
+            return usage(reader, "option '" + nameOf(n.option) +
+                                     "' is a field of the record that '" + nameOf(n.needed) +
+                                     "' writes: give '" + nameOf(n.needed) + "' too");
     if (std::count(o.pictures.begin(), o.pictures.end(), "-") > 1)
-        return usage("standard input (-) can be read once only");
+        return usage(reader, "standard input (-) can be read once only");
     if (!o.output.empty() && o.pictures.size() > 1)
-        return usage("option '--output' takes the output of one picture, and " +
-                     std::to_string(o.pictures.size()) + " are given");
+        return usage(reader, "option '--output' takes the output of one picture, and " +
+                                 std::to_string(o.pictures.size()) + " are given");
     if (o.png && o.output == "-")
-        return usage("option '--png' writes a file beside the output, which '-o -' does not have");
+        return usage(reader,
+                     "option '--png' writes a file beside the output, which '-o -' does not have");
     if (o.output.empty() && std::count(o.pictures.begin(), o.pictures.end(), "-") > 0)
-        return usage("a picture from standard input (-) has no name to write beside: give "
-                     "'--output=FILE', or '-o -' for standard output");
+        return usage(reader, "a picture from standard input (-) has no name to write beside: give "
+                             "'--output=FILE', or '-o -' for standard output");
     return parsed;
 }

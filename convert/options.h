@@ -2,6 +2,7 @@
 #pragma once
 
 #include "convert/load.h"
+#include "ground/command_line.h"
 
 #include <cstdint>
 #include <string>
@@ -36,16 +37,17 @@ struct Options {
 // Below this a conversion cannot run at all.
 inline constexpr uint64_t minimumMemory = uint64_t(16) << 20;
 
-enum class ParseOutcome { run, help, version, usageError };
-
+// What the command line asks for: a run with `options` (Step::operands), or the step that ends
+// the command (help, the version, a usage error with its line in the reader), which the
+// reader's answer gives as every command gives it.
 struct Parsed {
-    ParseOutcome outcome = ParseOutcome::run;
-    std::string error; // for usageError: the one line that names what is wrong
+    OptionReader::Step step = OptionReader::Step::operands;
     Options options;
     std::vector<std::string> warnings; // lines for standard error that do not stop the run
 };
 
-// argv[0] is the command's name ("convert").
-Parsed parseOptions(int argc, char** argv);
+// convert's options, for the reader that parseOptions reads: argv[0] is the command's name.
+extern const CommandOptions convertOptions;
+Parsed parseOptions(OptionReader& reader);
 
 extern const char* const helpText;

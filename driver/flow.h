@@ -1,25 +1,14 @@
-// Start-up, the screens of the program, and the cycle of help screen, prompt, picture,
-// overview.
+// The program's flow: start-up, then the cycle of help screen, prompt, picture and overview,
+// over and over. The driver stands above every stage and screen, and is the one part that
+// knows where a cycle starts.
 #pragma once
 
-#include "driver/stage.h"
+#include "screens/stage.h"
+
+// Runs the stages from start-up on; it ends only through endProgram or a platform failure.
+[[noreturn]] void runProgram();
 
 // Tables, adapter check, title screen, base palette; then the first cycle.
 Stage startUp();
 // The help screen and the file prompt: the start of every cycle.
 Stage startCycle();
-
-// The way back to text mode from the graphics modes: through the two-colour mode, which
-// leaves the adapter in its standard state.
-void backToTextMode();
-
-// The box that shows while a long step runs: " PLEASE  WAIT " above `activity` (14 characters)
-// between two blank rows, at text rows 11..14 and column 14 of the 40-column grid of the
-// 256-colour mode, in the text colour on colour 0. It covers pixels (104, 80) to (215, 111).
-void drawWaitBox(const char* activity);
-
-void showTitleScreen();
-void showHelpScreen();
-[[noreturn]] void showClosingScreen();
-[[noreturn]] void showNoVgaMessage();
-[[noreturn]] void showPictureError();

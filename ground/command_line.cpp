@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 enum Added { helpOption = 0x7000, versionOption };
@@ -53,7 +54,7 @@ OptionReader::Step OptionReader::next() {
     if (c == ':') {
         // getopt gives the option's letter or its long option's number: named by its long name.
         current = optopt;
-        problem = "option '" + optionName() + "' needs an argument";
+        usageWhy = "option '" + optionName() + "' needs an argument";
         return Step::usageError;
     }
     if (c == '?') {
@@ -82,13 +83,13 @@ OptionReader::Step OptionReader::next() {
             isLong = optopt == 0 || (valueRefused && optopt == match->val);
         }
         if (!isLong)
-            problem = std::string("invalid option -- '") + char(optopt) + "'";
+            usageWhy = std::string("invalid option -- '") + char(optopt) + "'";
         else if (matches > 1)
-            problem = "option " + quotedArgument(written) + " is ambiguous";
+            usageWhy = "option " + quotedArgument(written) + " is ambiguous";
         else if (matches == 1 && written.find('=') != std::string_view::npos)
-            problem = std::string("option '--") + match->name + "' doesn't allow an argument";
+            usageWhy = std::string("option '--") + match->name + "' doesn't allow an argument";
         else
-            problem = "unrecognized option " + quotedArgument(written);
+            usageWhy = "unrecognized option " + quotedArgument(written);
         return Step::usageError;
     }
     return Step::option;
@@ -129,6 +130,11 @@ int printHelp(std::string_view text) {
     return exitDone;
 }
 
+OptionReader::Step OptionReader::refuse(std::string why) {
+    usageWhy = std::move(why);
+    return Step::usageError;
+}
+
 int OptionReader::answer(Step step, std::string_view help) const {
     switch (step) {
     case Step::help:
@@ -136,7 +142,7 @@ int OptionReader::answer(Step step, std::string_view help) const {
     case Step::version:
         return printVersion(command);
     case Step::usageError:
-        return usageError(command, problem);
+        return usageError(command, usageWhy);
     case Step::option:
     case Step::operands:
         break;

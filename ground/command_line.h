@@ -39,13 +39,17 @@ class OptionReader {
 
     // The next thing on the command line: an option (its `val`, in id() and value()), the
     // operands that follow the options, a request for help or the version, or a usage error
-    // (its line in error()).
+    // (its line in why()).
     Step next();
     int id() const { return current; }
     const char* value() const { return currentValue; }
     // The long name of the option just read, for messages: "--zoom" for -z too.
     std::string optionName() const;
-    const std::string& error() const { return problem; }
+    const std::string& why() const { return usageWhy; }
+    // A usage error the command itself finds in what the reader gave it (a value out of
+    // bounds, options that conflict): its line kept as the reader's own, so that answer says it
+    // as it says every usage error. Gives Step::usageError.
+    Step refuse(std::string why);
     // After Step::operands: the arguments that are not options, in order.
     std::vector<std::string> operands() const;
     // A step that ends the command answered as every command answers it: `help` printed, the
@@ -60,7 +64,7 @@ class OptionReader {
     std::vector<option> table;
     int current = 0;
     const char* currentValue = nullptr;
-    std::string problem;
+    std::string usageWhy;
 };
 
 // The two lines of a usage error on standard error; gives exitUsage. An empty command is the

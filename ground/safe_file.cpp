@@ -1,5 +1,6 @@
 #include "ground/safe_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -137,22 +138,14 @@ int copyIntoNewFile(const PendingFile& file) {
         return error;
     }
     int error = 0;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = errno;
-            break;
-        }
-        if (got == 0)
-            break;
-        if (!writeAll(out, std::string_view(buffer, size_t(got)))) {
-            error = errno;
-            break;
-        }
-    }
+    int readFault = readAll(in, [&error, out](std::string_view block) {
+        if (writeAll(out, block))
+            return true;
+        error = errno;
+        return false;
+    });
+    if (error == 0)
+        error = readFault;
     if (::close(out) != 0 && error == 0)
         error = errno;
     ::close(in);
@@ -224,6 +217,25 @@ bool writeAll(int fd, std::string_view bytes) {
         done += size_t(n);
     }
     return true;
+}
+
+void sayOnce(const std::string& line) {
+    writeAll(STDERR_FILENO, line + "\n");
+}
+
+int readAll(int fd, const std::function<bool(std::string_view)>& take, size_t most) {
+    char block[65536];
+    for (size_t done = 0; done < most;) {
+        ssize_t got = ::read(fd, block, std::min(sizeof block, most - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0 || !take(std::string_view(block, size_t(got))))
+            break;
+        done += size_t(got);
+    }
+    return 0;
 }
 
 std::string fileErrorText(int error) {

@@ -12,6 +12,9 @@
 // SIGPIPE) is removed before the signal takes its course.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +67,15 @@ int writeFileSafely(const std::string& target, std::string_view bytes, FilePlace
 // All of `bytes` to fd, a write interrupted by a signal tried again; false (errno set, EIO for a
 // write that took nothing) when a write fails.
 bool writeAll(int fd, std::string_view bytes);
+
+// One line on standard error in one write, so that the lines of processes running at once
+// never mix.
+void sayOnce(const std::string& line);
+
+// Reads fd to its end (or to `most` bytes, and no further), a block of at most 64 KB at a time,
+// each block handed to `take` as it comes; a read interrupted by a signal is tried again. Gives
+// 0 at the end, at `most` or when `take` returned false, else the errno of the read that failed.
+int readAll(int fd, const std::function<bool(std::string_view)>& take, size_t most = SIZE_MAX);
 
 // The directory a path names its file in ("." for a bare name, "/" for one at the root), and
 // the file's own name, the part after the last slash.

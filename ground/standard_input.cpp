@@ -1,6 +1,7 @@
 #include "ground/standard_input.h"
 
 #include "ground/quote.h"
+#include "ground/safe_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,23 +14,21 @@ std::string quotePictureName(const std::string& picture) {
 
 bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
     bytes.clear();
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + size_t(n) > limit) {
-            why = "more than " + std::to_string(limit >> 20) +
-                  " MB, the most a picture read from a pipe may hold";
-            return false;
-        }
-        bytes.append(chunk, size_t(n));
+    bool tooMuch = false;
+    int fault = readAll(STDIN_FILENO, [&](std::string_view block) {
+        tooMuch = bytes.size() + block.size() > limit;
+        if (!tooMuch)
+            bytes.append(block);
+        return !tooMuch;
+    });
+    if (fault != 0) {
+        why = std::strerror(fault);
+        return false;
+    }
+    if (tooMuch) {
+        why = "more than " + std::to_string(limit >> 20) +
+              " MB, the most a picture read from a pipe may hold";
+        return false;
     }
     if (bytes.empty()) {
         why = "nothing to read: standard input is empty";

@@ -1,7 +1,8 @@
 #include "hosts/run.h"
 
-#include "driver/stage.h"
+#include "driver/flow.h"
 #include "platform/failure.h"
+#include "screens/screens.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 #include "colour/candidates.h"
 #include "colour/display.h"
 #include "colour/matching.h"
-#include "driver/flow.h"
 #include "platform/platform.h"
+#include "screens/screens.h"
 #include "state/state.h"
 #include "viewer/overview.h"
 

@@ -1,7 +1,7 @@
 // Handing the picture file to the decoder and capturing the screen it draws.
 #pragma once
 
-#include "driver/stage.h"
+#include "screens/stage.h"
 
 // In the 256-colour mode with the picture's colours loaded, runs the decoder on pictureSpec,
 // captures the whole screen into PictureCapture, builds the candidates and matches the

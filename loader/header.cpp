@@ -1,8 +1,8 @@
 #include "loader/header.h"
 
-#include "driver/flow.h"
 #include "loader/capture.h"
 #include "platform/platform.h"
+#include "screens/screens.h"
 #include "state/state.h"
 
 namespace {

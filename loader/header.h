@@ -3,10 +3,9 @@
 // is left to the decoder.
 #pragma once
 
-#include "driver/stage.h"
-#include "state/state.h"
+#include "colour/picture_colours.h"
+#include "screens/stage.h"
 
-#include <array>
 #include <cstdint>
 
 // Where the header's bytes come from: n bytes at a 1-based position, and the next n bytes after
@@ -25,15 +24,6 @@ class PictureFileReads final : public PictureReads {
   public:
     void readAt(int32_t position, int16_t count, uint8_t* into) override;
     void readNext(int16_t count, uint8_t* into) override;
-};
-
-// The picture's colour table as the header gives it: its colours (each channel's top six
-// bits), the last index of the table that applies, and its brightest and darkest entries.
-struct PictureColours {
-    std::array<Colour, 256> palette{};
-    int16_t lastIndex = 0;
-    int16_t brightest = 0;
-    int16_t darkest = 0;
 };
 
 enum class HeaderCheck : int16_t {

@@ -1,8 +1,8 @@
 #include "loader/prompt.h"
 
-#include "driver/flow.h"
 #include "loader/header.h"
 #include "platform/platform.h"
+#include "screens/screens.h"
 #include "state/state.h"
 
 namespace {

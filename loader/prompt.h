@@ -2,7 +2,7 @@
 // one on to the header reader.
 #pragma once
 
-#include "driver/stage.h"
+#include "screens/stage.h"
 
 #include <string>
 

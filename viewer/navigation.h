@@ -1,7 +1,7 @@
 // Opening the preview at the overview's pointer, its loop of keys and mouse, and scrolling.
 #pragma once
 
-#include "driver/stage.h"
+#include "screens/stage.h"
 
 #include <cstdint>
 

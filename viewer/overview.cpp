@@ -1,8 +1,8 @@
 #include "viewer/overview.h"
 
 #include "colour/display.h"
-#include "driver/flow.h"
 #include "platform/platform.h"
+#include "screens/screens.h"
 #include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/navigation.h"
@@ -12,11 +12,12 @@ namespace {
 // Where a new picture's overview puts the pointer: the middle of the screen.
 constexpr PointerPosition startPosition{320, 100};
 
-// Back to text mode through the two-colour mode, then the help screen and the prompt.
+// Back to text mode through the two-colour mode; the driver goes on with the help screen and
+// the prompt.
 Stage leaveOverview() {
     hidePointer();
     backToTextMode();
-    return Stage{startCycle};
+    return cycleOver;
 }
 
 // Without a driver the box moves only while all of it stays on the screen: its centre pixel

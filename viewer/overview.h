@@ -1,7 +1,7 @@
 // The overview: the whole picture with a pointer to choose the spot to examine.
 #pragma once
 
-#include "driver/stage.h"
+#include "screens/stage.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "ansi/encoder.h"
 #include "ansi/naming.h"
-#include "driver/flow.h"
 #include "platform/platform.h"
+#include "screens/screens.h"
 #include "state/state.h"
 #include "viewer/mouse.h"
 #include "viewer/preview.h"

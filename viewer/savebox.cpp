@@ -1,7 +1,7 @@
 #include "viewer/savebox.h"
 
-#include "driver/words.h"
 #include "platform/platform.h"
+#include "screens/words.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "hosts/headless/script.h"
 
-#include "hosts/headless/snapshots.h"
+#include "hosts/snapshots.h"
 #include "platform/failure.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // waiting program costs almost nothing.
 #pragma once
 
-#include "hosts/sdl/layout.h"
+#include "hosts/layout.h"
 #include "platform/machine/render.h"
 
 #include <SDL.h>

@@ -2,9 +2,9 @@
 
 #include "ground/cp437.h"
 #include "hosts/file_note.h"
+#include "hosts/layout.h"
 #include "hosts/no_window.h"
 #include "hosts/sdl/keymap.h"
-#include "hosts/sdl/layout.h"
 #include "hosts/sdl/screenshot.h"
 
 #include <cstdio>

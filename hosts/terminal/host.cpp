@@ -63,8 +63,8 @@ void putNote(CellScreen& screen, const CellBox& display, const std::string& note
 
 } // namespace
 
-bool TerminalHost::open(Machine& m, std::string& failure) {
-    if (!startTerminalSession(failure))
+bool TerminalHost::open(Machine& m, std::string& why) {
+    if (!startTerminalSession(why))
         return false;
     size = terminalSize();
     probe(m);
@@ -257,11 +257,11 @@ void TerminalHost::programEnding(Machine& m, int) {
 
 int runTerminalHost() {
     static TerminalHost host;
-    std::string failure;
+    std::string why;
     Machine& m = machine();
-    if (!host.open(m, failure)) {
+    if (!host.open(m, why)) {
         m.hasVga = false;
-        m.noVgaReason = failure;
+        m.noVgaReason = why;
     }
     return runWithHost(host);
 }

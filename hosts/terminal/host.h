@@ -27,7 +27,7 @@ void feedMouse(MouseDriver& mouse, const TerminalEvent& event, VideoMode mode,
 class TerminalHost : public Host {
   public:
     // Takes the terminal over; false (with the reason) when it cannot.
-    bool open(Machine& machine, std::string& failure);
+    bool open(Machine& machine, std::string& why);
     void keyPollEmpty(Machine& machine) override;
     void programEnding(Machine& machine, int status) override;
     void fileWritten(Machine& machine, const WrittenFile& file) override;

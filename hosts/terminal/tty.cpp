@@ -190,9 +190,9 @@ bool terminalUsable(std::string& whyNot) {
     return true;
 }
 
-bool startTerminalSession(std::string& failure) {
+bool startTerminalSession(std::string& why) {
     if (::tcgetattr(inFd, &savedModes) != 0) {
-        failure = "the terminal's modes cannot be read";
+        why = "the terminal's modes cannot be read";
         return false;
     }
     static bool registered = false;

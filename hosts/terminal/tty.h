@@ -15,7 +15,7 @@ struct TerminalSize {
 
 // Takes the terminal over; false (with the reason) when it cannot. Until the session ends,
 // what the program writes to standard error is kept and shown after the terminal is back.
-bool startTerminalSession(std::string& failure);
+bool startTerminalSession(std::string& why);
 // Gives the terminal back, writes `farewell` on its own screen (the program's last words), and
 // shows what was kept of standard error. Safe to call twice, and (with no farewell) from a
 // signal handler.

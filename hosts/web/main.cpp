@@ -1,7 +1,7 @@
 // The program in a web page: the web host, the decoder built in, and the functions the page
 // calls (its keys, and a test's dump of the screen).
-#include "hosts/headless/snapshots.h"
 #include "hosts/run.h"
+#include "hosts/snapshots.h"
 #include "hosts/web/keymap.h"
 #include "hosts/web/web_host.h"
 

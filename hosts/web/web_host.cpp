@@ -1,7 +1,7 @@
 #include "hosts/web/web_host.h"
 
 #include "hosts/file_note.h"
-#include "hosts/sdl/layout.h"
+#include "hosts/layout.h"
 #include "readgif/decode.h"
 
 #include <emscripten.h>

@@ -320,27 +320,27 @@ FileReport DosFiles::create(std::string_view name, int16_t channel) {
 
 FileReport DosFiles::flush(Channel& c) {
     size_t done = 0;
-    while (c.error.outcome == FileOutcome::done && done < c.pending.size()) {
+    while (c.writeReport.outcome == FileOutcome::done && done < c.pending.size()) {
         ssize_t n = ::write(c.fd, c.pending.data() + done, c.pending.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            c.error = {FileOutcome::failed, describeErrno(errno)};
+            c.writeReport = {FileOutcome::failed, describeErrno(errno)};
         } else {
             done += size_t(n);
             c.written += n;
         }
     }
     c.pending.clear();
-    return c.error;
+    return c.writeReport;
 }
 
 FileReport DosFiles::write(int16_t channel, std::string_view text, bool lineEnd) {
     Channel& c = channelFor(channel);
     if (c.fd < 0 || !c.forOutput)
         platformFailure("file channel " + std::to_string(channel) + " is not open for output");
-    if (c.error.outcome != FileOutcome::done)
-        return c.error;
+    if (c.writeReport.outcome != FileOutcome::done)
+        return c.writeReport;
     c.pending.append(text);
     if (lineEnd)
         c.pending.append("\r\n");

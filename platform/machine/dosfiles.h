@@ -74,8 +74,8 @@ class DosFiles {
         std::string hostPath;
         std::string dosName;
         int64_t written = 0;
-        std::string pending; // output not yet written
-        FileReport error;    // the first write failure, reported again at close
+        std::string pending;    // output not yet written
+        FileReport writeReport; // done, or the first write failure, reported again at close
     };
     Channel& channelFor(int16_t channel);
     FileReport flush(Channel& c);

@@ -2,7 +2,7 @@
 // the preview goes on as it was.
 #include "ansi/encoder.h"
 #include "ansi/naming.h"
-#include "driver/flow.h"
+#include "screens/screens.h"
 #include "tests/ansi/ansi_fixture.h"
 #include "viewer/preview.h"
 #include "viewer/save.h"

@@ -24,9 +24,17 @@ CONSTANT_NAMESPACES = {("platform/platform.h", "keys")}
 
 INTEGER = re.compile(r"\bstd::(u?int(8|16|32|64)_t|size_t|ptrdiff_t|u?intptr_t)\b")
 NAMESPACE = re.compile(r"^\s*namespace\s+([A-Za-z_][A-Za-z_0-9]*)\s*\{")
-# The words of an error given back: a parameter std::string& NAME, or a result's member.
-ERROR_PARAMETER = re.compile(r"\bstd::string\s*&\s*(reason|cause)\b")
-ERROR_MEMBER = re.compile(r"^\s+std::string\s+(reason|cause)\s*;")
+# The words of an error, given back or handed on: a parameter std::string& NAME (or a member
+# function that gives them so), or a result's member. Their name is `why`; these are the names
+# they are not given (the result itself is `ok` or `outcome`, its code a `fault`).
+ERROR_WORDS = "reason|cause|failure|error|problem"
+ERROR_PARAMETER = re.compile(rf"\bstd::string\s*&\s*({ERROR_WORDS})\b")
+ERROR_MEMBER = re.compile(rf"^\s+std::string\s+({ERROR_WORDS})\s*(=[^;]*)?;")
+# A result's member that holds a failure whole (a report of its code and words) is no `error`
+# either: a result is `ok` or `outcome`, its code a `fault`, its words `why`.
+FAILURE_MEMBER = re.compile(r"^\s+(?!(?:return|throw|delete|goto|co_return)\b)(?:const\s+)?"
+                            r"[A-Za-z_][\w:<>]*[\s*&]+(error|failure|problem)"
+                            r"\s*(=[^;]*|\{[^;]*\})?;")
 ENUM = re.compile(r"\benum\s+(class\s+)?([A-Za-z_][A-Za-z_0-9]*)?\s*(:\s*[A-Za-z_:0-9]+\s*)?\{")
 
 
@@ -65,6 +73,9 @@ def faults_in(path, text):
         match = ERROR_PARAMETER.search(line) or (path.endswith(".h") and ERROR_MEMBER.match(line))
         if match:
             found.append(f"{path}:{number}: {match.group(1)}: the words of an error are `why`")
+        elif path.endswith(".h") and FAILURE_MEMBER.match(line):
+            found.append(f"{path}:{number}: {FAILURE_MEMBER.match(line).group(1)}: a result's "
+                         "member is `ok` or `outcome` (its code a `fault`, its words `why`)")
     joined = "\n".join(lines)
     for match in ENUM.finditer(joined):
         end = joined.index("}", match.end())
@@ -108,6 +119,25 @@ def self_test():
         ("ansi/a.h", "struct R {\n    std::string cause;\n};\n", 1, "or as `cause`"),
         ("ansi/a.h", "bool read(std::string& why);\n", 0, "`why` is the dialect"),
         ("ansi/a.cpp", "    std::string cause = words();\n", 0, "a local is the function's own"),
+        ("hosts/a.h", "bool open(Machine& m, std::string& failure);\n", 1, "or as `failure`"),
+        ("driver/a.cpp", "void stop(const std::string& failure) {\n", 1,
+         "words handed in are `why` too"),
+        ("convert/a.h", "struct P {\n    std::string error; // what is wrong\n};\n", 1,
+         "a result's words as `error`"),
+        ("ground/a.h", "class R {\n    const std::string& error() const { return problem; }\n"
+         "    std::string problem;\n};\n", 2, "a reader's words as error() and `problem`"),
+        ("ansi/a.h", "struct R {\n    std::string problem = \"\";\n};\n", 1,
+         "a member with its first value"),
+        ("tests/a.h", "    std::string errors; // standard error\n", 0,
+         "what a program wrote to standard error is no error's words"),
+        ("platform/a.h", "struct C {\n    FileReport error; // the first write failure\n};\n", 1,
+         "a report of a failure kept as `error`"),
+        ("platform/a.h", "struct C {\n    FileReport report;\n    int16_t errorCount = 0;\n};\n",
+         0, "names that only begin with the word are the file's own"),
+        ("ansi/a.cpp", "struct C {\n    FileReport error;\n};\n", 0,
+         "members are read in headers, where other files use them"),
+        ("ansi/a.h", "inline int f(int error) {\n    return error;\n}\n", 0,
+         "a statement that names a variable declares no member"),
     ]
     failed = 0
     for path, text, expected, why in cases:

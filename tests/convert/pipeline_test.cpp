@@ -7,6 +7,7 @@
 #include "colour/candidates.h"
 #include "colour/colour_table.h"
 #include "convert/convert.h"
+#include "loader/header.h"
 #include "readgif/decode.h"
 #include "state/view.h"
 #include "tests/convert/pictures.h"

@@ -1,6 +1,6 @@
 // Files written whole or not at all: the commands' outputs under a file-size limit, on a full
 // disk, over old files and symbolic links, in read-only folders and when a signal stops the
-// write; and the function behind them on its own.
+// write; and the functions behind them on their own.
 #include "ground/safe_file.h"
 #include "tests/support/gif_maker.h"
 #include "tests/support/support.h"
@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -370,5 +372,64 @@ INSTANTIATE_TEST_SUITE_P(
                                    FilePlacement::replace, 0},
                       FunctionCase{"a directory is not replaced", Before::readOnlyFolder,
                                    FilePlacement::replace, notARegularFile}));
+
+// readAll's reading of a file: what it takes, and where it leaves the file's offset, which is
+// where the next reader of a channel (a worker's next task) begins.
+struct ReadCase {
+    const char* why;
+    size_t fileSize;
+    size_t most;
+    int blocksTaken; // the take says stop after this many blocks; -1: never
+    size_t taken;    // the bytes handed to the take
+};
+
+class ReadAll : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadAll, TakesTheFileAndNoMore) {
+    const ReadCase& c = GetParam();
+    TempDir dir;
+    std::string bytes(c.fileSize, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    writeFile(dir.work / "data", bytes);
+    int fd = ::open((dir.work / "data").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string taken;
+    int blocks = 0;
+    int fault = readAll(
+        fd,
+        [&](std::string_view block) {
+            taken.append(block);
+            return ++blocks != c.blocksTaken;
+        },
+        c.most);
+    off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    ::close(fd);
+    EXPECT_EQ(fault, 0) << c.why;
+    EXPECT_TRUE(taken == bytes.substr(0, c.taken)) << c.why << ": " << taken.size() << " bytes";
+    EXPECT_EQ(offset, off_t(c.taken)) << c.why << ": read past what was taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ReadAll,
+    ::testing::Values(ReadCase{"a file of several blocks arrives whole and in order", 200000,
+                               SIZE_MAX, -1, 200000},
+                      ReadCase{
+                          "no byte past `most` is read, so a channel's next message stays in it",
+                          10, 4, -1, 4},
+                      ReadCase{"`most` across blocks", 200000, 70000, -1, 70000},
+                      ReadCase{"a take that says stop ends the reading after its block", 200000,
+                               SIZE_MAX, 1, 65536},
+                      ReadCase{"an empty file gives nothing and no fault", 0, SIZE_MAX, -1, 0}));
+
+TEST(ReadAllFaults, AReadThatFailsGivesItsErrno) {
+    TempDir dir;
+    int fd = ::open(dir.work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    bool took = false;
+    EXPECT_EQ(readAll(fd, [&took](std::string_view) { return took = true; }), EISDIR);
+    EXPECT_FALSE(took);
+    ::close(fd);
+}
 
 } // namespace

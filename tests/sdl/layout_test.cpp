@@ -1,5 +1,5 @@
 // Where the display sits in the window, how it is scaled, and where the mouse points.
-#include "hosts/sdl/layout.h"
+#include "hosts/layout.h"
 
 #include "platform/machine/render.h"
 

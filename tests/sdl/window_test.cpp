@@ -35,7 +35,7 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         display = std::make_unique<VirtualDisplay>(screenWidth, screenHeight);
         if (!display->running())
-            GTEST_SKIP() << "no X server for the window test: " << display->failure();
+            GTEST_SKIP() << "no X server for the window test: " << display->why();
         copyPictures(dir.work);
     }
     void TearDown() override {

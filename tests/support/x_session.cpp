@@ -67,7 +67,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 VirtualDisplay::VirtualDisplay(int width, int height) {
     int fds[2];
     if (::pipe(fds) != 0) {
-        why = "no pipe for Xvfb";
+        whyNotRunning = "no pipe for Xvfb";
         return;
     }
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -78,14 +78,14 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     std::string number = server > 0 ? readLineWithin(fds[0], 15000) : "";
     ::close(fds[0]);
     if (number.empty()) {
-        why = "Xvfb could not be started (is Debian's xvfb installed?)";
+        whyNotRunning = "Xvfb could not be started (is Debian's xvfb installed?)";
         return;
     }
     displayName = ":" + number;
     XSetErrorHandler(ignoreXErrors);
     x = XOpenDisplay(displayName.c_str());
     if (!x)
-        why = "Xvfb started on " + displayName + " but does not answer";
+        whyNotRunning = "Xvfb started on " + displayName + " but does not answer";
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -28,13 +28,13 @@ class VirtualDisplay {
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool running() const { return x != nullptr; }
-    const std::string& failure() const { return why; }
-    const std::string& name() const { return displayName; } // such as ":3"
+    const std::string& why() const { return whyNotRunning; } // when it is not running
+    const std::string& name() const { return displayName; }  // such as ":3"
     Display* connection() const { return x; }
 
   private:
     pid_t server = -1;
-    std::string displayName, why;
+    std::string displayName, whyNotRunning;
     Display* x = nullptr;
 };
 

@@ -65,7 +65,7 @@ TEST_P(ShowPixelsTest, TheTerminalShowsTheRenderedPicture) {
     ASSERT_TRUE(readDisplayPng(dir.work / "wizard.png", want));
 
     VirtualDisplay display;
-    ASSERT_TRUE(display.running()) << display.failure();
+    ASSERT_TRUE(display.running()) << display.why();
     fs::path status = dir.out / "status";
     // The cursor hidden, so that the only ink in the window is the picture's.
     std::ofstream(dir.out / "run.sh")

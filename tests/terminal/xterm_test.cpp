@@ -99,7 +99,7 @@ TEST_P(TerminalPixelsTest, ThePreviewIsThePictureItself) {
     ASSERT_EQ(want.size(), 640u * 400u);
 
     VirtualDisplay display;
-    ASSERT_TRUE(display.running()) << display.failure();
+    ASSERT_TRUE(display.running()) << display.why();
     fs::path status = dir.out / "status";
     std::ofstream(dir.out / "run.sh")
         << "'" << buildPath("tesseragrapher").string() << "' --host=terminal\necho $? > '"

@@ -1,6 +1,5 @@
 #include "tests/viewer/viewer_fixture.h"
 
-#include "driver/flow.h"
 #include "platform/failure.h"
 #include "viewer/mouse.h"
 
@@ -74,7 +73,7 @@ void Viewer::probeMouse() {
 bool Viewer::runStages(Stage first) {
     Stage stage = first;
     try {
-        while (stage.run != startCycle)
+        while (stage.run != cycleOver.run)
             stage = stage.run();
     } catch (const PlatformFailure& failure) {
         lastFailure = failure.what();

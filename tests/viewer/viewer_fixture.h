@@ -2,9 +2,9 @@
 // program's key polls from a list of steps, so that the viewer's loops run in the test.
 #pragma once
 
-#include "driver/stage.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "screens/stage.h"
 #include "state/state.h"
 #include "tests/support/machine_test.h"
 #include "tests/viewer/pattern.h"

@@ -1,4 +1,4 @@
-#include "hosts/headless/snapshots.h"
+#include "hosts/snapshots.h"
 
 #include "ground/png.h"
 #include "platform/failure.h"

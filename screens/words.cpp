@@ -1,4 +1,4 @@
-#include "driver/words.h"
+#include "screens/words.h"
 
 std::vector<std::string> wordLines(std::string_view text, size_t width) {
     std::vector<std::string> lines;

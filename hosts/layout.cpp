@@ -1,4 +1,4 @@
-#include "hosts/sdl/layout.h"
+#include "hosts/layout.h"
 
 #include "platform/machine/render.h"
 
