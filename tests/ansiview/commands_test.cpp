@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "tesseragrapher: MISSING.ANS: No such file or directory"},
         UsageCase{
             "a directory is no picture", {"show", "."}, 1, "tesseragrapher: .: Is a directory"},
+        UsageCase{"render says it in the same words, as convert does",
+                  {"render", "."},
+                  1,
+                  "tesseragrapher: .: Is a directory"},
         UsageCase{"render needs a file", {"render"}, 2, "tesseragrapher render: no picture given"},
         UsageCase{"render takes one picture", {"render", "a.ans", "b.ans"}, 2, "one picture"},
         UsageCase{"render never writes its PNG over its input",

@@ -232,6 +232,8 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
             EXPECT_NE(shown.find(row), std::string::npos) << row;
         }
     }
+    // Below it, on standard error, the save, as the window host reports it.
+    EXPECT_NE(shown.find("\ntesseragrapher: saved CAT.ANS, 79 x 50\n"), std::string::npos) << shown;
 }
 
 // Each regular end leaves its last screen on the terminal's own screen.
