@@ -408,7 +408,7 @@ describe('Convert in the page', () => {
     const bytes = await downloaded('photo.ANS');
     // Debian's chromium decodes with the libjpeg-turbo the native reader uses, and the page
     // asks for the values as stored: the same pixels, the same file. (A browser with another
-    // decoder may differ, as the README says.)
+    // decoder may differ, as docs/web.md says.)
     const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
     assert.equal(run.status, 0, `convert: ${run.stderr}`);
     assert.deepEqual(bytes, run.stdout);
