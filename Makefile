@@ -69,20 +69,26 @@ run: bootstrap
 
 # Where `make install` puts the program (PREFIX/bin, PREFIX/libexec/tesseragrapher, the manual
 # pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
-# of its own, for packaging. `make uninstall` removes what the last install put there.
+# of its own, for packaging. `make uninstall` (with the same PREFIX, or the same DESTDIR)
+# removes what the installs into that root put there.
 PREFIX ?= /usr/local
 install: bootstrap
 	cmake --preset release $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window
 	cmake --install build --prefix "$(PREFIX)"
 
-# BUILD: the build folder whose install_manifest.txt lists the files.
+# BUILD: the build folder whose installs are undone. Each install root (DESTDIR where there is
+# one, else PREFIX) has its own manifest there (man/CMakeLists.txt), named by the root's
+# SHA-256: uninstalling one root removes only what installs into it put there.
 BUILD ?= build
+INSTALL_ROOT = $(if $(DESTDIR),$(DESTDIR),$(abspath $(PREFIX)))
+MANIFEST = $(BUILD)/install_manifests/$(shell printf '%s' '$(INSTALL_ROOT)' | sha256sum | cut -d' ' -f1).txt
 uninstall:
-	@test -f "$(BUILD)/install_manifest.txt" || { echo "nothing was installed from $(BUILD)/"; exit 1; }
-	sed 's|^|$(DESTDIR)|' "$(BUILD)/install_manifest.txt" | xargs -d '\n' rm -f --
-	sed -n 's|/[^/]*$$||p' "$(BUILD)/install_manifest.txt" | sort -u | grep '/tesseragrapher$$' | \
+	@test -f "$(MANIFEST)" || { echo "nothing was installed into $(INSTALL_ROOT) from $(BUILD)/"; exit 1; }
+	sed 's|^|$(DESTDIR)|' "$(MANIFEST)" | xargs -d '\n' rm -f --
+	sed -n 's|/[^/]*$$||p' "$(MANIFEST)" | sort -u | grep '/tesseragrapher$$' | \
 	    sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	rm -f "$(MANIFEST)"
 
 # Every C++ source git knows of, wherever it stands.
 format:

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -92,15 +91,26 @@ bool renderWith(const AnsiPicture& picture, bool aspect, std::string& why,
     return write(width, height, rows);
 }
 
+// The PNG of the picture to `file`, left under its hidden name when `pending`, else put in
+// place.
+bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
+              const std::string& outputPath, PendingFile* pending, std::string& why,
+              int directory = AT_FDCWD) {
+    FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
+    return renderWith(picture, options.aspect, why,
+                      [&](int width, int height, const PngRows& rows) {
+                          if (pending != nullptr)
+                              return writePngPending(outputPath, width, height, rows, placement,
+                                                     *pending, why, directory);
+                          return writePngRows(outputPath, width, height, rows, placement, why);
+                      });
+}
+
 } // namespace
 
 bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
                         const std::string& outputPath, std::string& why) {
-    FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
-    return renderWith(picture, options.aspect, why,
-                      [&](int width, int height, const PngRows& rows) {
-                          return writePngRows(outputPath, width, height, rows, placement, why);
-                      });
+    return renderTo(picture, options, outputPath, nullptr, why);
 }
 
 bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& options,
@@ -109,6 +119,12 @@ bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& opt
                       [&](int width, int height, const PngRows& rows) {
                           return writePngRowsTo(out, width, height, rows, why);
                       });
+}
+
+bool renderAnsiToPendingPng(std::string_view ansiBytes, const PictureRenderOptions& options,
+                            const std::string& outputPath, PendingFile& file, std::string& why,
+                            int directory) {
+    return renderTo(readAnsiPicture(ansiBytes), options, outputPath, &file, why, directory);
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ansiview/picture.h"
+#include "ground/safe_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,3 +41,9 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
 // The same PNG written to an open stream, such as standard output.
 bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& options,
                      std::FILE* out, std::string& why);
+// The same, leaving the complete PNG under its hidden name in `file` for the caller to put in
+// place (finishFile, finishFilesTogether: ground/safe_file.h); outputPath relative to
+// `directory` where one is given.
+bool renderAnsiToPendingPng(std::string_view ansiBytes, const PictureRenderOptions& options,
+                            const std::string& outputPath, PendingFile& file, std::string& why,
+                            int directory = AT_FDCWD);

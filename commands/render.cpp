@@ -5,6 +5,7 @@
 #include "commands/picture_file.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
+#include "ground/safe_file.h"
 #include "ground/standard_input.h"
 
 #include <cerrno>
@@ -77,8 +78,16 @@ int runRender(int argc, char** argv) {
     if (output.empty() && input == standardInputName)
         return usageError("render", "a picture from standard input (-) has no name to write "
                                     "beside: give '--output=FILE', or '-o -' for standard output");
-    if (output.empty())
+    std::string path = input, why;
+    if (output.empty()) {
         output = input + ".png";
+        // Refused before the picture is read, with what to do instead.
+        if (!nameFits(output, why)) {
+            std::fprintf(stderr, "%s\n",
+                         fileMessage(programName, input, why + ": give '--output=FILE'").c_str());
+            return exitFailed;
+        }
+    }
     bool toStandardOutput = output == standardInputName;
     // A PNG is no text for a terminal to show.
     if (toStandardOutput && isatty(STDOUT_FILENO)) {
@@ -88,7 +97,6 @@ int runRender(int argc, char** argv) {
                      programName);
         return exitFailed;
     }
-    std::string path = input, why;
     if (input == standardInputName &&
         (path = standardInputAsFile(largestPipedPicture, why)).empty()) {
         std::fprintf(stderr, "%s: %s: %s\n", programName,

@@ -1,8 +1,10 @@
 #include "convert/batch.h"
 
 #include "convert/convert.h"
-#include "convert/load.h"
 #include "convert/output.h"
+#include "convert/progress.h"
+#include "convert/stop_signals.h"
+#include "convert/workers.h"
 #include "ground/command_line.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
@@ -10,22 +12,13 @@
 #include "pictures/pictures.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <deque>
-#include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <new>
 #include <optional>
-#include <poll.h>
-#include <sched.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -33,10 +26,6 @@
 namespace {
 
 constexpr const char* program = programName;
-// A batch of more than this many pictures shows its progress on a terminal.
-constexpr size_t quietBatch = 4;
-// What one picture may need: a job is given no less while the budget allows it.
-constexpr uint64_t pictureMemory = uint64_t(256) << 20;
 // A worker's exit status when an allocation failed: its picture needs more than its share.
 constexpr int exitTooLarge = 3;
 
@@ -48,55 +37,6 @@ std::string failureLine(const std::string& picture, const std::string& why) {
     return std::string(program) + ": " + quotePictureName(picture) + ": " + why;
 }
 
-class Progress {
-  public:
-    Progress(size_t total, bool wanted)
-        : total(total), shown(wanted && total > quietBatch && ::isatty(STDERR_FILENO)) {}
-    // A message of its own line, above the progress line.
-    void say(const std::string& line) {
-        clear();
-        sayOnce(line);
-        draw();
-    }
-    // Lines on standard output, above the progress line where both go to the terminal.
-    void print(const std::string& lines) {
-        bool sameTerminal = shown && ::isatty(STDOUT_FILENO);
-        if (sameTerminal)
-            clear();
-        std::fputs(lines.c_str(), stdout);
-        std::fflush(stdout);
-        if (sameTerminal)
-            draw();
-    }
-    void step() {
-        ++done;
-        draw();
-    }
-    // The last count stays on its line.
-    void finish() {
-        if (shown && drawn)
-            ::write(STDERR_FILENO, "\n", 1);
-        drawn = false;
-    }
-
-  private:
-    void draw() {
-        if (!shown)
-            return;
-        std::string text =
-            "\rconverting: " + std::to_string(done) + " of " + std::to_string(total) + " pictures";
-        ::write(STDERR_FILENO, text.data(), text.size());
-        drawn = true;
-    }
-    void clear() {
-        if (shown && drawn)
-            ::write(STDERR_FILENO, "\r\x1b[K", 4);
-        drawn = false;
-    }
-    size_t total, done = 0;
-    bool shown, drawn = false;
-};
-
 // What -v prints of a picture's outcome: each file written, after the picture it came from.
 std::string writtenLines(const Options& options, const std::string& picture,
                          const Written& outcome) {
@@ -107,30 +47,6 @@ std::string writtenLines(const Options& options, const std::string& picture,
     if (outcome.ok && options.png)
         lines += from + quoteName(outcome.name + ".png") + "\n";
     return lines;
-}
-
-// The data segment the process holds now, from the kernel's count.
-uint64_t dataNow() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmData:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
-// Allocations beyond `more` bytes over what the process holds now fail. The soft limit only:
-// the hard one stays as the user set it.
-void limitMemory(uint64_t more) {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_DATA, &limit) != 0)
-        return;
-    rlim_t wanted = rlim_t(dataNow() + more);
-    if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max)
-        wanted = limit.rlim_max;
-    if (limit.rlim_cur == RLIM_INFINITY || wanted < limit.rlim_cur) {
-        limit.rlim_cur = wanted;
-        ::setrlimit(RLIMIT_DATA, &limit);
-    }
 }
 
 // A reader that ran out of memory under the limit had a picture too large for its share.
@@ -172,11 +88,10 @@ int convertHere(const Options& options, const BatchPlan& plan) {
 
 // --- A batch, in worker processes.
 //
-// Each worker is forked once and converts the pictures the parent hands it, task after task,
-// telling the outcome of each through its socket; the parent writes every line, in the order
-// of the command line. A worker's memory is limited to its share of the batch's budget. A worker
-// that dies (a library's fault, a signal) takes only its picture with it: the parent reports that
-// picture and starts another worker for the rest.
+// The parent hands each worker tasks and writes every line, in the order of the command line.
+// A worker's memory is limited to its share of the batch's budget. A worker that dies (a
+// library's fault, a signal) takes only its picture with it: the parent reports that picture
+// and starts another worker for the rest.
 //
 // Processes rather than threads, though a conversion is reentrant: on threads a fault in one
 // picture's library would end the whole batch, and a picture's memory could not be bounded by
@@ -207,37 +122,6 @@ std::vector<Group> groupsOf(const Options& options) {
     return groups;
 }
 
-// A worker's next task: the pictures of a group from the `from`th on.
-struct Task {
-    uint32_t group;
-    uint32_t from;
-};
-
-// A picture's outcome through the pipe: this head, then the written name and the reason.
-struct ResultHead {
-    uint32_t size; // of the whole message
-    uint32_t picture;
-    uint32_t ok;
-    uint32_t writtenSize;
-};
-
-std::string resultMessage(size_t picture, const Written& outcome) {
-    ResultHead head{uint32_t(sizeof(ResultHead) + outcome.name.size() + outcome.why.size()),
-                    uint32_t(picture), outcome.ok ? 1u : 0u, uint32_t(outcome.name.size())};
-    std::string message(reinterpret_cast<const char*>(&head), sizeof head);
-    return message + outcome.name + outcome.why;
-}
-
-bool readExactly(int fd, void* into, size_t size) {
-    size_t done = 0;
-    auto take = [into, &done](std::string_view block) {
-        std::memcpy(static_cast<char*>(into) + done, block.data(), block.size());
-        done += block.size();
-        return true;
-    };
-    return readAll(fd, take, size) == 0 && done == size;
-}
-
 [[noreturn]] void tooLargeInWorker() {
     abandonAllFiles();
     ::_exit(exitTooLarge);
@@ -247,241 +131,128 @@ bool readExactly(int fd, void* into, size_t size) {
 // waits for the parent.
 constexpr size_t tasksInHand = 2;
 
-struct Worker {
-    pid_t pid = -1;
-    // The parent's end of a socket: tasks to the worker, outcomes from it. A socket, not a
-    // pipe, so that a task sent to a worker that has just died fails without a SIGPIPE.
-    int channel = -1;
-    bool told = false; // that no more tasks come
-    std::string inbox;
-    std::deque<Task> assigned; // in the order the worker converts them
-    size_t next = 0;           // the picture being converted: groups[assigned[0].group][next]
+// The tasks a worker holds, in the order it converts them.
+struct Hand {
+    std::deque<Task> assigned;
+    size_t next = 0; // the picture being converted: groups[assigned[0].group][next]
 };
-
-// The signals that end a batch.
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-
-// A signal ignored by whoever started the program (nohup's SIGHUP) stays ignored.
-bool ignoredFromTheStart(int signal) {
-    struct sigaction now {};
-    return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
-}
-
-// The parent's signals: noted, and told to the loop through a pipe it polls.
-volatile std::sig_atomic_t stopSignal = 0;
-int wakeWrite = -1;
-
-void noteStop(int signal) {
-    if (stopSignal == 0)
-        stopSignal = signal;
-    int saved = errno;
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &byte, 1);
-    errno = saved;
-}
 
 class Batch {
   public:
     Batch(const Options& options, const BatchPlan& plan)
         : options(options), plan(plan), groups(groupsOf(options)),
+          pool(std::min<size_t>(size_t(plan.jobs), groups.size())), hands(pool.size()),
           outcomes(options.pictures.size()), progress(options.pictures.size(), options.progress) {
         for (size_t g = 0; g < groups.size(); ++g)
             queue.push_back({uint32_t(g), 0});
-        workers.resize(size_t(std::min<size_t>(size_t(plan.jobs), groups.size())));
     }
 
     int run() {
-        if (!catchSignals()) {
+        if (!catchStopSignals()) {
             for (size_t i = 0; i < outcomes.size(); ++i)
                 record(i, {false, {}, "cannot start a process: out of pipes"});
             return failed;
         }
         std::fflush(stdout);
-        for (;;) {
+        for (std::vector<size_t> ready;;) {
             handOut();
-            if (stopSignal != 0)
+            if (stopSignal() != 0 || !pool.anyRunning() || !pool.wait(stopWakeDescriptor(), ready))
                 break;
-            std::vector<pollfd> watched;
-            std::vector<Worker*> of;
-            for (Worker& w : workers)
-                if (w.pid > 0) {
-                    watched.push_back({w.channel, POLLIN, 0});
-                    of.push_back(&w);
-                }
-            if (watched.empty())
-                break;
-            watched.push_back({wakeRead, POLLIN, 0});
-            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
-                break;
-            for (size_t i = 0; i < of.size(); ++i)
-                if (watched[i].revents != 0)
-                    take(*of[i]);
+            for (size_t w : ready)
+                take(w);
         }
-        if (stopSignal != 0)
+        if (stopSignal() != 0)
             stop();
         progress.finish();
         return failed;
     }
 
   private:
-    bool catchSignals() {
-        int wake[2];
-        if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-            return false;
-        wakeRead = wake[0];
-        wakeWrite = wake[1];
-        struct sigaction action {};
-        action.sa_handler = noteStop;
-        sigemptyset(&action.sa_mask);
-        for (int s : endingSignals)
-            if (!ignoredFromTheStart(s))
-                ::sigaction(s, &action, nullptr);
-        // Over the limit on file sizes a write fails with EFBIG, reported as a full disk is.
-        std::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }
-
     // Gives each worker tasks up to its hand, starting workers where there are none.
     void handOut() {
-        for (Worker& w : workers) {
-            while (!queue.empty() && stopSignal == 0 && w.assigned.size() < tasksInHand) {
-                if (w.pid < 0 && !start(w)) {
-                    if (std::none_of(workers.begin(), workers.end(),
-                                     [](const Worker& o) { return o.pid > 0; }))
+        for (size_t w = 0; w < pool.size(); ++w) {
+            Hand& hand = hands[w];
+            while (!queue.empty() && stopSignal() == 0 && hand.assigned.size() < tasksInHand) {
+                if (!pool.running(w) && !start(w)) {
+                    if (!pool.anyRunning())
                         failQueued("cannot start a process");
                     return;
                 }
                 Task task = queue.front();
-                if (::send(w.channel, &task, sizeof task, MSG_NOSIGNAL) != ssize_t(sizeof task))
+                if (!pool.send(w, task))
                     break; // the worker has ended: its end is seen when its outcomes are read
                 queue.pop_front();
-                if (w.assigned.empty())
-                    w.next = task.from;
-                w.assigned.push_back(task);
+                if (hand.assigned.empty())
+                    hand.next = task.from;
+                hand.assigned.push_back(task);
             }
         }
         // Workers with nothing left to do end when they are told no more tasks come.
         if (queue.empty())
-            for (Worker& w : workers)
-                if (w.pid > 0 && w.assigned.empty() && !w.told) {
-                    ::shutdown(w.channel, SHUT_WR);
-                    w.told = true;
-                }
+            for (size_t w = 0; w < pool.size(); ++w)
+                if (pool.running(w) && hands[w].assigned.empty() && !pool.finished(w))
+                    pool.finish(w);
     }
 
-    bool start(Worker& w) {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-            return false;
-        // The child sets its own handlers before it takes a signal.
-        sigset_t ending, before;
-        sigemptyset(&ending);
-        for (int s : endingSignals)
-            sigaddset(&ending, s);
-        ::sigprocmask(SIG_BLOCK, &ending, &before);
-        pid_t parent = ::getpid();
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            for (const Worker& o : workers)
-                if (o.channel >= 0)
-                    ::close(o.channel);
-            ::close(wakeRead);
-            ::close(wakeWrite);
-            ::close(ends[0]);
-            // The worker's files are removed by their writer's own handler, which then lets
-            // the signal end the worker.
-            for (int s : endingSignals)
-                if (!ignoredFromTheStart(s))
-                    std::signal(s, SIG_DFL);
-            ::sigprocmask(SIG_SETMASK, &before, nullptr);
-            work(parent, ends[1]);
-        }
-        ::sigprocmask(SIG_SETMASK, &before, nullptr);
-        ::close(ends[1]);
-        if (pid < 0) {
-            ::close(ends[0]);
-            return false;
-        }
-        w = Worker{};
-        w.pid = pid;
-        w.channel = ends[0];
-        return true;
+    bool start(size_t w) {
+        hands[w] = Hand{};
+        return pool.start(w, work, this);
     }
 
     // The worker's life: tasks in, outcomes out, until the parent has no more.
-    [[noreturn]] void work(pid_t parent, int channel) {
-        // It ends with its parent, however the parent ends; a parent already gone before the
-        // request was made is seen by the worker's new parent.
-        ::prctl(PR_SET_PDEATHSIG, ignoredFromTheStart(SIGTERM) ? SIGKILL : SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-        limitMemory(plan.memoryEach);
+    static void work(int channel, void* context) {
+        const Batch& batch = *static_cast<const Batch*>(context);
+        limitMemory(batch.plan.memoryEach);
         std::set_new_handler(tooLargeInWorker);
         holdSignalsAfterPublishing();
-        for (Task task; readExactly(channel, &task, sizeof task);) {
-            const Group& group = groups[task.group];
+        for (Task task; nextTask(channel, task);) {
+            const Group& group = batch.groups[task.group];
             for (size_t k = task.from; k < group.size(); ++k) {
-                Written outcome = convertWithin(options.pictures[group[k]], options);
-                if (!writeAll(channel, resultMessage(group[k], outcome)))
+                Written outcome = convertWithin(batch.options.pictures[group[k]], batch.options);
+                if (!tell(channel, group[k], outcome))
                     ::_exit(1);
                 releaseSignalsAfterPublishing();
             }
         }
-        ::_exit(0);
     }
 
-    // What a worker has sent; its end when it has closed its pipe.
-    void take(Worker& w) {
-        char chunk[16384];
-        ssize_t n = ::read(w.channel, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            return;
-        if (n <= 0) {
-            retire(w);
-            return;
-        }
-        w.inbox.append(chunk, size_t(n));
-        while (w.inbox.size() >= sizeof(ResultHead)) {
-            ResultHead head;
-            std::memcpy(&head, w.inbox.data(), sizeof head);
-            if (w.inbox.size() < head.size)
-                break;
-            Written outcome;
-            outcome.ok = head.ok != 0;
-            outcome.name = w.inbox.substr(sizeof head, head.writtenSize);
-            outcome.why = w.inbox.substr(sizeof head + head.writtenSize,
-                                         head.size - sizeof head - head.writtenSize);
-            w.inbox.erase(0, head.size);
-            record(head.picture, outcome);
-            if (!w.assigned.empty() && ++w.next == groups[w.assigned.front().group].size()) {
-                w.assigned.pop_front();
-                if (!w.assigned.empty())
-                    w.next = w.assigned.front().from;
+    // What a worker has told; its end when it has closed its socket.
+    void take(size_t w) {
+        std::vector<Report> reports;
+        int status = 0;
+        bool running = pool.read(w, reports, status);
+        Hand& hand = hands[w];
+        for (const Report& report : reports) {
+            record(report.picture, report.outcome);
+            if (!hand.assigned.empty() &&
+                ++hand.next == groups[hand.assigned.front().group].size()) {
+                hand.assigned.pop_front();
+                if (!hand.assigned.empty())
+                    hand.next = hand.assigned.front().from;
             }
         }
+        if (!running)
+            retire(w, status);
     }
 
     // A worker that ended: the picture it was converting fails with the reason of its end,
     // and the rest of its tasks go back to the front of the queue, in their order.
-    void retire(Worker& w) {
-        ::close(w.channel);
-        int status = 0;
-        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!w.assigned.empty() && stopSignal == 0) {
+    void retire(size_t w, int status) {
+        Hand& hand = hands[w];
+        if (!hand.assigned.empty() && stopSignal() == 0) {
             std::string why =
                 WIFEXITED(status) && WEXITSTATUS(status) == exitTooLarge ? tooLargeReason()
                 : WIFSIGNALED(status) ? "stopped by signal " + std::to_string(WTERMSIG(status))
                                       : "failed";
-            Task current = w.assigned.front();
-            w.assigned.pop_front();
-            record(groups[current.group][w.next], {false, {}, why});
-            for (auto t = w.assigned.rbegin(); t != w.assigned.rend(); ++t)
+            Task current = hand.assigned.front();
+            hand.assigned.pop_front();
+            record(groups[current.group][hand.next], {false, {}, why});
+            for (auto t = hand.assigned.rbegin(); t != hand.assigned.rend(); ++t)
                 queue.push_front(*t);
-            if (w.next + 1 < groups[current.group].size())
-                queue.push_front({current.group, uint32_t(w.next + 1)});
+            if (hand.next + 1 < groups[current.group].size())
+                queue.push_front({current.group, uint32_t(hand.next + 1)});
         }
-        w = Worker{};
+        hands[w] = Hand{};
     }
 
     void failQueued(const std::string& why) {
@@ -514,13 +285,11 @@ class Batch {
 
     // The signal goes on to the workers; what they finish before it ends them is still told,
     // then how far the batch got, and the parent ends by the same signal.
-    void stop() {
-        int signal = stopSignal;
-        for (Worker& w : workers)
-            if (w.pid > 0)
-                ::kill(w.pid, signal == SIGPIPE ? SIGTERM : signal);
-        for (Worker& w : workers)
-            while (w.pid > 0)
+    [[noreturn]] void stop() {
+        int signal = stopSignal();
+        pool.signalAll(signal == SIGPIPE ? SIGTERM : signal);
+        for (size_t w = 0; w < pool.size(); ++w)
+            while (pool.running(w))
                 take(w);
         // Told in the order of the command line, those after a picture that never ended too.
         for (; reported < outcomes.size(); ++reported) {
@@ -536,72 +305,22 @@ class Batch {
         progress.finish();
         sayOnce(std::string(program) + ": interrupted: " + std::to_string(converted) + " of " +
                 std::to_string(outcomes.size()) + " pictures converted");
-        std::signal(signal, SIG_DFL);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal);
-        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        std::raise(signal);
-        ::_exit(128 + signal);
+        endBySignal(signal);
     }
 
     const Options& options;
     const BatchPlan& plan;
     std::vector<Group> groups;
     std::deque<Task> queue;
-    std::vector<Worker> workers;
+    WorkerPool pool;
+    std::vector<Hand> hands;
     std::vector<std::optional<Written>> outcomes;
     size_t reported = 0, converted = 0;
     int failed = 0;
     Progress progress;
-    int wakeRead = -1;
 };
 
-int processorsAllowed() {
-    // The processors this process may run on, which a container or taskset may limit.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    return ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
-               ? CPU_COUNT(&allowed)
-               : int(::sysconf(_SC_NPROCESSORS_ONLN));
-}
-
-// The limit of the control group (version 2) the process runs in, if it has one.
-std::optional<uint64_t> groupMemoryLimit() {
-    std::ifstream self("/proc/self/cgroup");
-    for (std::string line; std::getline(self, line);) {
-        if (line.rfind("0::", 0) != 0)
-            continue;
-        std::ifstream max("/sys/fs/cgroup" + line.substr(3) + "/memory.max");
-        uint64_t bytes = 0;
-        if (max >> bytes)
-            return bytes;
-    }
-    return std::nullopt;
-}
-
 } // namespace
-
-uint64_t defaultMemory() {
-    uint64_t machine = uint64_t(::sysconf(_SC_PHYS_PAGES)) * uint64_t(::sysconf(_SC_PAGESIZE));
-    if (std::optional<uint64_t> group = groupMemoryLimit())
-        machine = std::min(machine, *group);
-    return std::max(machine / 2, minimumMemory);
-}
-
-BatchPlan planBatch(const Options& options) {
-    // One picture in this process has its readers' own limits: a share of the machine's memory
-    // would bound nothing they do not, and finding it costs more than a small picture's
-    // conversion takes to start.
-    if (options.pictures.size() == 1 && options.memory == 0)
-        return {1, 0};
-    uint64_t budget = options.memory != 0 ? options.memory : defaultMemory();
-    int jobs = options.jobs != 0 ? options.jobs : std::clamp(processorsAllowed(), 1, 64);
-    jobs = std::max(1, std::min<int>(jobs, int(options.pictures.size())));
-    if (budget / uint64_t(jobs) < pictureMemory)
-        jobs = int(std::clamp<uint64_t>(budget / pictureMemory, 1, uint64_t(jobs)));
-    return {jobs, budget / uint64_t(jobs)};
-}
 
 int convertAll(const Options& options, const BatchPlan& plan) {
     if (options.pictures.size() == 1)

@@ -1,11 +1,13 @@
 #include "convert/command.h"
 
 #include "convert/batch.h"
+#include "convert/gif_form.h"
 #include "convert/options.h"
 #include "convert/output.h"
 #include "ground/command_line.h"
 #include "ground/safe_file.h"
 #include "ground/standard_input.h"
+#include "pictures/pictures.h"
 
 #include <algorithm>
 #include <map>
@@ -17,6 +19,16 @@ namespace {
 constexpr const char* program = programName;
 // A picture read from a pipe is held in memory whole: past this it is refused.
 constexpr size_t largestPipedPicture = size_t{128} << 20;
+
+// A stream is read on only if its first bytes are those of a picture.
+bool startsAsPicture(std::string_view first, std::string& why) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(first.data());
+    if (looksLikeGif(bytes, first.size()) ||
+        pictures::formatOf(bytes, first.size()) != pictures::Format::unknown)
+        return true;
+    why = asReason(pictures::faultText(pictures::Fault::notPicture));
+    return false;
+}
 
 } // namespace
 
@@ -31,11 +43,12 @@ int runConvert(int argc, char** argv) {
     if (std::find(options.pictures.begin(), options.pictures.end(), standardInputName) !=
         options.pictures.end()) {
         std::string why;
-        options.standardInputFile = standardInputAsFile(largestPipedPicture, why);
-        if (options.standardInputFile.empty()) {
+        std::string path = standardInputAsFile(largestPipedPicture, why, startsAsPicture);
+        if (path.empty()) {
             sayOnce(std::string(program) + ": " + quotePictureName(standardInputName) + ": " + why);
             return 1;
         }
+        options.held[standardInputName] = {path, {}};
     }
     // Replacing, two pictures of one name (cat.jpg, cat.png) would leave only the later's file.
     if (options.force && options.output.empty()) {
@@ -49,8 +62,16 @@ int runConvert(int argc, char** argv) {
                                                  " would replace one file; convert them apart");
         }
     }
+    // A pipe or a device named is read once, as standard input is: a reader that looked at
+    // its first bytes and opened it again would find them gone.
+    for (const std::string& picture : options.pictures)
+        if (picture != standardInputName && !options.held.count(picture) && readOnce(picture)) {
+            Options::Held& held = options.held[picture];
+            held.path = streamAsFile(picture, largestPipedPicture, startsAsPicture, held.why);
+        }
     std::string why;
-    if (!options.directory.empty() && !makeDirectories(options.directory, why)) {
+    if (!options.directory.empty() &&
+        (!makeDirectories(options.directory, why) || !writeOutputsInto(options.directory, why))) {
         sayOnce(std::string(program) + ": " + why);
         return 1;
     }

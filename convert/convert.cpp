@@ -102,51 +102,58 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
     return true;
 }
 
+// Why -o's file is refused, its name taken by `existing` (empty when it is not known which).
+// A name of another case counts as taken, as for the names written beside pictures: on a file
+// system that ignores case it is the same file, and elsewhere the two would be one file to DOS
+// and to whoever copies them to such a file system.
+Written outputTaken(const std::string& output, const std::string& existing) {
+    struct stat exact;
+    if (existing.empty() || existing == baseNameOf(output) || ::lstat(output.c_str(), &exact) == 0)
+        return {false, {}, quoteName(output) + " exists; it is left as it is"};
+    return {false,
+            {},
+            quoteName(output) + " differs only in case from " + quoteName(existing) +
+                ", which exists; it is left as it is"};
+}
+
 } // namespace
 
 Written convertPicture(const std::string& picture, const Options& options) {
+    if (auto held = options.held.find(picture);
+        held != options.held.end() && !held->second.why.empty())
+        return {false, {}, held->second.why};
+    bool named = !options.output.empty() && options.output != "-";
     std::string bytes, why;
+    // The output's first name (and its rendering's) must fit the file system before the
+    // picture is read; a GIF's later names are those that fit. --force replaces the file of
+    // that name: a rerun gives the same files.
+    std::string first = named           ? options.output
+                        : options.toGif ? outputStem(picture, options.directory) + ".GIF"
+                                        : outputStem(picture, options.directory) + ".ANS";
+    bool replace = options.force && options.output != "-";
+    // An output that exists is refused before the picture is read, which may take long; one
+    // to replace only where its name differs in case.
+    if (std::string existing = named || replace ? nameInAnyCase(first) : "";
+        !existing.empty() && !(replace && existing == baseNameOf(first)))
+        return outputTaken(first, existing);
+    if (options.output != "-" && !nameFits(first + (options.png ? ".png" : ""), why))
+        return {false, {}, why};
     if (!outputOf(picture, options, bytes, why))
         return {false, {}, why};
     Written p;
-    std::string output = options.output;
-    // --force takes the first name of the sequence, replaced: a rerun gives the same files.
-    if (options.force && output.empty())
-        output = outputStem(picture, options.directory) + (options.toGif ? ".GIF" : ".ANS");
-    if (output == "-") {
+    if (options.output == "-") {
         p = publishToStandardOutput(bytes);
-    } else if (!output.empty()) {
-        // A name of another case counts as taken, as for the names written beside pictures:
-        // on a file system that ignores case it is the same file, and elsewhere the two would
-        // be one file to DOS and to whoever copies them to such a file system.
-        std::string existing = nameInAnyCase(output);
-        bool taken = !existing.empty();
-        if (options.force && (!taken || existing == baseNameOf(output))) {
-            p = publishReplacing(output, bytes);
-            taken = false;
-        } else if (!taken) {
-            p = publishExclusive(output, bytes, taken);
-        }
-        struct stat exact;
-        if (taken && (existing.empty() || existing == baseNameOf(output) ||
-                      ::lstat(output.c_str(), &exact) == 0))
-            p = {false, {}, quoteName(output) + " exists; it is left as it is"};
-        else if (taken)
-            p = {false,
-                 {},
-                 quoteName(output) + " differs only in case from " + quoteName(existing) +
-                     ", which exists; it is left as it is"};
+    } else if (replace) {
+        p = publishReplacing(first, bytes, options.png);
+    } else if (named) {
+        bool taken = false;
+        p = publishExclusive(options.output, bytes, taken, options.png);
+        if (std::string existing = taken ? nameInAnyCase(options.output) : ""; !existing.empty())
+            p = outputTaken(options.output, existing);
     } else if (options.toGif) {
         p = publishGifBeside(outputStem(picture, options.directory), bytes);
     } else {
-        p = publishBeside(outputStem(picture, options.directory), bytes);
+        p = publishBeside(outputStem(picture, options.directory), bytes, options.png);
     }
-    if (p.ok && options.png) {
-        std::string png = p.name + ".png";
-        PictureRenderOptions render;
-        render.replace = options.force;
-        if (!renderAnsiToPng(bytes, render, png, why))
-            return {false, p.name, quoteName(png) + ": " + why};
-    }
-    return {p.ok, p.name, p.why};
+    return p;
 }

@@ -50,6 +50,19 @@ bool firstImageTooLarge(const std::vector<uint8_t>& header) {
     return width * height > (interlaced ? pictures::wholePixelLimit : pictures::streamedPixelLimit);
 }
 
+// What the program's check of the header found wrong. It compares sizes as signed 16-bit
+// numbers, so that a screen of more than 32767 pixels a side is smaller than any image.
+std::string headerCheckReason(HeaderCheck check, const std::vector<uint8_t>& header) {
+    if (check == HeaderCheck::noImageSeparator)
+        return "no image follows the picture's screen";
+    int width = header[6] | header[7] << 8, height = header[8] | header[9] << 8;
+    if (width > INT16_MAX || height > INT16_MAX)
+        return "the picture's screen is " + std::to_string(width) + " x " + std::to_string(height) +
+               ", wider or taller than the " + std::to_string(INT16_MAX) +
+               " pixels a side that the program takes";
+    return "the first image is larger than the picture's screen";
+}
+
 } // namespace
 
 std::string asReason(const char* message) {
@@ -77,8 +90,8 @@ LoadReport loadGif(const std::string& path, Conversion& conversion, const Placem
         return {false, why};
     HeaderReads reads(header);
     PictureColours colours;
-    if (checkPictureHeader(reads, colours) != HeaderCheck::accepted)
-        return {false, "the first image is larger than the picture's screen"};
+    if (HeaderCheck check = checkPictureHeader(reads, colours); check != HeaderCheck::accepted)
+        return {false, headerCheckReason(check, header)};
 
     if (firstImageTooLarge(header))
         return {false, asReason(pictures::faultText(pictures::Fault::tooLarge))};

@@ -47,8 +47,9 @@ const char* const helpText =
     "      --group=TEXT      the record's group, 20 characters\n"
     "  -j, --jobs=N          convert N pictures at once (default: one per processor)\n"
     "      --memory=SIZE     the most memory a batch may take in all, shared by its jobs, such\n"
-    "                        as 512M or 4G (default: half the machine's memory); a picture\n"
-    "                        that needs more than its job's share is refused as too large\n"
+    "                        as 512M, 4G, 4GiB or 1.5G (4GB is 4000000000 bytes; default:\n"
+    "                        half the machine's memory); a picture that needs more than its\n"
+    "                        job's share is refused as too large\n"
     "  -f, --force           replace the output's file (NAME.ANS, NAME.GIF, the -o FILE) where\n"
     "                        it exists, whole or not at all, in place of taking the next name\n"
     "  -v, --verbose         print each file written after its picture: rose.jpg -> rose.ANS\n"
@@ -86,22 +87,81 @@ constexpr option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A size of bytes, in binary multiples: 512M, 4G, 65536.
-bool readSize(std::string_view text, uint64_t& bytes) {
-    constexpr std::string_view units = "KMGT";
-    size_t unit = text.empty()
-                      ? std::string_view::npos
-                      : units.find(char(std::toupper(static_cast<unsigned char>(text.back()))));
-    int shift = unit == std::string_view::npos ? 0 : 10 * int(unit + 1);
-    if (shift != 0)
-        text.remove_suffix(1);
-    uint64_t n = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty() ||
-        n > (uint64_t(1) << (62 - shift)))
-        return false;
-    bytes = n << shift;
-    return true;
+// What is wrong with a size of --memory.
+enum class SizeFault { none, notASize, tooSmall, tooLarge };
+
+// The most a budget may be: past it, the sum of the budget and what the process holds could
+// overflow.
+constexpr uint64_t largestSize = uint64_t(1) << 62;
+
+std::string sizeFaultText(SizeFault fault) {
+    switch (fault) {
+    case SizeFault::none:
+        break;
+    case SizeFault::notASize:
+        return "a size such as 512M, 4G, 4GiB or 1.5G";
+    case SizeFault::tooSmall:
+        return "too small: the least is " + std::to_string(minimumMemory >> 20) + "M";
+    case SizeFault::tooLarge:
+        return "too large: the most is " + std::to_string(largestSize >> 40) + "T";
+    }
+    return {};
+}
+
+// A size of bytes as people write it: 65536, 512M, 4G, 1.5G, 4GiB, 4GB. A unit's letter
+// alone or with iB is a binary multiple, with B alone a decimal one (GNU's tools read them
+// so), in either case; a space may come before the unit.
+SizeFault readSize(std::string_view text, uint64_t& bytes) {
+    size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+    std::string_view whole = text.substr(0, digits), fraction;
+    text.remove_prefix(digits);
+    if (!text.empty() && text.front() == '.') {
+        size_t more = 1;
+        while (more < text.size() && std::isdigit(static_cast<unsigned char>(text[more])))
+            ++more;
+        fraction = text.substr(1, more - 1);
+        if (fraction.empty())
+            return SizeFault::notASize;
+        text.remove_prefix(more);
+    }
+    if (whole.empty())
+        return SizeFault::notASize;
+    if (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    std::string unit;
+    for (char c : text)
+        unit += char(std::toupper(static_cast<unsigned char>(c)));
+    constexpr std::string_view letters = "KMGT";
+    uint64_t multiple = 1;
+    if (!unit.empty() && unit != "B") {
+        size_t power = letters.find(unit.front());
+        std::string_view rest = std::string_view(unit).substr(1);
+        if (power == std::string_view::npos || (!rest.empty() && rest != "B" && rest != "IB"))
+            return SizeFault::notASize;
+        for (size_t p = 0; p <= power; ++p)
+            multiple *= rest == "B" ? 1000 : 1024;
+    }
+    // The number times the multiple, in 128 bits so that no size a person writes overflows
+    // before it is found too large.
+    unsigned __int128 n = 0, below = 0, scale = 1;
+    for (char c : whole) {
+        n = n * 10 + unsigned(c - '0');
+        if (n > largestSize)
+            return SizeFault::tooLarge;
+    }
+    for (char c : fraction.substr(0, 18)) {
+        below = below * 10 + unsigned(c - '0');
+        scale *= 10;
+    }
+    unsigned __int128 total = n * multiple + below * multiple / scale;
+    if (total > largestSize)
+        return SizeFault::tooLarge;
+    if (total < minimumMemory)
+        return SizeFault::tooSmall;
+    bytes = uint64_t(total);
+    return SizeFault::none;
 }
 
 Parsed usage(OptionReader& reader, std::string why) {
@@ -216,9 +276,8 @@ Parsed parseOptions(OptionReader& reader) {
             o.verbose = true;
             break;
         case memory:
-            if (!readSize(value, o.memory) || o.memory < minimumMemory)
-                return usage(reader, invalidArgument("--memory", value,
-                                                     "a size of at least 16M, such as 4G"));
+            if (SizeFault fault = readSize(value, o.memory); fault != SizeFault::none)
+                return usage(reader, invalidArgument("--memory", value, sizeFaultText(fault)));
             break;
         case 'q':
             o.progress = false;

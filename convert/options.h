@@ -5,6 +5,7 @@
 #include "ground/command_line.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,16 @@ struct Options {
     // --memory: the bytes the whole batch may take; 0 for the default
     uint64_t memory = 0;
     std::vector<std::string> pictures; // "-" is standard input
-    // Where standard input's bytes are held to be read by name, once read.
-    std::string standardInputFile;
+    // Pictures that can be read once only (standard input, a pipe, a device), read before
+    // the conversions: the file in memory that holds each, or why it could not be read.
+    struct Held {
+        std::string path, why;
+    };
+    std::map<std::string, Held> held;
     // The file a picture is read from.
     const std::string& pathOf(const std::string& picture) const {
-        return picture == "-" && !standardInputFile.empty() ? standardInputFile : picture;
+        auto at = held.find(picture);
+        return at != held.end() && !at->second.path.empty() ? at->second.path : picture;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "convert/output.h"
 
 #include "ansi/naming.h"
+#include "ansiview/render.h"
 #include "ground/names.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
@@ -16,8 +17,30 @@
 
 namespace {
 
+// The folder of -d as its names are shown (with its slash), and that folder open.
+std::string shownFolder;
+int folderAt = AT_FDCWD;
+
+// Where a name is written: the open folder of -d and the name inside it, or the name as it is.
+struct Place {
+    int at;
+    std::string name;
+};
+
+Place placeOf(const std::string& name) {
+    if (!shownFolder.empty() && name.rfind(shownFolder, 0) == 0 &&
+        name.find('/', shownFolder.size()) == std::string::npos)
+        return {folderAt, name.substr(shownFolder.size())};
+    return {AT_FDCWD, name};
+}
+
 bool hostNameInUse(const std::string& name) {
     return !nameInAnyCase(name).empty();
+}
+
+// A name taken for a picture and its rendering: either of theirs in use.
+bool pairNameInUse(const std::string& name) {
+    return hostNameInUse(name) || hostNameInUse(name + ".png");
 }
 
 Written failure(const std::string& why) {
@@ -50,17 +73,32 @@ void endPublishing(const sigset_t& before, bool published) {
 } // namespace
 
 std::string nameInAnyCase(const std::string& name) {
+    Place place = placeOf(name);
+    if (place.at != AT_FDCWD)
+        return entryInAnyCaseAt(place.at, place.name);
     return entryInAnyCase(directoryOf(name), baseNameOf(name));
+}
+
+bool writeOutputsInto(const std::string& folder, std::string& why) {
+    int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) {
+        why = quoteName(folder) + ": " + std::strerror(errno);
+        return false;
+    }
+    folderAt = at;
+    shownFolder = folder.back() == '/' ? folder : folder + "/";
+    return true;
 }
 
 namespace {
 
 Written publishPlaced(const std::string& name, const std::string& bytes, FilePlacement placement,
-                      bool& taken) {
+                      bool& taken, bool rendering) {
     taken = false;
+    Place place = placeOf(name);
     PendingFile file;
     int error = 0;
-    int fd = beginFile(name, placement, file, error);
+    int fd = beginFile(place.name, placement, file, error, place.at);
     if (fd < 0)
         return failure(quoteName(name) + ": " + fileErrorText(error));
     error = writeAll(fd, bytes) ? 0 : errno;
@@ -70,25 +108,37 @@ Written publishPlaced(const std::string& name, const std::string& bytes, FilePla
         abandonFile(file);
         return failure(quoteName(name) + ": " + fileErrorText(error));
     }
+    // Both files are complete before either takes its name: a full disk leaves neither.
+    PendingFile png;
+    std::string pngName = name + ".png", why;
+    PictureRenderOptions render;
+    render.replace = placement == FilePlacement::replace;
+    if (rendering &&
+        !renderAnsiToPendingPng(bytes, render, place.name + ".png", png, why, place.at)) {
+        abandonFile(file);
+        return failure(quoteName(pngName) + ": " + why);
+    }
     sigset_t before;
     holdForPublishing(before);
-    error = finishFile(file);
+    bool secondFailed = false;
+    error = rendering ? finishFilesTogether(file, png, secondFailed) : finishFile(file);
     endPublishing(before, error == 0);
     if (error == 0)
         return {true, name, {}};
     taken = error == EEXIST;
-    return failure(quoteName(name) + ": " + fileErrorText(error));
+    return failure(quoteName(secondFailed ? pngName : name) + ": " + fileErrorText(error));
 }
 
 } // namespace
 
-Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken) {
-    return publishPlaced(name, bytes, FilePlacement::newName, taken);
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
+                         bool rendering) {
+    return publishPlaced(name, bytes, FilePlacement::newName, taken, rendering);
 }
 
-Written publishReplacing(const std::string& name, const std::string& bytes) {
+Written publishReplacing(const std::string& name, const std::string& bytes, bool rendering) {
     bool taken = false;
-    return publishPlaced(name, bytes, FilePlacement::replace, taken);
+    return publishPlaced(name, bytes, FilePlacement::replace, taken, rendering);
 }
 
 void holdSignalsAfterPublishing() {
@@ -102,11 +152,12 @@ void releaseSignalsAfterPublishing() {
     }
 }
 
-Written publishBeside(const std::string& stem, const std::string& bytes) {
-    for (int16_t n = firstFreeEnding(stem, 0, hostNameInUse); n >= 0;
-         n = firstFreeEnding(stem, int16_t(n + 1), hostNameInUse)) {
+Written publishBeside(const std::string& stem, const std::string& bytes, bool rendering) {
+    NameInUse inUse = rendering ? pairNameInUse : hostNameInUse;
+    for (int16_t n = firstFreeEnding(stem, 0, inUse); n >= 0;
+         n = firstFreeEnding(stem, int16_t(n + 1), inUse)) {
         bool taken = false;
-        Written p = publishExclusive(stem + outputEnding(n), bytes, taken);
+        Written p = publishExclusive(stem + outputEnding(n), bytes, taken, rendering);
         if (!taken)
             return p;
     }
@@ -114,8 +165,12 @@ Written publishBeside(const std::string& stem, const std::string& bytes) {
 }
 
 Written publishGifBeside(const std::string& stem, const std::string& bytes) {
-    for (int n = 0; n < 100; ++n) {
+    int n = 0;
+    for (std::string why; n < 100; ++n) {
         std::string name = stem + (n == 0 ? "" : "-" + std::to_string(n)) + ".GIF";
+        // The names grow longer: past one too long for the file system, none fits.
+        if (!nameFits(name, why))
+            break;
         if (hostNameInUse(name))
             continue;
         bool taken = false;
@@ -123,6 +178,12 @@ Written publishGifBeside(const std::string& stem, const std::string& bytes) {
         if (!taken)
             return p;
     }
+    if (n == 1)
+        return failure("the only name for this picture that fits here (.GIF) is taken");
+    if (n < 100)
+        return failure("the " + std::to_string(n) +
+                       " names for this picture that fit here (.GIF, -1.GIF to -" +
+                       std::to_string(n - 1) + ".GIF) are taken");
     return failure("all 100 names for this picture (.GIF, -1.GIF to -99.GIF) are taken");
 }
 

@@ -8,15 +8,20 @@
 
 // Creates `name` with `bytes` as its whole content, only if no file has that name: the bytes go
 // to a hidden file beside it that then takes the name (ground/safe_file.h), so that the name
-// shows the complete file or nothing. `taken` is set when the name was in use.
-Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken);
+// shows the complete file or nothing. `taken` is set when the name was in use. With
+// `rendering`, the bytes are an ANSI picture and its rendering goes beside it as name + ".png":
+// both files appear, or neither.
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
+                         bool rendering = false);
 
-// The same, replacing a file of that name (but no directory) where there is one.
-Written publishReplacing(const std::string& name, const std::string& bytes);
+// The same, replacing a file of that name (and its rendering's), but no directory, where there
+// is one.
+Written publishReplacing(const std::string& name, const std::string& bytes, bool rendering = false);
 
 // Under stem + the first free ending of the interactive save's sequence (.ANS, .AN0 ... .A99),
-// a name counting as taken in any case of its letters.
-Written publishBeside(const std::string& stem, const std::string& bytes);
+// a name counting as taken in any case of its letters; with `rendering`, as publishExclusive,
+// a name whose rendering's name is taken counting as taken too.
+Written publishBeside(const std::string& stem, const std::string& bytes, bool rendering = false);
 
 // Under stem + ".GIF", or the first free of stem + "-1.GIF" to stem + "-99.GIF", a name
 // counting as taken in any case of its letters.
@@ -39,6 +44,11 @@ std::string nameInAnyCase(const std::string& name);
 // stem's directory as the file system knows it and its last part in capitals, for a GIF
 // without an ending -1 to -99.
 std::string nameFamily(const std::string& stem, bool gif);
+
+// From now on the outputs named in `folder` (the folder of -d, as outputStem names it) are
+// written into that folder as it is open now: a folder renamed away, or replaced by a link,
+// while a batch runs is not followed. False with the reason when it cannot be opened.
+bool writeOutputsInto(const std::string& folder, std::string& why);
 
 // Creates the directory and any parents it lacks, as mkdir -p; false with the reason when
 // `path` cannot be made a directory.

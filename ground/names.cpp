@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +34,29 @@ std::string entryInAnyCase(const std::string& directory, std::string_view name) 
     DIR* d = ::opendir(directory.c_str());
     if (!d)
         return {};
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (sameNameInAnyCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::string entryInAnyCaseAt(int directory, std::string_view name) {
+    struct stat exact;
+    std::string named(name);
+    if (::fstatat(directory, named.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0)
+        return named;
+    int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!d) {
+        if (listing >= 0)
+            ::close(listing);
+        return {};
+    }
     std::string found;
     while (dirent* e = ::readdir(d)) {
         if (sameNameInAnyCase(e->d_name, name)) {

@@ -14,3 +14,5 @@ bool sameNameInAnyCase(std::string_view a, std::string_view b);
 // The entry of `directory` that has this name in any case of its letters (the exact spelling
 // first, without reading the directory), or empty when there is none.
 std::string entryInAnyCase(const std::string& directory, std::string_view name);
+// The same in the directory open as `directory`.
+std::string entryInAnyCaseAt(int directory, std::string_view name);

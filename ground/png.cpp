@@ -47,11 +47,10 @@ bool encode(FILE* out, int width, int height, const PngRows& rows, std::vector<p
 
 } // namespace
 
-bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
-                  FilePlacement placement, std::string& why) {
-    PendingFile file;
+bool writePngPending(const std::string& path, int width, int height, const PngRows& rows,
+                     FilePlacement placement, PendingFile& file, std::string& why, int directory) {
     int error = 0;
-    int fd = beginFile(path, placement, file, error);
+    int fd = beginFile(path, placement, file, error, directory);
     if (fd < 0) {
         why = fileErrorText(error);
         return false;
@@ -72,11 +71,17 @@ bool writePngRows(const std::string& path, int width, int height, const PngRows&
         why = std::strerror(errno);
         ok = false;
     }
-    if (!ok) {
+    if (!ok)
         abandonFile(file);
+    return ok;
+}
+
+bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
+                  FilePlacement placement, std::string& why) {
+    PendingFile file;
+    if (!writePngPending(path, width, height, rows, placement, file, why))
         return false;
-    }
-    if ((error = finishFile(file)) != 0) {
+    if (int error = finishFile(file); error != 0) {
         why = fileErrorText(error);
         return false;
     }

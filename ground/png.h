@@ -17,6 +17,13 @@ using PngRows = std::function<void(int y, uint32_t* row)>;
 bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
                   FilePlacement placement, std::string& why);
 
+// The same, leaving the complete, closed file under its hidden name in `file`, to be put in
+// place by finishFile or finishFilesTogether; false (the file abandoned) when it cannot.
+// `path` is relative to `directory` where one is given (ground/safe_file.h).
+bool writePngPending(const std::string& path, int width, int height, const PngRows& rows,
+                     FilePlacement placement, PendingFile& file, std::string& why,
+                     int directory = AT_FDCWD);
+
 // The same PNG written to an open stream (standard output) and flushed; false with the reason.
 bool writePngRowsTo(std::FILE* out, int width, int height, const PngRows& rows, std::string& why);
 

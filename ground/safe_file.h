@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,16 +44,24 @@ std::string fileErrorText(int error);
 // The descriptor, or -1 with errno set.
 int createExclusive(const std::string& path);
 
-// A file being written: its hidden name, the name it is for, and how it goes in place.
+// The same for `path` relative to the directory open as `directory` (AT_FDCWD: as open does).
+int createExclusiveAt(int directory, const std::string& path);
+
+// A file being written: its hidden name, the name it is for, and how it goes in place, both
+// names relative to `directory` (AT_FDCWD: to the current directory, as plain paths are).
 struct PendingFile {
     std::string hidden;
     std::string target;
     FilePlacement placement = FilePlacement::newName;
+    int directory = AT_FDCWD;
 };
 
 // Starts a file for `target` in its directory; the descriptor to write it through (which the
-// caller closes, checking the close, before finishFile), or -1 with `error` set.
-int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error);
+// caller closes, checking the close, before finishFile), or -1 with `error` set. With
+// `directory`, the names are relative to that open directory: a writer that opened its folder
+// once writes into it however the folder's name is changed meanwhile.
+int beginFile(const std::string& target, FilePlacement placement, PendingFile& file, int& error,
+              int directory = AT_FDCWD);
 // Puts the complete, closed file in place; 0, or the error, after which no file of it is left.
 int finishFile(PendingFile& file);
 // Removes the file of a write that failed.
@@ -60,6 +69,24 @@ void abandonFile(PendingFile& file);
 // Removes every file being written now, as a signal would: for a process that must end at
 // once (an allocation failed) without a signal. It allocates nothing.
 void abandonAllFiles();
+
+// Puts two complete, closed files in place together: both, or neither, the first taken away
+// again when the second cannot take its name. 0, or the error (EEXIST where either name is
+// taken; `secondFailed` says whose), after which no file of either is left.
+int finishFilesTogether(PendingFile& first, PendingFile& second, bool& secondFailed);
+
+// The files a process is writing now are recorded where its signal handler finds them. A
+// record in memory shared with a child lets the parent remove what the child was writing when
+// it died by a signal no handler sees (SIGKILL) or a crash: a batch's parent does that for
+// each worker that ends.
+struct PendingRecord;
+// A record shared with the children forked after it is made; null when none can be made.
+PendingRecord* makeSharedPendingRecord();
+// From now on this process records its files in `shared` (a worker, as it starts).
+void keepPendingIn(PendingRecord* shared);
+// Removes the files `shared` names (a name a file was put under only while it holds that
+// file) and empties it: for the parent, once its child has ended.
+void removePendingOf(PendingRecord* shared);
 
 // The whole of `bytes` as the file `target`: 0, or the error with nothing of it left.
 int writeFileSafely(const std::string& target, std::string_view bytes, FilePlacement placement);
@@ -76,6 +103,11 @@ void sayOnce(const std::string& line);
 // each block handed to `take` as it comes; a read interrupted by a signal is tried again. Gives
 // 0 at the end, at `most` or when `take` returned false, else the errno of the read that failed.
 int readAll(int fd, const std::function<bool(std::string_view)>& take, size_t most = SIZE_MAX);
+
+// Whether the name `path` gives its file is no longer than the file system of its directory
+// lets a name be (pathconf's NAME_MAX, 255 bytes where it does not say); false with the
+// reason in words when it is longer, which names the file.
+bool nameFits(const std::string& path, std::string& why);
 
 // The directory a path names its file in ("." for a bare name, "/" for one at the root), and
 // the file's own name, the part after the last slash.

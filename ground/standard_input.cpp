@@ -5,22 +5,30 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string quotePictureName(const std::string& picture) {
     return picture == standardInputName ? "standard input" : quoteName(picture);
 }
 
-bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
+bool readStream(int fd, size_t limit, FirstBytesTest test, std::string& bytes, std::string& why) {
     bytes.clear();
     bool tooMuch = false;
-    int fault = readAll(STDIN_FILENO, [&](std::string_view block) {
+    auto keep = [&](std::string_view block) {
         tooMuch = bytes.size() + block.size() > limit;
         if (!tooMuch)
             bytes.append(block);
         return !tooMuch;
-    });
+    };
+    // The first bytes alone, so that a stream they refuse costs no more than them.
+    int fault = test != nullptr ? readAll(fd, keep, firstBytesTested) : 0;
+    if (fault == 0 && !tooMuch && !bytes.empty() && test != nullptr && !test(bytes, why))
+        return false;
+    if (fault == 0 && !tooMuch)
+        fault = readAll(fd, keep);
     if (fault != 0) {
         why = std::strerror(fault);
         return false;
@@ -31,17 +39,41 @@ bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
         return false;
     }
     if (bytes.empty()) {
-        why = "nothing to read: standard input is empty";
+        why = fd == STDIN_FILENO ? "nothing to read: standard input is empty"
+                                 : "nothing to read: it is empty";
         return false;
     }
     return true;
 }
 
-std::string standardInputAsFile(size_t limit, std::string& why) {
+bool readStandardInput(std::string& bytes, size_t limit, std::string& why) {
+    return readStream(STDIN_FILENO, limit, nullptr, bytes, why);
+}
+
+std::string standardInputAsFile(size_t limit, std::string& why, FirstBytesTest test) {
     std::string bytes;
-    if (!readStandardInput(bytes, limit, why))
+    if (!readStream(STDIN_FILENO, limit, test, bytes, why))
         return {};
     return fileInMemory(bytes, why);
+}
+
+std::string streamAsFile(const std::string& path, size_t limit, FirstBytesTest test,
+                         std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return {};
+    }
+    std::string bytes;
+    bool read = readStream(fd, limit, test, bytes, why);
+    ::close(fd);
+    return read ? fileInMemory(bytes, why) : std::string();
+}
+
+bool readOnce(const std::string& path) {
+    struct stat file {};
+    return ::stat(path.c_str(), &file) == 0 &&
+           (S_ISFIFO(file.st_mode) || S_ISCHR(file.st_mode) || S_ISSOCK(file.st_mode));
 }
 
 std::string fileInMemory(const std::string& bytes, std::string& why) {

@@ -61,6 +61,92 @@ int reductionFor(int width, int height, Size wanted) {
     return divisor;
 }
 
+// The bits of a lossless stream, least significant first.
+struct Bits {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0; // in bits
+    bool read(int count, uint32_t& value) {
+        value = 0;
+        for (int i = 0; i < count; ++i, ++at) {
+            if (at / 8 >= size) {
+                return false;
+            }
+            value |= uint32_t((data[at / 8] >> (at % 8)) & 1) << i;
+        }
+        return true;
+    }
+};
+
+// The pixels of each row that libwebp's lossless decoder holds for a stream whose transforms
+// start at `stream`: a palette of few colours packs 2, 4 or 8 pixels into one. Only
+// transforms that come before any sub-image are read (subtract green has none; a palette's
+// own colours come after its count); past them the width is taken as it is.
+int64_t heldWidth(const uint8_t* stream, size_t size, int width) {
+    constexpr uint32_t subtractGreen = 2, colourIndexing = 3;
+    Bits bits{stream, size};
+    uint32_t more = 0, type = 0, colours = 0;
+    while (bits.read(1, more) && more == 1 && bits.read(2, type)) {
+        if (type == subtractGreen) {
+            continue;
+        }
+        if (type != colourIndexing || !bits.read(8, colours)) {
+            break;
+        }
+        int packing = colours + 1 > 16 ? 0 : colours + 1 > 4 ? 1 : colours + 1 > 2 ? 2 : 3;
+        return (int64_t(width) + (1 << packing) - 1) >> packing;
+    }
+    return width;
+}
+
+// A chunk's payload among the first bytes of a RIFF file, or null (and size 0) where the
+// bytes read end before it.
+const uint8_t* chunkOf(const uint8_t* file, size_t have, const char* fourcc, size_t& size) {
+    for (size_t at = 12; at + 8 <= have;) {
+        size_t length = size_t(file[at + 4]) | size_t(file[at + 5]) << 8 |
+                        size_t(file[at + 6]) << 16 | size_t(file[at + 7]) << 24;
+        if (std::equal(fourcc, fourcc + 4, file + at)) {
+            size = std::min(length, have - at - 8);
+            return file + at + 8;
+        }
+        at += 8 + length + (length & 1);
+    }
+    size = 0;
+    return nullptr;
+}
+
+// What libwebp holds, beside the output, to decode a still picture of `features`: a lossless
+// picture's pixels whole, four bytes each (packed by a palette of few colours); a lossy
+// picture's alpha plane whole, and where that plane is compressed the lossless decoder's
+// pixels of it (four bytes each, or one, which cannot be told from its first bits). A lossy
+// picture's own rows are decoded a few at a time.
+int64_t heldByLibwebp(const uint8_t* file, size_t have, const WebPBitstreamFeatures& features) {
+    constexpr int losslessFormat = 2;
+    int64_t height = features.height;
+    size_t size = 0;
+    if (features.format == losslessFormat) {
+        // The stream's signature and its 32 bits of size and version come before its
+        // transforms.
+        const uint8_t* stream = chunkOf(file, have, "VP8L", size);
+        int64_t width = stream != nullptr && size > 5
+                            ? heldWidth(stream + 5, size - 5, features.width)
+                            : features.width;
+        return width * height * 4;
+    }
+    if (!features.has_alpha) {
+        return 0;
+    }
+    int64_t plane = int64_t(features.width) * height;
+    const uint8_t* alpha = chunkOf(file, have, "ALPH", size);
+    constexpr uint8_t uncompressed = 0;
+    if (alpha != nullptr && size > 0 && (alpha[0] & 3) == uncompressed) {
+        return plane;
+    }
+    int64_t width = alpha != nullptr && size > 1 ? heldWidth(alpha + 1, size - 1, features.width)
+                                                 : features.width;
+    return plane + width * height * 4;
+}
+
 struct Decoder {
     WebPDecoderConfig config{};
     WebPIDecoder* decoder = nullptr;
@@ -204,7 +290,8 @@ Fault readWebp(Input& input, RowSink& rowSink) {
         return fault;
     }
     int64_t decoded = int64_t(picture.width) * picture.height * (alpha ? 4 : 3);
-    if (Fault fault = checkMemory(decoded, input); fault != Fault::none) {
+    if (Fault fault = checkMemory(decoded + heldByLibwebp(chunk.data(), have, features), input);
+        fault != Fault::none) {
         return fault;
     }
     config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;

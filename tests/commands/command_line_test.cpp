@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -362,14 +363,16 @@ TEST_F(CommandLine, StandardInputPastTheLimitIsRefusedUnread) {
     } cases[] = {
         {"render takes any picture too, so the larger limit", "140000000", "render -o big.png -",
          "128 MB"},
-        {"convert: past the largest picture", "140000000", "convert -o big.ans -", "128 MB"},
+        {"convert: past the largest picture, which starts as one", "140000000",
+         "convert -o big.ans -", "128 MB"},
         {"show takes any picture, so the larger limit", "140000000", "show -", "128 MB"},
     };
     for (const auto& c : cases) {
-        ProgramResult r = runProgramIn(
-            dir.work,
-            {"/bin/sh", "-c",
-             std::string("head -c ") + c.bytes + " /dev/zero | \"$0\" " + c.command, program()});
+        ProgramResult r =
+            runProgramIn(dir.work, {"/bin/sh", "-c",
+                                    std::string("{ printf '\\211PNG\\r\\n\\032\\n'; head -c ") +
+                                        c.bytes + " /dev/zero; } | \"$0\" " + c.command,
+                                    program()});
         EXPECT_EQ(r.status, 1) << c.why;
         EXPECT_EQ(r.errors, "tesseragrapher: standard input: more than " + c.limit +
                                 ", the most a picture read from a pipe may hold\n")
@@ -377,6 +380,51 @@ TEST_F(CommandLine, StandardInputPastTheLimitIsRefusedUnread) {
         EXPECT_EQ(r.output, "") << c.why;
     }
     EXPECT_EQ(namesIn(dir.work), before);
+}
+
+TEST_F(CommandLine, AStreamIsJudgedByItsFirstBytesBeforeItIsRead) {
+    // Standard input shared with a command after convert: what convert leaves unread of a
+    // megabyte that is no picture is there for the next one to count.
+    writeFile(dir.out / "zeros", std::string(1 << 20, '\0'));
+    ProgramResult r =
+        runProgramIn(dir.work, {"/bin/sh", "-c", "{ \"$0\" convert -o - -; cat | wc -c; } < \"$1\"",
+                                program(), (dir.out / "zeros").string()});
+    EXPECT_EQ(r.errors, "tesseragrapher: standard input: not a picture file\n");
+    EXPECT_EQ(std::stoul(r.output), (1u << 20) - 32) << "only the first 32 bytes were read";
+}
+
+TEST_F(CommandLine, APipeNamedIsReadOnceAsStandardInputIs) {
+    writeRgbPng((dir.work / "rgb.png").string(), 64, 40, std::vector<uint8_t>(64 * 40 * 3, 77));
+    ASSERT_EQ(run(dir.work, {"convert", "-o", "rgb.ans", "rgb.png"}).status, 0);
+    writeFile(dir.out / "zeros", std::string(1 << 20, '\0'));
+    const struct {
+        const char* why;
+        fs::path source; // what a writer puts into the pipe
+        std::string errors, converted;
+    } cases[] = {
+        {"a GIF, whose first bytes are looked at before it is read", dir.work / "cat.gif", "",
+         "cat.ans"},
+        {"a PNG, which its reader opens by name", dir.work / "rgb.png", "", "rgb.ans"},
+        {"no picture: refused at its first bytes", dir.out / "zeros",
+         "tesseragrapher: pipe: not a picture file\n", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir.work / "pipe");
+        fs::remove(dir.work / "piped.ans");
+        ASSERT_EQ(::mkfifo((dir.work / "pipe").c_str(), 0600), 0);
+        // The writer may find the pipe closed early, when its bytes are refused. A reader that
+        // opened the pipe twice would wait for a second writer: the run is stopped then.
+        ProgramResult r = runProgramWithin(
+            dir.work,
+            {"/bin/sh", "-c", "cat \"$1\" > pipe 2>/dev/null & \"$0\" convert -o piped.ans pipe",
+             program(), c.source.string()},
+            {}, 60000);
+        EXPECT_EQ(r.errors, c.errors) << c.why;
+        EXPECT_EQ(r.status, c.converted.empty() ? 1 : 0) << c.why;
+        if (!c.converted.empty()) {
+            EXPECT_EQ(readText(dir.work / "piped.ans"), readText(dir.work / c.converted)) << c.why;
+        }
+    }
 }
 
 TEST_F(CommandLine, SauceFieldsAreTheRecordsInTheirLengthsAndCharacters) {

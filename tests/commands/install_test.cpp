@@ -13,16 +13,29 @@
 
 namespace {
 
-// The build's install with prefix /usr below `dest` (DESTDIR), and `whileInstalled` run while
-// the build folder's manifest is this install's; an earlier install's manifest is put back.
+// The manifests of each install root in the build folder (man/CMakeLists.txt).
+std::set<std::string> rootManifests() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(TG_BUILD_DIR) / "install_manifests", error))
+        names.insert(entry.path().string());
+    return names;
+}
+
+// The build's install with `prefix` below `dest` (DESTDIR), and `whileInstalled` run while
+// the build folder's manifest is this install's; an earlier install's manifest is put back, and
+// the manifest of this install's root is taken away.
 ProgramResult installInto(const fs::path& dest, std::string& listed,
-                          const std::function<void()>& whileInstalled = nullptr) {
+                          const std::function<void()>& whileInstalled = nullptr,
+                          const std::string& prefix = "/usr") {
     fs::path manifest = fs::path(TG_BUILD_DIR) / "install_manifest.txt";
     std::optional<std::string> earlier;
     if (fs::exists(manifest))
         earlier = readText(manifest);
+    std::set<std::string> roots = rootManifests();
     ProgramResult r = runProgramWithin(dest.parent_path(),
-                                       {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", "/usr"},
+                                       {TG_CMAKE, "--install", TG_BUILD_DIR, "--prefix", prefix},
                                        {{"DESTDIR", dest.string()}}, 60000);
     if (fs::exists(manifest))
         listed = readText(manifest);
@@ -32,6 +45,9 @@ ProgramResult installInto(const fs::path& dest, std::string& listed,
         writeFile(manifest, *earlier);
     else
         fs::remove(manifest);
+    for (const std::string& made : rootManifests())
+        if (!roots.count(made))
+            fs::remove(made);
     return r;
 }
 
@@ -123,6 +139,42 @@ TEST(Uninstall, LeavesNothingOfTheInstallBehind) {
             entry.path().filename() == "tesseragrapher")
             left.push_back(entry.path().lexically_relative(dest).string());
     EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// An uninstall takes away only what installs into its own root (DESTDIR, else PREFIX) put
+// there: one of another root finds nothing of its own and touches nothing.
+TEST(Uninstall, TouchesNoFileOfAnotherRoot) {
+    TempDir stage;
+    fs::path dest = stage.root / "dest", prefix = stage.root / "usr";
+    // Another install's program, at the prefix itself, under a name the staged install also
+    // writes (below DESTDIR).
+    fs::create_directories(prefix / "bin");
+    writeFile(prefix / "bin/tesseragrapher", "another install's");
+    auto uninstall = [&](const std::vector<EnvChange>& env, const std::string& prefixGiven) {
+        return runProgramWithin(TG_SOURCE_DIR,
+                                {"/usr/bin/make", "--no-print-directory", "uninstall",
+                                 std::string("BUILD=") + TG_BUILD_DIR, "PREFIX=" + prefixGiven},
+                                env, 60000);
+    };
+    std::string listed;
+    ProgramResult elsewhere, own;
+    ProgramResult install = installInto(
+        dest, listed,
+        [&] {
+            elsewhere = uninstall({{"DESTDIR", std::nullopt}}, (stage.root / "mine").string());
+            EXPECT_TRUE(fs::exists(dest / prefix.relative_path() / "bin/tesseragrapher"))
+                << "the staged install is left whole";
+            own = uninstall({{"DESTDIR", dest.string()}}, (stage.root / "mine").string());
+        },
+        prefix.string());
+    ASSERT_EQ(install.status, 0) << install.errors;
+    EXPECT_NE(elsewhere.status, 0);
+    EXPECT_EQ(elsewhere.output, "nothing was installed into " + (stage.root / "mine").string() +
+                                    " from " + TG_BUILD_DIR + "/\n");
+    EXPECT_EQ(readText(prefix / "bin/tesseragrapher"), "another install's");
+    EXPECT_EQ(own.status, 0) << own.output << own.errors;
+    EXPECT_FALSE(fs::exists(dest / prefix.relative_path() / "bin/tesseragrapher"));
+    EXPECT_EQ(readText(prefix / "bin/tesseragrapher"), "another install's");
 }
 
 // The options a text names: every --long-name, and each -x that starts an entry of a list.

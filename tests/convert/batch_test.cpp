@@ -199,6 +199,45 @@ TEST_F(Batch, NamesNearTheFileSystemsLimitAreWritten) {
     EXPECT_EQ(namesIn(dir.work / "o"), std::set<std::string>{stem + ".ANS"});
 }
 
+TEST_F(Batch, NamesPastTheFileSystemsLimitAreRefusedBeforeAnythingIsRead) {
+    // A name of 255 bytes is the most: each case's output would have a longer one. The picture
+    // refused before it is read is cut short, which a reading would say instead.
+    const std::string cut = "GIF89a\x10\x00";
+    const std::string stem(251, 'n'), cutStem(251, 'c'), ansi(251, 'a');
+    writeFile(dir.work / (cutStem + ".gif"), cut);
+    writeFile(dir.work / (stem + ".gif"), makeGif(pictureCases()[0].gif));
+    writeFile(dir.work / (stem + ".GIF"), "taken");
+    writeFile(dir.work / (ansi + ".ANS"), "an ANSI picture");
+    const std::set<std::string> before = namesIn(dir.work);
+    const struct {
+        const char* why;
+        std::vector<std::string> args;
+        std::string errors;
+    } cases[] = {
+        {"a picture whose rendering's name would be too long",
+         {"convert", "--png", cutStem + ".gif"},
+         "tesseragrapher: " + cutStem + ".gif: " + cutStem +
+             ".ANS.png would be a name of 259 bytes, and names here have at most 255\n"},
+        {"a GIF whose first name is taken, and its next ones too long",
+         {"convert", "--to-gif", stem + ".gif"},
+         "tesseragrapher: " + stem +
+             ".gif: the only name for this picture that fits here (.GIF) is taken\n"},
+        {"render's name beside its picture",
+         {"render", ansi + ".ANS"},
+         "tesseragrapher: " + ansi + ".ANS: " + ansi +
+             ".ANS.png would be a name of 259 bytes, and names here have at most 255: give "
+             "'--output=FILE'\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), buildPath("tesseragrapher").string());
+        ProgramResult r = runProgramIn(dir.work, args);
+        EXPECT_EQ(r.status, 1) << c.why;
+        EXPECT_EQ(r.errors, c.errors) << c.why;
+        EXPECT_EQ(namesIn(dir.work), before) << c.why << ": nothing is written";
+    }
+}
+
 // The processes a process has started and not yet lost.
 std::vector<pid_t> childrenOf(pid_t parent) {
     std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
@@ -310,6 +349,87 @@ TEST_F(Batch, AWorkerThatDiesTakesOnlyItsPictureWithIt) {
     }
     for (const std::string& name : namesIn(dir.work))
         EXPECT_NE(name[0], '.') << "a hidden file is left: " << name;
+}
+
+TEST_F(Batch, TheFolderOfOutputsIsTheOneOpenedAtTheStart) {
+    // Mid-batch the folder is renamed away and a link to another takes its name: the outputs
+    // go on into the folder the batch opened, and none through the link.
+    writeRgbPng((dir.work / "photo.png").string(), 640, 400, busyPixels(640, 400, 5));
+    const int count = 200;
+    std::vector<std::string> argv = {
+        buildPath("tesseragrapher").string(), "convert", "-j", "2", "-d", "o"};
+    for (int i = 0; i < count; ++i) {
+        std::string name = "p" + std::to_string(i) + ".png";
+        fs::create_symlink("photo.png", dir.work / name);
+        argv.push_back(name);
+    }
+    fs::create_directory(dir.work / "elsewhere");
+    fs::path out = dir.out / "out.txt", err = dir.out / "err.txt";
+    StartedProgram batch{startProgram(argv, dir.work, {}, out, err)};
+    auto written = [&](const fs::path& folder) {
+        size_t n = 0;
+        for (const std::string& name : namesIn(folder))
+            n += name.ends_with(".ANS");
+        return n;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return fs::exists(dir.work / "o") && written(dir.work / "o") >= 4; }, 60000, 5));
+    fs::rename(dir.work / "o", dir.work / "moved");
+    fs::create_directory_symlink("elsewhere", dir.work / "o");
+    EXPECT_EQ(waitForExit(batch.pid, 120000), 0) << readText(err);
+    batch.pid = -1;
+    EXPECT_EQ(namesIn(dir.work / "elsewhere"), std::set<std::string>{});
+    EXPECT_EQ(written(dir.work / "moved"), size_t(count));
+}
+
+// The hidden files being written in `dir` (ground/safe_file.h names them .tg and six letters).
+std::vector<std::string> hiddenIn(const fs::path& dir) {
+    std::vector<std::string> hidden;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.path().filename().string().rfind(".tg", 0) == 0)
+            hidden.push_back(entry.path().filename().string());
+    return hidden;
+}
+
+TEST_F(Batch, WhatAKilledWorkerWasWritingIsRemoved) {
+    // The workers are frozen at a moment one of them is writing, and killed there (SIGKILL,
+    // which no handler of theirs sees): the parent removes what they were writing. Each
+    // picture's PNG is written row by row, so that there is a file being written most of the
+    // time.
+    const int count = 200;
+    std::vector<std::string> argv = {
+        buildPath("tesseragrapher").string(), "convert", "--png", "-j", "2", "-d", "o"};
+    writeFile(dir.work / "cat.gif", makeGif(pictureCases()[0].gif));
+    for (int i = 0; i < count; ++i) {
+        std::string name = "p" + std::to_string(i) + ".gif";
+        fs::create_symlink("cat.gif", dir.work / name);
+        argv.push_back(name);
+    }
+    fs::path out = dir.out / "out.txt", err = dir.out / "err.txt";
+    StartedProgram batch{startProgram(argv, dir.work, {}, out, err)};
+    int killedWriting = 0;
+    while (killedWriting < 3 && !processEnded(batch.pid)) {
+        if (hiddenIn(dir.work / "o").empty())
+            continue;
+        std::vector<pid_t> workers = childrenOf(batch.pid);
+        for (pid_t w : workers)
+            ::kill(w, SIGSTOP);
+        bool writing = !hiddenIn(dir.work / "o").empty();
+        for (pid_t w : workers)
+            ::kill(w, writing ? SIGKILL : SIGCONT);
+        killedWriting += writing;
+    }
+    EXPECT_EQ(waitForExit(batch.pid, 120000), 1);
+    batch.pid = -1;
+    ASSERT_GT(killedWriting, 0) << "the batch ended before a worker was caught writing";
+    EXPECT_EQ(hiddenIn(dir.work / "o"), std::vector<std::string>{});
+    // Each picture is there with its rendering, or neither is.
+    for (const std::string& name : namesIn(dir.work / "o")) {
+        bool rendering = name.ends_with(".png");
+        std::string other = rendering ? name.substr(0, name.size() - 4) : name + ".png";
+        EXPECT_TRUE(fs::exists(dir.work / "o" / other)) << name << " without " << other;
+    }
 }
 
 // Under the address sanitizer an allocation over the limit ends the process unless it is told

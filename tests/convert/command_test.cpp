@@ -1,6 +1,7 @@
 // The command line end to end: tesseragrapher convert run as a user runs it, on real files in
 // a temporary directory.
 #include "convert/convert.h"
+#include "convert/options.h"
 #include "tests/convert/pictures.h"
 #include "tests/support/support.h"
 
@@ -137,6 +138,13 @@ TEST_F(Command, OutputFileStandardOutputAndDirectory) {
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.errors, "tesseragrapher: cat.gif: picture.txt exists; it is left as it is\n");
     EXPECT_EQ(readText(dir.work / "picture.txt"), expected);
+    // The output is found taken before the picture is read: a picture that could not be read
+    // (or would take long to) is never opened.
+    writeFile(dir.work / "cut.gif", std::string("GIF89a\x10\x00", 8));
+    ProgramResult first = convertIn(dir.work, {"-o", "PICTURE.TXT", "cut.gif"});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.errors, "tesseragrapher: cut.gif: PICTURE.TXT differs only in case from "
+                            "picture.txt, which exists; it is left as it is\n");
 
     ProgramResult toStdout = convertIn(dir.work, {"--zoom", "2", "-o", "-", "cat.gif"});
     EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
@@ -333,6 +341,42 @@ TEST_F(Command, PngBesideEachAnsiPictureIsItsRendering) {
     EXPECT_EQ(readText(dir.work / "other.ans.png"), "not mine");
 }
 
+// The limit on file sizes for a started program (a ChildSetup takes no context).
+rlim_t fileSizeLimit = RLIM_INFINITY;
+
+TEST_F(Command, APictureAndItsRenderingAppearTogetherOrNotAtAll) {
+    ProgramResult probe = convertIn(dir.work, {"--png", "-o", "probe.ans", "cat.gif"});
+    ASSERT_EQ(probe.status, 0) << probe.errors;
+    uintmax_t ansi = fs::file_size(dir.work / "probe.ans"),
+              png = fs::file_size(dir.work / "probe.ans.png");
+    ASSERT_LT(ansi, png) << "a limit between the two lets the picture be written, not the PNG";
+    // As on a disk that fills between the two files.
+    fileSizeLimit = rlim_t((ansi + png) / 2);
+    ChildSetup limit = [] {
+        rlimit bytes{fileSizeLimit, fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &bytes);
+    };
+    std::set<std::string> before = namesIn(dir.work);
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--png", "cat.gif"}, {"--png", "-o", "out.ans", "cat.gif"}}) {
+        args.insert(args.begin(), {buildPath("tesseragrapher").string(), "convert"});
+        ProgramResult full = runProgramIn(dir.work, args, limit);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.errors.find(std::strerror(EFBIG)), std::string::npos) << full.errors;
+        EXPECT_EQ(namesIn(dir.work), before) << "neither file of the pair, nor a hidden one";
+    }
+    // The next run takes the first name, as nothing of the failed one is left.
+    ProgramResult again = convertIn(dir.work, {"--png", "cat.gif"});
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(readBytes(dir.work / "cat.ANS.png"), readBytes(dir.work / "probe.ans.png"));
+    // A rendering's name taken, the pair takes the next name that is free for both.
+    fs::rename(dir.work / "cat.ANS", dir.work / "moved.ans");
+    ProgramResult beside = convertIn(dir.work, {"--png", "-v", "cat.gif"});
+    EXPECT_EQ(beside.status, 0) << beside.errors;
+    EXPECT_EQ(beside.output, "cat.gif -> cat.AN0\ncat.gif -> cat.AN0.png\n");
+    EXPECT_FALSE(fs::exists(dir.work / "cat.ANS"));
+}
+
 // Small files that claim pictures past the readers' limits (tests/pictures/bad, each named
 // after what it claims) are refused as too large by every kind of output alike, quickly and
 // with nothing written: the ANSI picture's path through the program's own GIF decoder too.
@@ -353,6 +397,124 @@ TEST(SizeLimits, EveryOutputRefusesTheSameFiles) {
                 << what;
             EXPECT_EQ(namesIn(dir.work), (std::set<std::string>{file})) << what;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// --memory takes sizes as people write them: a binary multiple by its letter alone or with
+// iB, a decimal one with B alone, as GNU's tools read them.
+// The step the reader takes for --memory=TEXT, the size read when it runs, and the usage
+// error's line when it does not.
+struct MemoryRead {
+    OptionReader::Step step;
+    uint64_t memory;
+    std::string error;
+};
+
+MemoryRead parsedMemory(const char* text) {
+    std::vector<std::string> words = {"convert", std::string("--memory=") + text, "cat.gif"};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    OptionReader reader(convertOptions, int(argv.size()), argv.data());
+    Parsed p = parseOptions(reader);
+    return {p.step, p.options.memory, reader.why()};
+}
+
+TEST(MemorySize, TheFormsPeopleWriteAndWhatTheyMean) {
+    constexpr uint64_t mebi = uint64_t(1) << 20, gibi = uint64_t(1) << 30;
+    const struct {
+        const char* text;
+        uint64_t bytes; // 0: refused
+        const char* why;
+    } cases[] = {
+        {"4G", 4 * gibi, "a letter alone is a binary multiple"},
+        {"4g", 4 * gibi, "in either case"},
+        {"4GiB", 4 * gibi, "iB says binary in so many words"},
+        {"4gib", 4 * gibi, "in either case too"},
+        {"4GB", 4000000000, "B alone is a decimal multiple, as dd and sort read it"},
+        {"512MB", 512000000, "likewise of megabytes"},
+        {"1.5G", 3 * gibi / 2, "a decimal fraction"},
+        {"0.5GiB", gibi / 2, "a fraction below one"},
+        {"2.25 GiB", 9 * gibi / 4, "a space between the number and its unit"},
+        {"16777216", 16 * mebi, "plain bytes"},
+        {"16777216B", 16 * mebi, "bytes with their letter"},
+        {"1000T", 1000 * (uint64_t(1) << 40), "far beyond the machine, still a size"},
+        {"16M", 16 * mebi, "the least there is"},
+        {"4X", 0, "no such unit"},
+        {"4GBB", 0, "a unit written twice"},
+        {"1.G", 0, "a point without digits after it"},
+        {".5G", 0, "a point without digits before it"},
+        {"G", 0, "a unit without a number"},
+        {"-1G", 0, "below nothing"},
+        {"", 0, "nothing"},
+    };
+    for (const auto& c : cases) {
+        MemoryRead p = parsedMemory(c.text);
+        if (c.bytes == 0) {
+            EXPECT_EQ(p.step, OptionReader::Step::usageError) << c.text << ": " << c.why;
+            EXPECT_EQ(p.error, std::string("invalid argument '") + c.text +
+                                   "' for '--memory': a size such as 512M, 4G, 4GiB or 1.5G")
+                << c.why;
+        } else {
+            EXPECT_EQ(p.step, OptionReader::Step::operands) << c.text << ": " << p.error;
+            EXPECT_EQ(p.memory, c.bytes) << c.text << ": " << c.why;
+        }
+    }
+    // What is a size but out of bounds says so.
+    const struct {
+        const char* text;
+        const char* reason;
+    } bounds[] = {
+        {"15M", "too small: the least is 16M"},
+        {"15.9M", "too small: the least is 16M"},
+        {"8000000T", "too large: the most is 4194304T"},
+        {"99999999999999999999999", "too large: the most is 4194304T"},
+    };
+    for (const auto& b : bounds) {
+        MemoryRead p = parsedMemory(b.text);
+        EXPECT_EQ(p.step, OptionReader::Step::usageError) << b.text;
+        EXPECT_EQ(p.error,
+                  std::string("invalid argument '") + b.text + "' for '--memory': " + b.reason);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A GIF the program's own check refuses is refused with what is wrong with it.
+TEST(GifRefused, TheReasonIsWhatTheCheckFound) {
+    TempDir dir;
+    const struct {
+        const char* why;
+        int screenWidth, screenHeight, width, height;
+        std::string reason;
+    } cases[] = {
+        {"an image wider than its screen", 10, 10, 20, 10,
+         "the first image is larger than the picture's screen"},
+        {"a screen past the sides the program takes, its image small", 65535, 65535, 10, 10,
+         "the picture's screen is 65535 x 65535, wider or taller than the 32767 pixels a side "
+         "that the program takes"},
+        {"one side past them", 32768, 10, 10, 10,
+         "the picture's screen is 32768 x 10, wider or taller than the 32767 pixels a side that "
+         "the program takes"},
+    };
+    for (const auto& c : cases) {
+        GifPicture gif;
+        gif.screenWidth = c.screenWidth;
+        gif.screenHeight = c.screenHeight;
+        gif.globalTable = {{0, 0, 0}, {255, 255, 255}};
+        gif.width = c.width;
+        gif.height = c.height;
+        gif.pixel = [](int x, int y) { return (x + y) % 2; };
+        writeFile(dir.work / "p.gif", makeGif(gif));
+        std::string bytes, why;
+        EXPECT_FALSE(ansiPictureOf((dir.work / "p.gif").string(), {}, bytes, why)) << c.why;
+        EXPECT_EQ(why, c.reason) << c.why;
     }
 }
 

@@ -261,6 +261,10 @@ TEST(MemoryBudget, SmallFilesClaimingLargePicturesAreRefused) {
         {"jpeg-progressive-cmyk-5792.jpg", "268 MB of coefficients, from 697 bytes"},
         {"png-interlaced-rgba16-5792.png", "an interlaced picture of 268 MB held whole"},
         {"tiff-one-strip-rgba16-5792.tif", "one strip of 268 MB, and a raster of 134 MB"},
+        {"webp-lossless-gradient-4096.webp",
+         "libwebp's 67 MB of lossless pixels held whole, from 6 KB, though the output is small"},
+        {"webp-lossy-alpha-gradient-4096.webp",
+         "an alpha plane of 17 MB and libwebp's 67 MB of its lossless pixels, from 49 KB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.why);

@@ -8,10 +8,26 @@ import {fileURLToPath} from 'node:url';
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                '.wasm': 'application/wasm', '.png': 'image/png'};
 
+// The path a request names, decoded; null for one that names no file: an escape that decodes
+// to no character, or a NUL, which no file's name holds.
+function fileNameOf(url) {
+  let name;
+  try {
+    name = decodeURIComponent(new URL(url, 'http://x').pathname);
+  } catch {
+    return null;
+  }
+  return name.includes('\0') ? null : name;
+}
+
 export function serve(folder, port = 0) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const name = fileNameOf(request.url);
+    if (name === null) {
+      response.writeHead(400).end();
+      return;
+    }
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
