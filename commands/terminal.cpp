@@ -86,7 +86,7 @@ TerminalColours environmentColours(const char* term, const char* colorterm, cons
     std::string_view depth = colorterm == nullptr ? "" : colorterm;
     if (depth == "truecolor" || depth == "24bit" || name.ends_with("-direct"))
         return TerminalColours::rgb;
-    // vt100, vt220, vt52: the text terminals whose names the others took theirs from.
+    // vt52, vt100, vt220: terminals of text without colour (TERM names them for emulations too).
     if (name.empty() || name == "dumb" || name == "unknown" || name.starts_with("vt"))
         return TerminalColours::none;
     if (name.find("256color") != std::string_view::npos)
