@@ -10,9 +10,12 @@ def run_once(launcher, argv, stdin_path=None, quiet=False):
     null = os.open(os.devnull, os.O_WRONLY)
     report, into = os.pipe()
     try:
-        actions = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, into, 3)]
+        # Descriptor 3 last: /dev/null may itself have been opened as 3, and a copy of it made
+        # after the report's pipe took 3 would send standard error into the report.
+        actions = [(os.POSIX_SPAWN_DUP2, null, 1)]
         if quiet:
             actions.append((os.POSIX_SPAWN_DUP2, null, 2))
+        actions.append((os.POSIX_SPAWN_DUP2, into, 3))
         if stdin_path:
             actions.append((os.POSIX_SPAWN_OPEN, 0, stdin_path, os.O_RDONLY, 0))
         pid = os.posix_spawn(launcher, [launcher, *argv], os.environ, file_actions=actions)

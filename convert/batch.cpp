@@ -76,6 +76,8 @@ int convertHere(const Options& options, const BatchPlan& plan) {
     if (plan.memoryEach != 0)
         limitMemory(plan.memoryEach);
     std::set_new_handler(tooLargeHere);
+    // One picture alone: its reader may take a second processor if one is idle.
+    pictures::allowSecondThread(true);
     Written outcome = convertWithin(picture, options);
     std::set_new_handler(nullptr);
     if (!outcome.ok)

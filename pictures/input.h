@@ -58,6 +58,13 @@ int64_t inputSize(Input& input);
 // Fault::tooLarge for a picture beyond maxSide or the given pixel limit, else Fault::none.
 Fault checkSize(int64_t width, int64_t height, int64_t pixelLimit);
 
+// The size of the whole data in bytes, measured without moving a file's position; 0 for an
+// input that cannot be measured (a pipe).
+int64_t storedSize(const Input& input);
+
+// Whether this process reads one picture on its own (allowSecondThread).
+bool secondThreadWanted();
+
 // The memory a reading of the input may take (memoryBudget of its size; the floor for an
 // input that cannot be measured), and Fault::tooLarge when holding `bytes` at once is beyond
 // it, else Fault::none.

@@ -17,6 +17,68 @@ namespace {
 // A progressive file's scans each pass over the whole picture; more than this many is no
 // picture but a way to take time.
 constexpr int maxScans = 500;
+// A file read straight into one block of libjpeg's pool, 64 KB at a time: stdio hands a read
+// that large over to the system without copying it through its own buffer, where libjpeg's
+// stdio source asks for 4 KB at a time and has each copied.
+constexpr size_t sourceBlock = size_t{64} << 10;
+struct FileSource {
+    jpeg_source_mgr manager; // first, so that libjpeg's pointer to it points to the source
+    Input* input = nullptr;
+    JOCTET* block = nullptr;
+    bool started = false;
+};
+
+void initSource(j_decompress_ptr) {}
+
+// As libjpeg's stdio source: an empty file is an error, a file that ends early ends in an EOI
+// marker, with the warning that says it was cut.
+boolean fillInput(j_decompress_ptr info) {
+    static constexpr JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
+    auto* source = reinterpret_cast<FileSource*>(info->src);
+    size_t got = source->input->read(source->block, sourceBlock);
+    if (got == 0) {
+        if (!source->started) {
+            ERREXIT(info, JERR_INPUT_EMPTY);
+        }
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->manager.next_input_byte = endOfImage;
+        source->manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source->started = true;
+    source->manager.next_input_byte = source->block;
+    source->manager.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void skipInput(j_decompress_ptr info, long count) {
+    jpeg_source_mgr& manager = *info->src;
+    while (count > long(manager.bytes_in_buffer)) {
+        count -= long(manager.bytes_in_buffer);
+        fillInput(info);
+    }
+    if (count > 0) {
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= size_t(count);
+    }
+}
+
+void termSource(j_decompress_ptr) {}
+
+void useFileSource(j_decompress_ptr info, FileSource& source, Input& input) {
+    source.input = &input;
+    source.block = static_cast<JOCTET*>((*info->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sourceBlock));
+    source.manager.init_source = initSource;
+    source.manager.fill_input_buffer = fillInput;
+    source.manager.skip_input_data = skipInput;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = termSource;
+    source.manager.next_input_byte = nullptr;
+    source.manager.bytes_in_buffer = 0;
+    info->src = &source.manager;
+}
+
 struct Trap {
     jpeg_error_mgr manager; // first, so that libjpeg's pointer to it points to the trap
     std::jmp_buf jump;
@@ -29,6 +91,7 @@ struct Reading {
     jpeg_decompress_struct info{};
     Trap trap;
     jpeg_progress_mgr progress{};
+    FileSource source{};
 };
 
 [[noreturn]] void errorExit(j_common_ptr info) {
@@ -129,7 +192,7 @@ Fault decode(Reading& reading, Input& input, Delivery& sink) {
     reading.progress.progress_monitor = watchScans;
     info->progress = &reading.progress;
     if (input.file != nullptr) {
-        jpeg_stdio_src(info, input.file);
+        useFileSource(info, reading.source, input);
     } else {
         jpeg_mem_src(info, input.data, static_cast<unsigned long>(input.size));
     }

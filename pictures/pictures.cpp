@@ -39,13 +39,29 @@ Fault checkSize(int64_t width, int64_t height, int64_t pixelLimit) {
     return Fault::none;
 }
 
-int64_t readingBudget(const Input& input) {
+int64_t storedSize(const Input& input) {
     // Measured without moving the file's position, as a reader may ask part way through.
     int64_t size = int64_t(input.size);
     struct stat status {};
     if (input.file != nullptr)
         size = fstat(fileno(input.file), &status) == 0 ? int64_t(status.st_size) : 0;
-    return memoryBudget(size);
+    return size;
+}
+
+namespace {
+bool secondThreadAllowed = false;
+} // namespace
+
+void allowSecondThread(bool allowed) {
+    secondThreadAllowed = allowed;
+}
+
+bool secondThreadWanted() {
+    return secondThreadAllowed;
+}
+
+int64_t readingBudget(const Input& input) {
+    return memoryBudget(storedSize(input));
 }
 
 Fault checkMemory(int64_t bytes, const Input& input) {

@@ -89,6 +89,24 @@ constexpr int64_t memoryBudget(int64_t fileSize) {
     return scaled < memoryFloor ? memoryFloor : scaled;
 }
 
+// Undoing a PNG's row filters takes time in proportion to the rows' bytes, however well the
+// file compresses them: an 818 KB file of 16384 x 16384 Paeth-filtered RGB rows holds 805 MB
+// of them, 2.6 s to read here. Paeth rows are the slowest, 3.3 ns a byte for 8-bit RGB (SSE2)
+// and 3.8 ns for 16-bit grey (no SIMD filter); every file may have filterFloor bytes of rows
+// (1.5 s at most; 8-bit grey, 4.8 ns a byte, stays within 1.3 s by streamedPixelLimit), and a
+// file of more than 1 MiB filterBytesPerFileByte times its size. A
+// photograph's rows are a few times its file's size and a flat drawing's a hundred or two: a
+// smaller file that asks for more is a decompression bomb for the processor.
+constexpr int64_t filterFloor = int64_t{384} << 20;
+constexpr int64_t filterBytesPerFileByte = 384;
+
+// The bytes of rows a PNG file of fileSize bytes may have.
+constexpr int64_t filterBudget(int64_t fileSize) {
+    constexpr int64_t largest = int64_t{1} << 40; // beyond any file, and no overflow
+    int64_t scaled = (fileSize < largest ? fileSize : largest) * filterBytesPerFileByte;
+    return scaled < filterFloor ? filterFloor : scaled;
+}
+
 struct Colour {
     uint8_t red;
     uint8_t green;
@@ -136,6 +154,12 @@ class RowSink {
     // Row y (0 = top): info.width pixels, valid during the call only.
     virtual bool row(int y, const uint8_t* pixels) = 0;
 };
+
+// A process that reads one picture on its own (not one job of a batch, whose other jobs keep
+// the other processors busy) may let a reader decode on a second thread where its library
+// can: libwebp then filters rows beside parsing the next ones. The reader does so only while
+// the machine has a processor idle. Off until allowed.
+void allowSecondThread(bool allowed);
 
 // Reads the picture in the file at path, of any format above. Rows come as soon as they are
 // decoded. A GIF comes as its first image placed on its logical screen, index 0 wherever the

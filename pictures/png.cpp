@@ -261,6 +261,14 @@ Fault readPng(Input& input, RowSink& rowSink) {
         return faultOf(error, input);
     }
     size_t rowBytes = imageBytes / ihdr.height;
+    // The rows as stored (SPNG_FMT_PNG) are the bytes the filters are undone over.
+    size_t storedRows = 0;
+    if (int error = spng_decoded_image_size(ctx, SPNG_FMT_PNG, &storedRows)) {
+        return faultOf(error, input);
+    }
+    if (int64_t(storedRows) > filterBudget(storedSize(input))) {
+        return Fault::tooLarge;
+    }
     // An interlaced picture is held whole: as decoded, or as one index a pixel.
     if (interlaced) {
         int64_t held =

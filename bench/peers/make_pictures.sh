@@ -4,7 +4,10 @@
 # little noise, as GIF (256 colours), JPEG, PNG and WebP at 320 x 200, 1920 x 1080 and
 # 4000 x 3000; a busy 640 x 480 (the photograph with strong noise, so that nearly every pixel
 # of the program's screen has a colour of its own) in the four formats; and a JPEG and a PNG of
-# 8000 x 8000. The seeds make every file the same from run to run.
+# 8000 x 8000; and smooth PNGs of 1920 x 1080, 4000 x 3000 and 8000 x 8000 (the photograph
+# blurred as a lens would leave it, with a trace of sensor noise: rows the PNG writer filters
+# by Average and Paeth, where the noisy ones mostly take Sub and Up). The seeds make every file
+# the same from run to run.
 set -e
 photo=$1
 dir=$2
@@ -26,3 +29,13 @@ if [ ! -f photo-8000x8000.png ]; then
         photo-8000x8000.png
 fi
 [ -f photo-8000x8000.jpg ] || convert photo-8000x8000.png -quality 90 photo-8000x8000.jpg
+# SMOOTH blurs at a quarter of the size and enlarges from there (as smooth as a blur at the
+# full size, which ImageMagick's memory limits stop at 8000 x 8000).
+smooth() { # NAME SIZE QUARTER SEED
+    [ -f "$1.png" ] ||
+        convert "$photo" -resize "$3!" -blur 0x1 -resize "$2!" -seed "$4" -attenuate 0.03 \
+            +noise Gaussian "$1.png"
+}
+smooth smooth-1920x1080 1920x1080 480x270 26
+smooth smooth-4000x3000 4000x3000 1000x750 27
+smooth smooth-8000x8000 8000x8000 2000x2000 28

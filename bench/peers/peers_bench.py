@@ -18,7 +18,8 @@ and ours, `tesseragrapher convert -o - PICTURE`. The outputs go to /dev/null (vi
 file to a temporary folder). Printed: each program's median wall time, processor time (user
 and system, its threads' and children's included) and peak resident set (ru_maxrss, from
 peak_memory, whose own few pages are all a child's peak carries of its parent), the best peer, our time over the best peer's and the goal
-(at most 0.7x; 0.9x for the 8000 x 8000 PNG, whose inflate alone is most of it), and the
+(at most 0.5x for the 320 x 200 GIF, JPEG and PNG, 0.6x for every PNG from 1920 x 1080 up,
+0.7x for the others), and the
 machine's load before and after. --cpus pins the run (and so every program) to those
 processors; the peers' worker threads then share them as ours would.
 """
@@ -42,12 +43,17 @@ PICTURES = [
     "photo-1920x1080.gif", "photo-1920x1080.jpg", "photo-1920x1080.png", "photo-1920x1080.webp",
     "photo-4000x3000.gif", "photo-4000x3000.jpg", "photo-4000x3000.png", "photo-4000x3000.webp",
     "photo-8000x8000.jpg", "photo-8000x8000.png",
+    "smooth-1920x1080.png", "smooth-4000x3000.png", "smooth-8000x8000.png",
 ]
 PEERS = {"chafa": "chafa", "img2txt": "caca-utils", "vipsthumbnail": "libvips-tools"}
 
 
 def goal(picture):
-    return 0.9 if picture == "photo-8000x8000.png" else 0.7
+    if "320x200" in picture and not picture.endswith(".webp"):
+        return 0.5
+    if picture.endswith(".png"):
+        return 0.7 if "640x480" in picture else 0.6
+    return 0.7
 
 
 def commands(program, before, picture, scratch):

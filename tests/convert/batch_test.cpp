@@ -319,7 +319,9 @@ TEST_F(Batch, AWorkerThatDiesTakesOnlyItsPictureWithIt) {
     // sanitizer cannot catch as it catches SIGSEGV): the batch goes on with a new worker.
     writeRgbPng((dir.work / "photo.png").string(), 1920, 1080, busyPixels(1920, 1080, 4));
     const std::string expected = converted(dir.work / "photo.png");
-    const int count = 60;
+    // Enough pictures that the batch is still busy when its first outputs are seen: with fewer, a
+    // fast reader could end the batch before the kill lands.
+    const int count = 240;
     std::vector<std::string> argv = {buildPath("tesseragrapher").string(), "convert", "-j", "4"};
     for (int i = 0; i < count; ++i) {
         std::string name = "p" + std::to_string(i) + ".png";

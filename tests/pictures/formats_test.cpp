@@ -77,7 +77,8 @@ class MadePictures : public MadeOnce<MadePictures> {
              {source, "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel",
               "BMP:a32.bmp"},
              {source, "-define", "tiff:rows-per-strip=1", "-compress", "zip", "strips.tif"},
-             {source, "-define", "tiff:tile-geometry=64x64", "-compress", "lzw", "tiled.tif"}});
+             {source, "-define", "tiff:tile-geometry=64x64", "-compress", "lzw", "tiled.tif"},
+             {source, "-resize", "1280x1024!", "-quality", "80", "large.webp"}});
     }
 };
 
@@ -110,6 +111,24 @@ TEST_F(MadePictures, LosslessWebpHoldsThePngsPixels) {
     Reading png = readFile(otherPicturePath("vgl_5674_0098.png"));
     ASSERT_EQ(webp.fault, Fault::none);
     EXPECT_EQ(webp.picture.rgb, png.picture.rgb);
+}
+
+// A picture read on its own may be decoded on libwebp's second thread, while the machine has
+// a processor idle (on a busy one both readings below take one thread): the same rows either
+// way, every one of them, whole and brought down.
+TEST_F(MadePictures, AWebpOnASecondThreadGivesTheSameRows) {
+    for (pictures::Size wanted : {pictures::Size{}, pictures::Size{320, 200}}) {
+        pictures::allowSecondThread(false);
+        Reading one = readFile(made("large.webp"), wanted);
+        pictures::allowSecondThread(true);
+        Reading two = readFile(made("large.webp"), wanted);
+        pictures::allowSecondThread(false);
+        ASSERT_EQ(one.fault, Fault::none);
+        ASSERT_EQ(two.fault, Fault::none);
+        EXPECT_EQ(two.picture.rows, two.picture.info.height);
+        EXPECT_EQ(two.picture.info.width, one.picture.info.width);
+        EXPECT_EQ(two.picture.rgb, one.picture.rgb);
+    }
 }
 
 // Asked for less, JPEG brings the picture down by halvings in its DCT; WebP through its own

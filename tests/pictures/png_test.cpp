@@ -178,6 +178,38 @@ TEST(PngLimits, SizesBeyondTheLimitsAreRefused) {
     }
 }
 
+struct RowBytesCase {
+    uint32_t side;
+    uint8_t depth, type;
+    Fault fault;
+    const char* why;
+};
+
+// Undoing the filters takes time by the rows' bytes, not their pixels: a small file whose
+// rows are more bytes than the filter budget allows is refused before its first row. The IDAT
+// holds one row, so a picture let through is decoded and then found cut.
+TEST(PngLimits, RowsBeyondTheFilterBudgetAreRefused) {
+    const RowBytesCase cases[] = {
+        {16384, 8, 2, Fault::tooLarge, "8-bit RGB, 805 MB of rows: within the pixel limit"},
+        {11000, 16, 6, Fault::tooLarge, "16-bit RGBA, 968 MB of rows"},
+        {14500, 16, 0, Fault::tooLarge, "16-bit grey, 420 MB: just past the floor"},
+        {13000, 16, 0, Fault::damaged, "16-bit grey, 338 MB: within the floor"},
+        {16384, 8, 0, Fault::damaged, "8-bit grey, 268 MB: as many pixels as may stream"},
+    };
+    for (const RowBytesCase& c : cases) {
+        int channels = c.type == 2 ? 3 : c.type == 6 ? 4 : 1;
+        std::vector<uint8_t> oneRow(size_t(c.side) * channels * (c.depth / 8) + 1, 0);
+        std::vector<uint8_t> file = makePng(c.side, c.side, c.depth, c.type, 0, oneRow);
+        ASSERT_LT(file.size(), size_t(1) << 20) << c.why;
+        Collector collector;
+        EXPECT_EQ(pictures::readPictureMemory(file.data(), file.size(), collector), c.fault)
+            << c.why;
+        if (c.fault == Fault::tooLarge) {
+            EXPECT_FALSE(collector.began) << c.why;
+        }
+    }
+}
+
 // A palette index past the end of the table is a damaged file, not a colour read from
 // outside the table.
 TEST(PngDamaged, AnIndexPastTheTableIsRefused) {
@@ -192,6 +224,129 @@ TEST(PngDamaged, AnIndexPastTheTableIsRefused) {
     EXPECT_EQ(pictures::readPictureMemory(file.data(), file.size(), whole), Fault::none);
     EXPECT_EQ(whole.picture.indices, (std::vector<uint8_t>{0, 1, 1, 1}));
     EXPECT_EQ(whole.picture.info.colourCount, 2);
+}
+
+// The deflate stream of `raw` as zlib writes it at a level and strategy.
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& raw, int level, int strategy) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, 8, strategy), Z_OK);
+    std::vector<uint8_t> packed(deflateBound(&stream, uLong(raw.size())));
+    stream.next_in = const_cast<Bytef*>(raw.data());
+    stream.avail_in = uInt(raw.size());
+    stream.next_out = packed.data();
+    stream.avail_out = uInt(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// An 8-bit RGB PNG whose image is the given zlib stream, cut into IDATs of idatBytes each.
+std::vector<uint8_t> rgbPng(uint32_t width, uint32_t height, const std::vector<uint8_t>& stream,
+                            size_t idatBytes) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    for (uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(uint8_t(value >> shift));
+        }
+    }
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    putChunk(file, "IHDR", header);
+    for (size_t at = 0; at < stream.size(); at += idatBytes) {
+        size_t end = std::min(stream.size(), at + idatBytes);
+        putChunk(file, "IDAT", std::vector<uint8_t>(stream.begin() + at, stream.begin() + end));
+    }
+    putChunk(file, "IEND", {});
+    return file;
+}
+
+// Unfiltered RGB rows of a picture wider than the deflate window, with runs and repeats for
+// matches near and far and noise between them.
+constexpr uint32_t streamWidth = 300;
+constexpr uint32_t streamHeight = 60;
+std::vector<uint8_t> streamRows() {
+    std::vector<uint8_t> raw;
+    uint32_t noise = 12345;
+    for (uint32_t y = 0; y < streamHeight; ++y) {
+        raw.push_back(0);
+        for (uint32_t x = 0; x < streamWidth * 3; ++x) {
+            noise = noise * 1103515245 + 12345;
+            raw.push_back(uint8_t(y % 7 == 3    ? raw[raw.size() - streamWidth * 3 - 1]
+                                  : x % 40 < 20 ? x / 6 + y * 3
+                                                : noise >> 24));
+        }
+    }
+    return raw;
+}
+
+// The pixels, with each row's filter byte taken out.
+std::vector<uint8_t> pixelsOf(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> rgb;
+    for (size_t row = 0; row < raw.size(); row += streamWidth * 3 + 1) {
+        rgb.insert(rgb.end(), raw.begin() + row + 1, raw.begin() + row + 1 + streamWidth * 3);
+    }
+    return rgb;
+}
+
+struct StreamCase {
+    int level, strategy;
+    size_t idatBytes;
+    const char* why;
+};
+
+// Whatever kind of deflate stream zlib writes, and however the IDATs cut it, the reader's
+// inflate gives back the rows zlib was given.
+TEST(PngInflate, EveryKindOfStreamGivesItsRows) {
+    const StreamCase cases[] = {
+        {0, Z_DEFAULT_STRATEGY, 1 << 20, "stored blocks"},
+        {1, Z_FIXED, 1 << 20, "fixed codes"},
+        {6, Z_HUFFMAN_ONLY, 1 << 20, "literals only"},
+        {6, Z_RLE, 1 << 20, "matches one byte back only"},
+        {9, Z_DEFAULT_STRATEGY, 1 << 20, "dynamic codes, matches across the window"},
+        {9, Z_DEFAULT_STRATEGY, 1, "an IDAT a byte: the stream taken up again at every byte"},
+        {9, Z_DEFAULT_STRATEGY, 997, "IDATs that end inside codes"},
+        {0, Z_DEFAULT_STRATEGY, 5, "stored blocks cut across IDATs"},
+    };
+    std::vector<uint8_t> raw = streamRows();
+    for (const StreamCase& c : cases) {
+        std::vector<uint8_t> file =
+            rgbPng(streamWidth, streamHeight, deflated(raw, c.level, c.strategy), c.idatBytes);
+        Collector collector;
+        ASSERT_EQ(pictures::readPictureMemory(file.data(), file.size(), collector), Fault::none)
+            << c.why;
+        EXPECT_EQ(collector.picture.rgb, pixelsOf(raw)) << c.why;
+    }
+}
+
+struct DamageCase {
+    size_t fromEnd; // the byte changed, counted back from the stream's end (1: its last)
+    uint8_t mask;   // what it is xored with
+    const char* why;
+};
+
+// A stream whose Adler-32 or deflate data is wrong is refused though every chunk's CRC is
+// right: the reader checks the stream's own checksum, not only the chunks'.
+TEST(PngInflate, ADamagedStreamIsRefused) {
+    std::vector<uint8_t> raw = streamRows();
+    std::vector<uint8_t> good = deflated(raw, 9, Z_DEFAULT_STRATEGY);
+    const DamageCase cases[] = {
+        {1, 0x01, "the Adler-32's last bit"},
+        {4, 0x80, "the Adler-32's first bit"},
+        {good.size() / 2, 0x10, "a bit inside the deflate data"},
+        {good.size() - 1, 0x01, "the header's check"},
+    };
+    for (const DamageCase& c : cases) {
+        for (size_t idatBytes : {size_t(1) << 20, size_t(64)}) {
+            std::vector<uint8_t> stream = good;
+            stream[stream.size() - c.fromEnd] ^= c.mask;
+            std::vector<uint8_t> file = rgbPng(streamWidth, streamHeight, stream, idatBytes);
+            Collector collector;
+            EXPECT_EQ(pictures::readPictureMemory(file.data(), file.size(), collector),
+                      Fault::damaged)
+                << c.why << ", IDATs of " << idatBytes;
+        }
+    }
 }
 
 // The sink may stop at any row; the reading then ends without a fault.
