@@ -68,13 +68,15 @@ run: bootstrap
 	cd "$(DIR)" && "$(CURDIR)/build/tesseragrapher"
 
 # Where `make install` puts the program (PREFIX/bin, PREFIX/libexec/tesseragrapher, the manual
-# pages and the bash completion under PREFIX/share); DESTDIR=/tmp/stage installs below a folder
-# of its own, for packaging. `make uninstall` (with the same PREFIX, or the same DESTDIR)
-# removes what the installs into that root put there.
+# pages and the bash completion under PREFIX/share) and the library (PREFIX/lib, its header in
+# PREFIX/include, its pkg-config file in PREFIX/lib/pkgconfig); DESTDIR=/tmp/stage installs
+# below a folder of its own, for packaging. `make uninstall` (with the same PREFIX, or the same
+# DESTDIR) removes what the installs into that root put there.
 PREFIX ?= /usr/local
 install: bootstrap
 	cmake --preset release $(CMAKE_ARGS) >/dev/null
-	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window
+	cmake --build --preset release -j $(JOBS) --target tesseragrapher readgif tesseragrapher-window \
+	    tesseragrapher_shared tesseragrapher_static
 	cmake --install build --prefix "$(PREFIX)"
 
 # BUILD: the build folder whose installs are undone. Each install root (DESTDIR where there is

@@ -6,7 +6,6 @@
 #include "ground/vga.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 namespace {
@@ -72,10 +71,11 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out) {
 
 namespace {
 
-// The picture's PNG, its size checked first, written by `write` from its rows.
-bool renderWith(const AnsiPicture& picture, bool aspect, std::string& why,
-                const std::function<bool(int width, int height, const PngRows& rows)>& write) {
-    int width = renderWidth(picture), height = renderHeight(picture, aspect);
+// The PNG's rows, written by `write`, or false when it would be too large.
+template <typename Write>
+bool renderRows(const AnsiPicture& picture, const PictureRenderOptions& options, std::string& why,
+                Write write) {
+    int width = renderWidth(picture), height = renderHeight(picture, options.aspect);
     if ((long long)width * height > largestPng) {
         why = "too large for a PNG: " + std::to_string(width) + " x " + std::to_string(height) +
               " pixels, more than " + std::to_string(largestPng);
@@ -83,7 +83,7 @@ bool renderWith(const AnsiPicture& picture, bool aspect, std::string& why,
     }
     std::vector<uint32_t> a(width), b(width);
     PngRows rows = [&](int y, uint32_t* out) {
-        if (aspect)
+        if (options.aspect)
             drawStretchedRow(picture, y, a, b, out);
         else
             drawPictureRow(picture, y, out);
@@ -97,13 +97,12 @@ bool renderTo(const AnsiPicture& picture, const PictureRenderOptions& options,
               const std::string& outputPath, PendingFile* pending, std::string& why,
               int directory = AT_FDCWD) {
     FilePlacement placement = options.replace ? FilePlacement::replace : FilePlacement::newName;
-    return renderWith(picture, options.aspect, why,
-                      [&](int width, int height, const PngRows& rows) {
-                          if (pending != nullptr)
-                              return writePngPending(outputPath, width, height, rows, placement,
-                                                     *pending, why, directory);
-                          return writePngRows(outputPath, width, height, rows, placement, why);
-                      });
+    return renderRows(picture, options, why, [&](int width, int height, const PngRows& rows) {
+        if (pending != nullptr)
+            return writePngPending(outputPath, width, height, rows, placement, *pending, why,
+                                   directory);
+        return writePngRows(outputPath, width, height, rows, placement, why);
+    });
 }
 
 } // namespace
@@ -115,16 +114,23 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
 
 bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& options,
                      std::FILE* out, std::string& why) {
-    return renderWith(picture, options.aspect, why,
-                      [&](int width, int height, const PngRows& rows) {
-                          return writePngRowsTo(out, width, height, rows, why);
-                      });
+    return renderRows(picture, options, why, [&](int width, int height, const PngRows& rows) {
+        return writePngRowsTo(out, width, height, rows, why);
+    });
 }
 
 bool renderAnsiToPendingPng(std::string_view ansiBytes, const PictureRenderOptions& options,
                             const std::string& outputPath, PendingFile& file, std::string& why,
                             int directory) {
     return renderTo(readAnsiPicture(ansiBytes), options, outputPath, &file, why, directory);
+}
+
+bool renderAnsiToPngBytes(std::string_view ansiBytes, const PictureRenderOptions& options,
+                          std::string& png, std::string& why) {
+    return renderRows(readAnsiPicture(ansiBytes), options, why,
+                      [&](int width, int height, const PngRows& rows) {
+                          return encodePngRows(width, height, rows, png, why);
+                      });
 }
 
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,

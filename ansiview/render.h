@@ -36,6 +36,9 @@ void drawPictureRow(const AnsiPicture& picture, int y, uint32_t* out);
 // than largestPng pixels.
 bool renderAnsiToPng(std::string_view ansiBytes, const PictureRenderOptions& options,
                      const std::string& outputPath, std::string& why);
+// The same PNG as bytes in memory, in `png` (`replace` has no meaning here).
+bool renderAnsiToPngBytes(std::string_view ansiBytes, const PictureRenderOptions& options,
+                          std::string& png, std::string& why);
 bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
                         const std::string& outputPath, std::string& why);
 // The same PNG written to an open stream, such as standard output.

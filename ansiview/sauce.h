@@ -1,14 +1,35 @@
-// The SAUCE record that ANSI art files carry at their end: 128 bytes starting "SAUCE00", an
-// optional block of comment lines before it, and the end-of-file mark (byte 26) before those.
-// Viewers read the picture's width, line count, font and colour flags from it and never show it.
+// The SAUCE record that ANSI art files carry at their end, so that viewers know the picture's
+// width, its number of lines, its font and colour flags, and never show it: 128 bytes starting
+// "SAUCE00", an optional block of comment lines before it, and the end-of-file mark (byte 26)
+// before those. Written at the end of the .ANS the library makes, and read back by the readers
+// of ANSI pictures.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 inline constexpr size_t sauceRecordSize = 128;
+// The sizes of the record's text fields, in characters of code page 437.
+inline constexpr size_t sauceTitleSize = 35, sauceAuthorSize = 20, sauceGroupSize = 20;
 
+// What the library writes into a record.
+struct SauceFields {
+    std::string title;  // cut to 35 characters
+    std::string author; // cut to 20
+    std::string group;  // cut to 20
+    int16_t lines = 50; // 50 or 25
+    std::string date;   // CCYYMMDD
+};
+
+// `ansi` with the end-of-file mark and the record added.
+std::string withSauce(const std::string& ansi, const SauceFields& fields);
+
+// Today's date as the record writes it.
+std::string sauceDateToday();
+
+// What a reader finds in a file's record.
 struct Sauce {
     bool present = false;
     std::string title, author, group;

@@ -1,11 +1,10 @@
 #include "ansiview/terminal.h"
 
-#include "colour/candidates.h"
 #include "ground/ansi_codes.h"
 #include "ground/cp437.h"
 #include "ground/font.h"
+#include "ground/shades.h"
 #include "ground/vga.h"
-#include "state/state.h"
 
 #include <algorithm>
 #include <array>

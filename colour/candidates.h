@@ -1,26 +1,11 @@
-// The 16 text colours and the table of text-cell candidates: every foreground, background and
-// block character the ANSI picture uses, each with the colour such a cell is estimated to show.
+// The interactive program's text colours and candidates, in its own tables: the library's
+// (library/candidates.h) on its lasting state.
 #pragma once
 
-#include "state/state.h"
-
-#include <array>
-#include <cstdint>
-
-// The 16 text colours, in attribute order.
-std::array<Colour, 16> basePalette();
+#include "library/candidates.h"
 
 // Fills BasePalette with the 16 text colours; done once at start-up.
 void loadBasePalette();
 
-// The estimated level of one colour channel of a shade character (2 dark, 3 medium, 4 light)
-// drawn with a foreground channel of fgLevel over a background channel of bgLevel.
-int16_t mixChannel(int16_t fgLevel, int16_t bgLevel, int16_t shade);
-
-// Fills entries 0..375 of `into` from the 16 text colours `base` and gives their count, 376.
-// The generation order fixes each entry's index, which decides ties when matching.
-int16_t buildCandidates(const std::array<Colour, 16>& base,
-                        std::array<ShadeCandidate, candidateSlots>& into);
-
-// The same from BasePalette into CandidateTable, candidateCount set.
+// The candidates of BasePalette into CandidateTable, candidateCount set.
 void buildCandidates();

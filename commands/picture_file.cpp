@@ -1,17 +1,16 @@
 #include "commands/picture_file.h"
 
 #include "ansiview/file.h"
-#include "convert/convert.h"
-#include "convert/gif_form.h"
 #include "ground/safe_file.h"
 #include "ground/standard_input.h"
-#include "pictures/pictures.h"
+#include "library/tesseragrapher.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,13 +22,38 @@ bool isPictureFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false; // readWholeFile says why
-    uint8_t start[32];
+    uint8_t start[sniffBytes];
     size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
-    pictures::Format format = pictures::formatOf(start, got);
+    PictureKind kind = pictureKindOf(start, got);
     // The readers know a GIF by its first three letters, which a line of text may begin with.
-    return format == pictures::Format::gif ? looksLikeGif(start, got)
-                                           : format != pictures::Format::unknown;
+    return kind.format == pictures::Format::gif ? kind.programGif
+                                                : kind.format != pictures::Format::unknown;
+}
+
+// The ANSI picture the library's face makes of a picture, as convert makes it.
+bool convertPicture(const std::string& path, const View& view, const Placement& placement,
+                    AnsiPicture& picture, std::string& why) {
+    std::unique_ptr<tg_context, void (*)(tg_context*)> context(tg_new(), tg_free);
+    if (context == nullptr) {
+        why = tg_strerror(TG_ERROR_NO_MEMORY);
+        return false;
+    }
+    tg_context* ctx = context.get();
+    // The options were checked as they were read: the face refuses nothing of them.
+    tg_set_zoom(ctx, view.zoom);
+    tg_set_lines(ctx, view.lines);
+    tg_set_centre(ctx, view.centreX, view.centreY);
+    tg_set_placement(ctx,
+                     (placement.fit ? TG_PLACE_FIT : 0) | (placement.middle ? TG_PLACE_MIDDLE : 0));
+    if (tg_convert_file(ctx, path.c_str()) != TG_OK) {
+        why = tg_error(ctx);
+        return false;
+    }
+    size_t size = 0;
+    const unsigned char* ans = tg_ans(ctx, &size);
+    picture = readAnsiPicture(std::string_view(reinterpret_cast<const char*>(ans), size));
+    return true;
 }
 
 // An ANSI picture file read a block at a time, so that what is held follows the picture's
@@ -85,9 +109,5 @@ bool readPicture(const std::string& named, const View& view, const Placement& pl
         return false;
     if (!isPictureFile(path))
         return readAnsiFile(path, picture, why);
-    std::string bytes;
-    if (!ansiPictureOf(path, view, bytes, why, placement))
-        return false;
-    picture = readAnsiPicture(bytes);
-    return true;
+    return convertPicture(path, view, placement, picture, why);
 }

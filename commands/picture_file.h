@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ansiview/picture.h"
-#include "convert/load.h"
+#include "library/load.h" // View, Placement
 
 #include <cstddef>
 #include <string>

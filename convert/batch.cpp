@@ -9,6 +9,7 @@
 #include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "ground/standard_input.h"
+#include "library/load.h"
 #include "pictures/pictures.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "convert/command.h"
 
 #include "convert/batch.h"
-#include "convert/gif_form.h"
 #include "convert/options.h"
 #include "convert/output.h"
 #include "ground/command_line.h"
@@ -23,8 +22,7 @@ constexpr size_t largestPipedPicture = size_t{128} << 20;
 // A stream is read on only if its first bytes are those of a picture.
 bool startsAsPicture(std::string_view first, std::string& why) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(first.data());
-    if (looksLikeGif(bytes, first.size()) ||
-        pictures::formatOf(bytes, first.size()) != pictures::Format::unknown)
+    if (pictureKindOf(bytes, first.size()).format != pictures::Format::unknown)
         return true;
     why = asReason(pictures::faultText(pictures::Fault::notPicture));
     return false;

@@ -1,74 +1,40 @@
 #include "convert/convert.h"
 
 #include "ansiview/render.h"
-#include "convert/gif_form.h"
-#include "convert/load.h"
+#include "ansiview/sauce.h"
 #include "convert/output.h"
-#include "convert/rows.h"
-#include "convert/sauce.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
+#include "library/face.h"
+#include "library/load.h"
 #include "pictures/to_gif.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
-namespace {
-
-// What a picture is, by its first bytes.
-enum class Format { unreadable, gif, other };
-
-Format formatOf(const std::string& picture, std::string& why) {
-    struct stat st;
-    if (::stat(picture.c_str(), &st) != 0) {
-        why = std::strerror(errno);
-        return Format::unreadable;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        why = std::strerror(EISDIR);
-        return Format::unreadable;
-    }
-    std::FILE* file = std::fopen(picture.c_str(), "rb");
-    if (file == nullptr) {
-        why = std::strerror(errno);
-        return Format::unreadable;
-    }
-    uint8_t start[16] = {};
-    size_t got = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    return looksLikeGif(start, got) ? Format::gif : Format::other;
-}
-
-LoadReport loadPicture(const std::string& picture, Conversion& conversion,
-                       const Placement& placement) {
-    std::string why;
-    switch (formatOf(picture, why)) {
-    case Format::unreadable:
-        return {false, why};
-    case Format::gif:
-        return loadGif(picture, conversion, placement);
-    case Format::other:
-        break;
-    }
-    return loadRows(picture, conversion, placement);
-}
-
-} // namespace
-
 bool ansiPictureOf(const std::string& picture, const View& view, std::string& bytes,
-                   std::string& why, const Placement& placement) {
-    std::unique_ptr<Conversion> conversion = Conversion::make();
-    LoadReport load = loadPicture(picture, *conversion, placement);
-    if (!load.ok) {
-        why = load.why;
+                   std::string& why, const Placement& placement, const SauceFields* sauce) {
+    std::unique_ptr<tg_context, void (*)(tg_context*)> context(tg_new(), tg_free);
+    if (context == nullptr) {
+        why = tg_strerror(TG_ERROR_NO_MEMORY);
         return false;
     }
-    FileReport report = encodePictureBytes(conversion->picture, windowOf(view), bytes);
-    why = report.why;
-    return report.outcome == FileOutcome::done;
+    tg_context* ctx = context.get();
+    // The options were checked as they were read: the face refuses nothing of them.
+    tg_set_zoom(ctx, view.zoom);
+    tg_set_lines(ctx, view.lines);
+    tg_set_centre(ctx, view.centreX, view.centreY);
+    tg_set_placement(ctx,
+                     (placement.fit ? TG_PLACE_FIT : 0) | (placement.middle ? TG_PLACE_MIDDLE : 0));
+    if (sauce != nullptr)
+        tg_set_sauce(ctx, sauce->title.c_str(), sauce->author.c_str(), sauce->group.c_str(),
+                     nullptr);
+    if (tg_convert_file(ctx, picture.c_str()) != TG_OK) {
+        why = tg_error(ctx);
+        return false;
+    }
+    bytes = takeAns(ctx);
+    return true;
 }
 
 namespace {
@@ -86,20 +52,18 @@ bool outputOf(const std::string& picture, const Options& options, std::string& b
         bytes.assign(gif.begin(), gif.end());
         return true;
     }
-    if (!ansiPictureOf(options.pathOf(picture), options.view, bytes, why, options.placement))
-        return false;
+    SauceFields sauce;
     if (options.sauce) {
-        std::string title = options.title;
+        sauce = {options.title, options.author, options.group, options.view.lines, {}};
         // By default the picture's name, as it is (standard input has none).
         if (!options.titleGiven && picture != "-") {
             std::string stem = outputStem(picture, "");
             size_t slash = stem.rfind('/');
-            title = slash == std::string::npos ? stem : stem.substr(slash + 1);
+            sauce.title = slash == std::string::npos ? stem : stem.substr(slash + 1);
         }
-        bytes = withSauce(
-            bytes, {title, options.author, options.group, options.view.lines, sauceDateToday()});
     }
-    return true;
+    return ansiPictureOf(options.pathOf(picture), options.view, bytes, why, options.placement,
+                         options.sauce ? &sauce : nullptr);
 }
 
 // Why -o's file is refused, its name taken by `existing` (empty when it is not known which).

@@ -1,7 +1,7 @@
 #include "convert/options.h"
 #include "convert/view_options.h"
 
-#include "convert/sauce.h"
+#include "ansiview/sauce.h"
 #include "ground/command_line.h"
 #include "ground/cp437.h"
 

@@ -1,8 +1,8 @@
 // The command line of `tesseragrapher convert`.
 #pragma once
 
-#include "convert/load.h"
 #include "ground/command_line.h"
+#include "library/load.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 // value read by one rule and refused in one wording.
 #pragma once
 
-#include "convert/load.h"
+#include "library/pipeline.h" // View
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,10 @@
-// The GIF87a form of a GIF's header over any bytes, read through a stream as convert reads a
-// file. Besides what the sanitizers watch, every answer is held against a plain walk over the
+// The GIF87a form of a GIF's header over any bytes, read as the load entry reads a picture's
+// bytes. Besides what the sanitizers watch, every answer is held against a plain walk over the
 // same bytes; a difference stops the fuzzer.
-#include "convert/gif_form.h"
+#include "library/gif_form.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,17 +55,21 @@ bool plainForm(const uint8_t* data, size_t size, std::vector<uint8_t>& form) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (file == nullptr)
-        return 0;
-    std::vector<uint8_t> header;
+    pictures::Input input;
+    input.data = data;
+    input.size = size;
+    GifHeader header;
     std::string why;
-    bool read = readGif87aHeader(file, header, why);
-    std::fclose(file);
+    bool read = readGif87aHeader(input, header, why);
     std::vector<uint8_t> expected;
     bool plain = plainForm(data, size, expected);
     require(read == plain);
-    require(!read || header == expected);
+    require(!read || header.bytes == expected);
+    // The screen's size is the one the form holds.
+    if (read) {
+        require(header.screenWidth == (expected[6] | expected[7] << 8));
+        require(header.screenHeight == (expected[8] | expected[9] << 8));
+    }
     require(read || !why.empty());
     return 0;
 }

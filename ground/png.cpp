@@ -18,15 +18,24 @@ namespace {
 }
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// The libpng part, apart so that its setjmp sees no object that needs destroying.
-bool encode(FILE* out, int width, int height, const PngRows& rows, std::vector<png_byte>& bytes,
-            std::vector<uint32_t>& pixels) {
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), size);
+}
+void flushNothing(png_structp) {}
+
+// The libpng part, apart so that its setjmp sees no object that needs destroying: into the
+// file `out`, or appended to `memory` when out is null.
+bool encode(FILE* out, std::string* memory, int width, int height, const PngRows& rows,
+            std::vector<png_byte>& bytes, std::vector<uint32_t>& pixels) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopEncoding, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
     if (ok) {
-        png_init_io(png, out);
+        if (out != nullptr)
+            png_init_io(png, out);
+        else
+            png_set_write_fn(png, memory, appendBytes, flushNothing);
         png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -64,7 +73,7 @@ bool writePngPending(const std::string& path, int width, int height, const PngRo
     }
     std::vector<png_byte> bytes(size_t(width) * 3);
     std::vector<uint32_t> pixels(static_cast<size_t>(width));
-    bool ok = encode(out, width, height, rows, bytes, pixels);
+    bool ok = encode(out, nullptr, width, height, rows, bytes, pixels);
     if (!ok)
         why = ferror(out) ? std::strerror(errno) : "the PNG encoder failed";
     if (std::fclose(out) != 0 && ok) {
@@ -91,7 +100,7 @@ bool writePngRows(const std::string& path, int width, int height, const PngRows&
 bool writePngRowsTo(std::FILE* out, int width, int height, const PngRows& rows, std::string& why) {
     std::vector<png_byte> bytes(size_t(width) * 3);
     std::vector<uint32_t> pixels(static_cast<size_t>(width));
-    if (!encode(out, width, height, rows, bytes, pixels) || std::fflush(out) != 0) {
+    if (!encode(out, nullptr, width, height, rows, bytes, pixels) || std::fflush(out) != 0) {
         why = ferror(out) ? std::strerror(errno) : "the PNG encoder failed";
         return false;
     }
@@ -104,4 +113,16 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
         std::copy_n(pixels + size_t(y) * size_t(width), width, row);
     };
     return writePngRows(path, width, height, rows, FilePlacement::replace, why);
+}
+
+bool encodePngRows(int width, int height, const PngRows& rows, std::string& png, std::string& why) {
+    png.clear();
+    std::vector<png_byte> bytes(size_t(width) * 3);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width));
+    if (!encode(nullptr, &png, width, height, rows, bytes, pixels)) {
+        png.clear();
+        why = "the PNG encoder failed";
+        return false;
+    }
+    return true;
 }

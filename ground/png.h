@@ -17,6 +17,9 @@ using PngRows = std::function<void(int y, uint32_t* row)>;
 bool writePngRows(const std::string& path, int width, int height, const PngRows& rows,
                   FilePlacement placement, std::string& why);
 
+// The same PNG as bytes in memory, in `png`.
+bool encodePngRows(int width, int height, const PngRows& rows, std::string& png, std::string& why);
+
 // The same, leaving the complete, closed file under its hidden name in `file`, to be put in
 // place by finishFile or finishFilesTogether; false (the file abandoned) when it cannot.
 // `path` is relative to `directory` where one is given (ground/safe_file.h).

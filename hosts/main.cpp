@@ -13,6 +13,7 @@
 #include "hosts/run.h"
 #include "hosts/terminal/terminal.h"
 #include "hosts/window_module.h"
+#include "library/load.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -100,11 +101,12 @@ int runHelp(int argc, char** argv) {
 
 // Whether the file begins as a GIF does; a file that cannot be read is judged by its name.
 bool looksLikeGif(const std::string& path) {
-    char start[6] = {};
+    uint8_t start[sniffBytes] = {};
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         size_t got = std::fread(start, 1, sizeof start, file);
         std::fclose(file);
-        return got == sizeof start && std::string_view(start, 3) == "GIF";
+        // The interactive program's decoder takes any GIF signature.
+        return got >= 6 && pictureKindOf(start, got).format == pictures::Format::gif;
     }
     std::string_view name = path;
     return name.size() > 4 && (name.ends_with(".gif") || name.ends_with(".GIF"));

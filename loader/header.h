@@ -1,23 +1,10 @@
-// Reading and checking the picture file's header and colour table: the logical screen
-// descriptor, the global table, the first image descriptor and its local table. The image data
-// is left to the decoder.
+// The interactive program's reading of its picture's header: the library's check
+// (library/header.h) on the file open on channel 2, into the program's tables.
 #pragma once
 
-#include "colour/picture_colours.h"
+#include "library/header.h"
 #include "screens/stage.h"
-
-#include <cstdint>
-
-// Where the header's bytes come from: n bytes at a 1-based position, and the next n bytes after
-// the last read. Nothing tests for the end of the file: past it, both read zeros.
-class PictureReads {
-  public:
-    virtual void readAt(int32_t position, int16_t count, uint8_t* into) = 0;
-    virtual void readNext(int16_t count, uint8_t* into) = 0;
-
-  protected:
-    ~PictureReads() = default;
-};
+#include "state/state.h"
 
 // The picture file open on channel 2.
 class PictureFileReads final : public PictureReads {
@@ -26,25 +13,9 @@ class PictureFileReads final : public PictureReads {
     void readNext(int16_t count, uint8_t* into) override;
 };
 
-enum class HeaderCheck : int16_t {
-    accepted,
-    noImageSeparator, // the byte after the screen descriptor and global table is not 44 (',')
-    imageTooLarge,    // the first image is wider or taller than the logical screen
-};
-
-// Reads the header in file order and sets colours.lastIndex from the table size field that
-// applies (the local table's when there is one), and the palette and the brightest and darkest
-// entries from each table present; with no table these keep what they held. Sizes are compared
-// as the signed 16-bit values the file holds. Reading stops at the first failed check.
-HeaderCheck checkPictureHeader(PictureReads& reads, PictureColours& colours);
-
-// The same into the program's GifPalette, paletteLastIndex, brightestIndex and darkestIndex.
+// checkPictureHeader (library/header.h) into the program's GifPalette, paletteLastIndex,
+// brightestIndex and darkestIndex.
 HeaderCheck checkPictureHeader(PictureReads& reads);
-
-// Reads colours.lastIndex + 1 colour triples (R, G, B) into the palette, each byte kept as its
-// top six bits, and sets the brightest and darkest entries to the first with the largest and
-// the smallest R + G + B.
-void readColourTable(PictureReads& reads, PictureColours& colours);
 
 // Opens pictureSpec on channel 2, checks it and loads its colour table, closes it, and goes on
 // to decodeAndCapture. A file that fails a check ends the program through showPictureError,

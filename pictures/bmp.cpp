@@ -18,22 +18,18 @@ struct SdlLoader {
     decltype(&SDL_FreeSurface) freeSurface = nullptr;
 };
 
-SdlLoader loadSdl() {
-    SdlLoader sdl;
-    void* library = loadLibrary(TG_SDL_LIBRARY);
-    if (library == nullptr || !findFunction(library, "SDL_RWFromFP", sdl.rwFromFile) ||
-        !findFunction(library, "SDL_RWFromConstMem", sdl.rwFromMemory) ||
-        !findFunction(library, "SDL_LoadBMP_RW", sdl.loadBmp) ||
-        !findFunction(library, "SDL_ConvertSurfaceFormat", sdl.convertSurface) ||
-        !findFunction(library, "SDL_FreeSurface", sdl.freeSurface)) {
-        return SdlLoader{};
-    }
-    return sdl;
-}
+// The functions the reader takes from the library, by their names there.
+const auto sdlFunctions = std::tuple{
+    std::pair{"SDL_RWFromFP", &SdlLoader::rwFromFile},
+    std::pair{"SDL_RWFromConstMem", &SdlLoader::rwFromMemory},
+    std::pair{"SDL_LoadBMP_RW", &SdlLoader::loadBmp},
+    std::pair{"SDL_ConvertSurfaceFormat", &SdlLoader::convertSurface},
+    std::pair{"SDL_FreeSurface", &SdlLoader::freeSurface},
+};
 
 // SDL's functions, or null ones when it cannot be loaded.
 const SdlLoader& sdl() {
-    static const SdlLoader loaded = loadSdl();
+    static const SdlLoader loaded = loadFunctions(TG_SDL_LIBRARY, sdlFunctions);
     return loaded;
 }
 

@@ -36,6 +36,10 @@ class Buffer {
     std::unique_ptr<uint8_t[]> bytes;
 };
 
+// The readers ask for a few kilobytes at a time, which stdio's own 4 KB buffer made tens of
+// thousands of system calls for a large picture: a file is read through a buffer of this size.
+constexpr size_t readBlock = size_t{64} << 10;
+
 // A sink as a reader calls it, remembering whether it asked to stop.
 struct Delivery {
     RowSink& sink;
@@ -75,6 +79,10 @@ Fault checkMemory(int64_t bytes, const Input& input);
 inline uint8_t ontoBlack(int colour, int alpha) {
     return static_cast<uint8_t>((colour * alpha + 127) / 255);
 }
+
+// The reader of `format` on input positioned at its first byte: for a caller that has opened
+// the file and told its format itself (formatOf), so that neither is done twice.
+Fault readFormat(Input& input, Format format, RowSink& sink);
 
 // The readers, each taking input positioned at the file's first byte.
 Fault readPng(Input& input, RowSink& sink);

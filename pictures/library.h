@@ -5,6 +5,9 @@
 
 #include <dlfcn.h>
 
+#include <tuple>
+#include <utility>
+
 namespace pictures {
 
 // The library by its shared-object name, loaded once and kept; null when it cannot be.
@@ -16,6 +19,29 @@ inline void* loadLibrary(const char* soname) {
 template <typename Function> bool findFunction(void* library, const char* name, Function& into) {
     into = reinterpret_cast<Function>(::dlsym(library, name));
     return into != nullptr;
+}
+
+// One function a reader takes from the library it loads: its name there, and the member of the
+// reader's table of functions (Loader, a struct of function pointers) that holds it.
+template <typename Loader, typename Function>
+using LoadedFunction = std::pair<const char*, Function Loader::*>;
+
+// Loader with every function of `table` (a tuple of LoadedFunction) found in the library
+// `soname`; all null when the library or any one of them is missing, so that the reader can tell
+// that it cannot run by any one of them.
+template <typename Loader, typename... Functions>
+Loader loadFunctions(const char* soname,
+                     const std::tuple<LoadedFunction<Loader, Functions>...>& table) {
+    Loader loader{};
+    void* library = loadLibrary(soname);
+    bool found =
+        library != nullptr &&
+        std::apply(
+            [&](const auto&... function) {
+                return (findFunction(library, function.first, loader.*function.second) && ...);
+            },
+            table);
+    return found ? loader : Loader{};
 }
 
 } // namespace pictures

@@ -109,7 +109,13 @@ Fault readInput(Input& input, RowSink& sink) {
     } else {
         input.position = 0;
     }
-    switch (formatOf(head, count)) {
+    return readFormat(input, formatOf(head, count), sink);
+}
+
+} // namespace
+
+Fault readFormat(Input& input, Format format, RowSink& sink) {
+    switch (format) {
     case Format::gif:
         return readGif(input, sink);
     case Format::png:
@@ -127,8 +133,6 @@ Fault readInput(Input& input, RowSink& sink) {
     }
     return Fault::notPicture;
 }
-
-} // namespace
 
 Format formatOf(const uint8_t* bytes, size_t count) {
     if (startsWith(bytes, count, "GIF", 3)) {
@@ -192,16 +196,13 @@ const char* faultText(Fault fault) {
     return "Damaged or cut picture file";
 }
 
-constexpr size_t readBlock = size_t{64} << 10;
-
 Fault readPicture(const char* path, RowSink& sink) {
     Input input;
     input.file = std::fopen(path, "rb");
     if (input.file == nullptr) {
         return Fault::cannotOpen;
     }
-    // The readers ask for a few kilobytes at a time, which stdio's own 4 KB buffer made tens of
-    // thousands of system calls for a large picture. The buffer outlives the file's closing.
+    // The buffer outlives the file's closing.
     Buffer block;
     if (block.allocate(readBlock)) {
         std::setvbuf(input.file, reinterpret_cast<char*>(block.data()), _IOFBF, readBlock);

@@ -37,36 +37,31 @@ struct TiffLoader {
     decltype(&TIFFRGBAImageEnd) rgbaImageEnd = nullptr;
 };
 
-TiffLoader loadTiff() {
-    TiffLoader tiff;
-    void* library = loadLibrary(TG_TIFF_LIBRARY);
-    if (library == nullptr || !findFunction(library, "TIFFSetErrorHandler", tiff.setErrorHandler) ||
-        !findFunction(library, "TIFFSetWarningHandler", tiff.setWarningHandler) ||
-        !findFunction(library, "TIFFOpenOptionsAlloc", tiff.optionsAlloc) ||
-        !findFunction(library, "TIFFOpenOptionsFree", tiff.optionsFree) ||
-        !findFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR", tiff.optionsErrorHandler) ||
-        !findFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR",
-                      tiff.optionsWarningHandler) ||
-        !findFunction(library, "TIFFOpenOptionsSetMaxSingleMemAlloc", tiff.optionsMaxAllocation) ||
-        !findFunction(library, "TIFFClientOpenExt", tiff.clientOpen) ||
-        !findFunction(library, "TIFFClose", tiff.close) ||
-        !findFunction(library, "TIFFGetField", tiff.getField) ||
-        !findFunction(library, "TIFFGetFieldDefaulted", tiff.getFieldDefaulted) ||
-        !findFunction(library, "TIFFIsTiled", tiff.isTiled) ||
-        !findFunction(library, "TIFFStripSize64", tiff.stripSize) ||
-        !findFunction(library, "TIFFTileSize64", tiff.tileSize) ||
-        !findFunction(library, "TIFFRGBAImageOK", tiff.rgbaImageOk) ||
-        !findFunction(library, "TIFFRGBAImageBegin", tiff.rgbaImageBegin) ||
-        !findFunction(library, "TIFFRGBAImageGet", tiff.rgbaImageGet) ||
-        !findFunction(library, "TIFFRGBAImageEnd", tiff.rgbaImageEnd)) {
-        return TiffLoader{};
-    }
-    return tiff;
-}
+// The functions the reader takes from the library, by their names there.
+const auto tiffFunctions = std::tuple{
+    std::pair{"TIFFSetErrorHandler", &TiffLoader::setErrorHandler},
+    std::pair{"TIFFSetWarningHandler", &TiffLoader::setWarningHandler},
+    std::pair{"TIFFOpenOptionsAlloc", &TiffLoader::optionsAlloc},
+    std::pair{"TIFFOpenOptionsFree", &TiffLoader::optionsFree},
+    std::pair{"TIFFOpenOptionsSetErrorHandlerExtR", &TiffLoader::optionsErrorHandler},
+    std::pair{"TIFFOpenOptionsSetWarningHandlerExtR", &TiffLoader::optionsWarningHandler},
+    std::pair{"TIFFOpenOptionsSetMaxSingleMemAlloc", &TiffLoader::optionsMaxAllocation},
+    std::pair{"TIFFClientOpenExt", &TiffLoader::clientOpen},
+    std::pair{"TIFFClose", &TiffLoader::close},
+    std::pair{"TIFFGetField", &TiffLoader::getField},
+    std::pair{"TIFFGetFieldDefaulted", &TiffLoader::getFieldDefaulted},
+    std::pair{"TIFFIsTiled", &TiffLoader::isTiled},
+    std::pair{"TIFFStripSize64", &TiffLoader::stripSize},
+    std::pair{"TIFFTileSize64", &TiffLoader::tileSize},
+    std::pair{"TIFFRGBAImageOK", &TiffLoader::rgbaImageOk},
+    std::pair{"TIFFRGBAImageBegin", &TiffLoader::rgbaImageBegin},
+    std::pair{"TIFFRGBAImageGet", &TiffLoader::rgbaImageGet},
+    std::pair{"TIFFRGBAImageEnd", &TiffLoader::rgbaImageEnd},
+};
 
 // libtiff's functions, or null ones when it cannot be loaded.
 const TiffLoader& lib() {
-    static const TiffLoader loaded = loadTiff();
+    static const TiffLoader loaded = loadFunctions(TG_TIFF_LIBRARY, tiffFunctions);
     return loaded;
 }
 

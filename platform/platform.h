@@ -7,6 +7,8 @@
 // is an unhandled platform failure: it ends the program with a message and exit status 255.
 #pragma once
 
+#include "ground/file_report.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -117,11 +119,6 @@ void openBinaryFile(std::string_view name, int16_t channel);
 void readBytesAt(int16_t channel, int32_t position, int16_t count, uint8_t* into);
 void readBytes(int16_t channel, int16_t count, uint8_t* into);
 
-enum class FileOutcome : int16_t { done, nameTaken, failed };
-struct FileReport {
-    FileOutcome outcome = FileOutcome::done;
-    std::string why; // for `failed`: words naming the cause, such as "the disk is full"
-};
 // Creates a new file for output. It never empties a file that exists: a name that is taken
 // (whatever the case of its letters) answers `nameTaken` and nothing is touched.
 FileReport createTextFile(std::string_view name, int16_t channel);

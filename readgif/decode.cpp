@@ -300,19 +300,25 @@ GifFileType* openGif(Source& source, Fault& fault) {
 }
 
 Fault decodeFile(const char* path, Screen& screen) {
-    Source source;
-    source.descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (source.descriptor < 0) {
+    int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
         screen.fill(0);
         return Fault::cannotOpen;
     }
+    Fault fault = decodeDescriptor(descriptor, screen);
+    ::close(descriptor);
+    return fault;
+}
+
+Fault decodeDescriptor(int descriptor, Screen& screen) {
+    Source source;
+    source.descriptor = descriptor;
     Fault fault = Fault::none;
     if (GifFileType* gif = openGif(source, fault)) {
         fault = decodeAndClose(gif, screen);
     } else {
         screen.fill(0);
     }
-    ::close(source.descriptor);
     return source.failed ? Fault::cannotOpen : fault;
 }
 

@@ -74,6 +74,9 @@ Fault decodeGif(GifFileType* gif, Screen& screen);
 // Opens, decodes and closes a GIF file.
 Fault decodeFile(const char* path, Screen& screen);
 
+// Decodes the GIF read from an open file descriptor, from where it stands; leaves it open.
+Fault decodeDescriptor(int descriptor, Screen& screen);
+
 // Opens, decodes and closes a GIF file held in memory.
 Fault decodeMemory(const uint8_t* data, size_t size, Screen& screen);
 

@@ -1,36 +1,18 @@
-// The interactive program's lasting state: every table and shared variable of its stages, which
-// hand what they need of it to the picture pipeline (ansi/pipeline.h), as other front ends
-// hand it values of their own. All of it is made zeroed by createTables, first thing at
-// start-up, and never freed (ScratchBuffer is emptied: see there); a test that wants a fresh
-// program calls the same createTables. Every element is a 16-bit signed integer; bounds are
-// inclusive.
+// The interactive program's lasting state: every table and shared variable of its stages, kept
+// in the library's values (library/values.h). The stages hand what they need of it to the
+// library's steps as values, as the other front ends hand it values of their own. All of it is made
+// zeroed by createTables, first thing at start-up, and never freed (ScratchBuffer is emptied: see
+// there); a test that wants a fresh program calls the same createTables. Every element is a 16-bit
+// signed integer; bounds are inclusive.
 #pragma once
 
+#include "library/values.h"
 #include "platform/platform.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
-
-using Colour = std::array<int16_t, 3>; // R, G, B, each 0..63
-
-// The block characters of a text cell, as the candidates' shade codes.
-inline constexpr int16_t fullBlock = 1;   // character 219
-inline constexpr int16_t darkShade = 2;   // character 178
-inline constexpr int16_t mediumShade = 3; // character 177
-inline constexpr int16_t lightShade = 4;  // character 176
-
-// One text-cell combination of foreground, background and block character, with the colour
-// such a cell is estimated to show.
-struct ShadeCandidate {
-    Colour rgb;
-    int16_t foreground; // 0..15, attribute order
-    int16_t background; // 0..7 for shades; equal to foreground for full blocks
-    int16_t shade;      // fullBlock .. lightShade
-};
-
-inline constexpr int16_t candidateSlots = 401;
 
 // --- The picture ---------------------------------------------------------------------------
 // Tables, in the order in which they are created.
@@ -64,20 +46,6 @@ struct PointerPosition {
 };
 extern PointerPosition PointerPos;
 
-// Values of ViewState.rowStep: which preview rows are drawn and saved.
-inline constexpr int16_t layout80x50 = 1; // every row
-inline constexpr int16_t layout80x25 = 2; // every other row, each twice as high
-
-struct PreviewWindow {
-    int16_t zoom;    // 0..3
-    int16_t rowStep; // layout80x50 or layout80x25
-    int16_t centreX;
-    int16_t centreY;
-    int16_t left; // derived from zoom and the centre
-    int16_t right;
-    int16_t top;
-    int16_t bottom;
-};
 extern PreviewWindow ViewState;
 
 // --- The mouse -----------------------------------------------------------------------------

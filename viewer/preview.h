@@ -2,7 +2,7 @@
 // zoom levels, as the saved ANSI picture will show it.
 #pragma once
 
-#include "state/view.h"
+#include "library/view.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "viewer/save.h"
 
-#include "ansi/encoder.h"
 #include "ansi/naming.h"
+#include "library/encoder.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "state/state.h"

@@ -2,7 +2,7 @@
 // page put in its file system, with its output files read back by the page; and the bounds of
 // the view it used, which the page draws on the picture's overview.
 #include "convert/convert.h"
-#include "convert/load.h"
+#include "library/load.h"
 
 #include <emscripten.h>
 

@@ -1,5 +1,5 @@
 // The saved file byte for byte, in the test's own process and on the real file system.
-#include "ansi/encoder.h"
+#include "library/encoder.h"
 #include "tests/ansi/ansi_fixture.h"
 #include "viewer/preview.h"
 #include "viewer/save.h"

@@ -1,7 +1,7 @@
 // Saves that cannot be made: the user is told why, no file is touched or left half written, and
 // the preview goes on as it was.
-#include "ansi/encoder.h"
 #include "ansi/naming.h"
+#include "library/encoder.h"
 #include "screens/screens.h"
 #include "tests/ansi/ansi_fixture.h"
 #include "viewer/preview.h"

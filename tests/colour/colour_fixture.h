@@ -2,6 +2,7 @@
 #pragma once
 
 #include "colour/candidates.h"
+#include "colour/matching.h"
 #include "state/state.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "colour/colour_table.h"
 #include "colour_fixture.h"
+#include "library/colour_table.h"
 
 #include <memory>
 #include <random>

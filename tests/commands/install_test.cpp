@@ -85,6 +85,13 @@ TEST_F(Installed, EveryFileWhereItBelongsAndTheManifestListsEachOne) {
         "/usr/share/man/man1/tesseragrapher-show.1",
         "/usr/share/man/man1/tesseragrapher-render.1",
         "/usr/share/bash-completion/completions/tesseragrapher",
+        "/usr/share/man/man3/tesseragrapher.3",
+        "/usr/include/tesseragrapher.h",
+        "/usr/" TG_INSTALL_LIBDIR "/libtesseragrapher.so",
+        "/usr/" TG_INSTALL_LIBDIR "/libtesseragrapher.so.0",
+        "/usr/" TG_INSTALL_LIBDIR "/libtesseragrapher.so." TG_LIBRARY_VERSION,
+        "/usr/" TG_INSTALL_LIBDIR "/libtesseragrapher.a",
+        "/usr/" TG_INSTALL_LIBDIR "/pkgconfig/tesseragrapher.pc",
     };
     EXPECT_EQ(found, wanted);
     // What the manifest lists is what uninstalling removes: every file, and only those.

@@ -21,6 +21,9 @@ SOURCE_ENDINGS = (".cpp", ".h")
 NAMESPACED_FOLDERS = {"pictures", "readgif"}
 # Named constants that belong together but are no enumeration.
 CONSTANT_NAMESPACES = {("platform/platform.h", "keys")}
+# The library's public header is C (and C++ through extern "C"): its names are a C library's,
+# TG_ constants and tg_ functions, and it is held to C99 and -pedantic by its own test.
+C_HEADERS = {"library/tesseragrapher.h"}
 
 INTEGER = re.compile(r"\bstd::(u?int(8|16|32|64)_t|size_t|ptrdiff_t|u?intptr_t)\b")
 NAMESPACE = re.compile(r"^\s*namespace\s+([A-Za-z_][A-Za-z_0-9]*)\s*\{")
@@ -89,6 +92,8 @@ def faults_in(path, text):
 def faults(tree):
     found = []
     for path in tree_files.source_files(tree, SOURCE_ENDINGS):
+        if path in C_HEADERS:
+            continue
         with open(os.path.join(tree, path), encoding="utf-8", errors="replace") as source:
             found += faults_in(path, source.read())
     return found

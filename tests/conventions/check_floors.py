@@ -29,13 +29,15 @@ FLOORS = [
     "loader",    # the stages that ask for a picture and load it
     "viewer",    # the stages of the overview, the preview and the save
     "screens",   # the text screens and the wait box the stages share; the stages' type
-    "ansi",      # the ANSI encoder and the picture pipeline
-    "ansiview",  # ANSI pictures read, for a terminal and as PNG
-    "colour",    # the colour model
+    "ansi",      # the names of the interactive program's saves
+    "colour",    # the interactive program's colour registers and its tables of candidates
     "state",     # the interactive program's lasting state
+    "platform",  # platform.h, what the program may call, and machine/, the emulated PC
+    # The library below the program and its platform: it runs on neither.
+    "library",   # libtesseragrapher: its face, the load entry, the colour model, the encoder
+    "ansiview",  # ANSI pictures read and their SAUCE record, for a terminal and as PNG
     "pictures",  # the picture readers
     "readgif",   # the GIF decoder
-    "platform",  # platform.h, what the program may call, and machine/, the emulated PC
     "ground",    # what everything stands on: colours, code page 437, fonts, files, command lines
 ]
 ABOVE_THE_HOUSE = {"tests", "bench", "fuzz"}

@@ -2,7 +2,7 @@
 // and the same pictures with what GIF89a files carry before and after their first image.
 #pragma once
 
-#include "convert/load.h"
+#include "library/load.h"
 #include "tests/support/gif_maker.h"
 #include "tests/support/support.h"
 

@@ -3,13 +3,12 @@
 // colour table, or a screen of colours), with no emulated screen, are the file the headless
 // program saves after the keys that reach the view. One context serves several views, and
 // pictures converted on several threads at once come out as they do one at a time.
-#include "ansi/pipeline.h"
 #include "colour/candidates.h"
-#include "colour/colour_table.h"
 #include "convert/convert.h"
-#include "loader/header.h"
+#include "library/colour_table.h"
+#include "library/pipeline.h"
+#include "library/view.h"
 #include "readgif/decode.h"
-#include "state/view.h"
 #include "tests/convert/pictures.h"
 #include "tests/support/support.h"
 
@@ -32,8 +31,7 @@ std::string describe(const View& v) {
 }
 
 PreviewWindow windowFor(const View& v) {
-    return viewWindow(int16_t(v.zoom - 1), v.lines == 25 ? layout80x25 : layout80x50, v.centreX,
-                      v.centreY);
+    return windowOf(v);
 }
 
 std::unique_ptr<PictureContext> freshContext() {
@@ -190,22 +188,24 @@ TEST(PipelineFace, GivesTheInteractiveSaveOfAPictureOfMoreColoursThanATableHolds
 // Whatever a front end hands the face for a view, the window lies inside the picture and the
 // file has its lines: the encoder reads no pixel outside the capture.
 TEST(PipelineFace, AViewOutOfRangeIsHeldInsideThePicture) {
+    // The view's zoom counts 1..4, the window's (the preview's) 0..3.
     struct Case {
         const char* why;
-        int16_t zoom, rowStep, centreX, centreY;
+        int16_t zoom, lines, centreX, centreY;
         int16_t zoomTaken, linesTaken;
     };
     const Case cases[] = {
-        {"a zoom above the largest, centre far off to the right and below", 9, 2, 5000, 900, 3, 25},
-        {"a negative zoom, centre far off to the left and above", -2, 1, -700, -80, 0, 50},
-        {"a layout that is neither", 1, 7, 160, 100, 1, 50},
-        {"a zeroed layout", 3, 0, 0, 0, 3, 50},
+        {"a zoom above the largest, centre far off to the right and below", 10, 25, 5000, 900, 3,
+         25},
+        {"a negative zoom, centre far off to the left and above", -1, 50, -700, -80, 0, 50},
+        {"a number of lines that is neither", 2, 7, 160, 100, 1, 50},
+        {"no lines", 4, 0, 0, 0, 3, 50},
     };
     auto context = freshContext();
     captureGif(*context, makeGif(pictureCases()[0].gif));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        PreviewWindow window = viewWindow(c.zoom, c.rowStep, c.centreX, c.centreY);
+        PreviewWindow window = windowOf({c.zoom, c.centreX, c.centreY, c.lines});
         EXPECT_EQ(window.zoom, c.zoomTaken);
         PreviewWindow bounded = window;
         computeBounds(bounded);
