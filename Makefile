@@ -7,7 +7,7 @@ DIR ?= $(CURDIR)
 CMAKE_ARGS ?=
 
 .PHONY: all bootstrap build build-asan build-fuzz test fuzz-smoke run install uninstall format clean \
-        web serve web-packages test-web
+        web web-build serve web-packages test-web npm test-npm
 
 all: build
 
@@ -40,12 +40,23 @@ WEB_ENV = env -u EM_CACHE NODE_PATH=/usr/share/nodejs
 # Where `make serve` listens (on 127.0.0.1 only).
 PORT ?= 8022
 
-web: bootstrap
-	cmake --preset release $(CMAKE_ARGS) >/dev/null
+# The configure steps say only what is wrong (the test pictures' warning is the tests' business).
+web-build: bootstrap
+	cmake --preset release --log-level=ERROR $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset release -j $(JOBS) --target tg_ground
-	scripts/web_libraries build/web/libraries
-	$(WEB_ENV) cmake --preset web $(CMAKE_ARGS) >/dev/null
+	JOBS=$(JOBS) scripts/web_libraries build/web/libraries
+	$(WEB_ENV) cmake --preset web --log-level=ERROR $(CMAKE_ARGS) >/dev/null
 	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+web: web-build
+	@echo
+	@echo "The page is build/web/page/index.html: 'make serve' serves it at http://127.0.0.1:$(PORT)/."
+	@echo "build/web/page/tesseragrapher.html is the same page in one file, which opens from anywhere."
+
+# The npm package (hosts/npm): build/tesseragrapher-VERSION.tgz, built with the page.
+npm: web-build
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS) --target npm-tarball
+	@echo "The npm package is $$(ls -t build/tesseragrapher-*.tgz | head -1)."
 
 serve: web
 	node tests/web/serve.mjs build/web/page $(PORT)
@@ -57,7 +68,11 @@ web-packages: bootstrap
 test-web: build web web-packages
 	node --test tests/web/
 
-test: build build-asan fuzz-smoke test-web
+# The npm package installed from its tarball into an empty project, against the native build.
+test-npm: build npm
+	tests/npm/run build
+
+test: build build-asan fuzz-smoke test-web test-npm
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 

@@ -5,7 +5,9 @@
 
 #include <gif_lib.h>
 #include <libimagequant.h>
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 
 namespace pictures {
 namespace {
@@ -189,8 +191,11 @@ Fault quantize(Fitted& fitted) {
     Quantizer quantizer;
     // libimagequant runs its loops through OpenMP. The picture is small and a batch runs its
     // pictures in processes of their own: one thread is faster, and on a busy machine its
-    // threads would wait spinning for each other (seven times slower, measured).
+    // threads would wait spinning for each other (seven times slower, measured). A build
+    // without OpenMP (the WebAssembly one) runs them in one thread anyway.
+#ifdef _OPENMP
     omp_set_num_threads(1);
+#endif
     if (quantizer.attributes == nullptr ||
         liq_set_max_colors(quantizer.attributes, 256) != LIQ_OK ||
         liq_set_speed(quantizer.attributes, quantizerSpeed) != LIQ_OK) {

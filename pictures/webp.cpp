@@ -35,6 +35,9 @@ Fault faultOf(VP8StatusCode status) {
 // process may run on (a container or taskset may limit them) left idle by the last minute's
 // load, of which this process is part.
 bool secondThreadFree() {
+#ifdef __EMSCRIPTEN__
+    return false; // the WebAssembly build (the npm module, the page's worker) has no threads
+#else
     if (!secondThreadWanted()) {
         return false;
     }
@@ -43,6 +46,7 @@ bool secondThreadFree() {
     int processors = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
     double load = 0;
     return processors > 1 && getloadavg(&load, 1) == 1 && load + 1 < processors;
+#endif
 }
 
 // Rows from..to - 1 of a decoded RGB or RGBA image, composited onto black.

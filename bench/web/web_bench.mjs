@@ -3,8 +3,8 @@
 // - from navigation to the title screen drawn, against an empty emscripten program's page
 //   started the same way (from navigation to its runtime ready);
 // - the processor the page takes while the program waits;
-// - a whole conversion of a 1920 x 1080 GIF in the page (convert's conversion in the
-//   converter module, the .ANS into its file system) against the native `convert` writing the
+// - a whole conversion of a 1920 x 1080 GIF in the page (the npm package's convert in the
+//   page's worker, the bytes there and back) against the native `convert` writing the
 //   same file, each run timed from the outside of the work: the page's call, the native process.
 // node bench/web/web_bench.mjs [RUNS]   (after make build web web-packages; figures in
 // bench/README.md)
@@ -111,26 +111,23 @@ console.log(`navigation to the title screen drawn: ${median(starts.page).toFixed
   console.log(`processor while waiting (share of one core): ${shares.join(', ')}`);
 }
 
-// The conversion: the converter module started once, the picture in its file system.
+// The conversion: the page's worker (the npm package's module) started once, each call timed
+// from the page: the picture's bytes sent to the worker and the .ANS back.
 await tab.goto(`http://127.0.0.1:${pageServer.address().port}/`);
 const bytes = fs.readFileSync(gif).toString('base64');
-await tab.evaluate(async picture => {
-  window.benchConverter = await converterModule();
-  window.benchConverter.FS.writeFile('/pictures/photo.gif',
-                                     Uint8Array.from(atob(picture), c => c.charCodeAt(0)));
+await tab.evaluate(picture => {
+  window.benchPicture = Uint8Array.from(atob(picture), c => c.charCodeAt(0));
 }, bytes);
-const inPage = () => tab.evaluate(() => {
-  const m = window.benchConverter;
-  for (const old of m.FS.readdir('/out/view')) {
-    if (old !== '.' && old !== '..') m.FS.unlink(`/out/view/${old}`);
-  }
-  const started = performance.now();
-  const ok = withString(m, '/pictures/photo.gif', p => withString(m, '/out/view/photo.ANS', o =>
-    m._tgConvert(p, o, 4, 160, 100, 50, 0, 0)));
-  const took = performance.now() - started;
-  if (!ok) throw new Error(m.UTF8ToString(m._tgConvertReason()));
+let lastAns = null;
+const inPage = async () => {
+  const {took, ans} = await tab.evaluate(async () => {
+    const started = performance.now();
+    const {ans} = await converter('convert', window.benchPicture);
+    return {took: performance.now() - started, ans: Array.from(ans)};
+  });
+  lastAns = Buffer.from(ans);
   return took;
-});
+};
 const native = () => {
   const out = path.join(work, 'photo.ANS');
   fs.rmSync(out, {force: true});
@@ -146,9 +143,7 @@ for (let i = 0; i < runs; ++i) {
   times.native.push(native());
   times.page.push(await inPage());
 }
-const same = Buffer.from(await tab.evaluate(() =>
-  Array.from(window.benchConverter.FS.readFile('/out/view/photo.ANS'))))
-  .equals(fs.readFileSync(path.join(work, 'photo.ANS')));
+const same = lastAns.equals(fs.readFileSync(path.join(work, 'photo.ANS')));
 console.log(`1920 x 1080 GIF: the page ${median(times.page).toFixed(1)} ms (its first ` +
             `${firstInPage.toFixed(1)} ms), native convert ${median(times.native).toFixed(1)} ms; ` +
             `${(median(times.page) / median(times.native)).toFixed(2)}x (goal: within 2.5x); ` +

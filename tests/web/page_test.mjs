@@ -9,6 +9,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
+import zlib from 'node:zlib';
+
 import puppeteer from 'puppeteer-core';
 
 import {serve} from './serve.mjs';
@@ -37,9 +39,11 @@ async function until(what, check, ...args) {
   throw new Error(`the page never came to: ${what}`);
 }
 
+// The page opens on Convert; the program runs behind its tab, which this shows.
 async function openPage() {
   await page.goto(address);
   await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+  await page.click('#tab-program');
 }
 
 const polls = () => page.evaluate(() => window.tgProgram._tgEmptyPolls());
@@ -338,6 +342,10 @@ describe('Convert in the page', () => {
      why: 'a truecolour PNG through the native reader'},
     {file: 'png/basn3p08.png', zoom: 4, lines: 25, sauce: false,
      why: 'a palette PNG: its own table and indices'},
+    {file: 'gif/porsche.gif', zoom: 2, lines: 50, sauce: false, zoomAfter: true,
+     why: 'zoom 2 chosen after the picture, at convert\'s own default centre (not 159,99)'},
+    {file: 'gif/codeshot.gif', zoom: 3, lines: 25, sauce: false, zoomAfter: true,
+     why: 'zoom 3 chosen after the picture, at the default centre'},
   ];
   for (const c of cases) {
     test(`gives the native convert's .ANS and PNG for ${c.file} (${c.why})`, async () => {
@@ -346,12 +354,18 @@ describe('Convert in the page', () => {
       fs.copyFileSync(picture(c.file), path.join(dir, name));
       await openPage();
       await page.click('#tab-convert');
-      await page.select('#zoom', String(c.zoom));
+      if (!c.zoomAfter) await page.select('#zoom', String(c.zoom));
       await page.click(`input[name="lines"][value="${c.lines}"]`);
       if (c.sauce) await page.click('#sauce');
       await page.$('#convert-pick').then(i => i.uploadFile(path.join(dir, name)));
       await until('the picture converted', () => !document.getElementById('convert-view').hidden);
-      let centre = [160, 100];
+      if (c.zoomAfter) {
+        const before = await page.$eval('#convert-result', img => img.src);
+        await page.select('#zoom', String(c.zoom));
+        await until('the view converted again', old =>
+          document.getElementById('convert-result').src !== old, before);
+      }
+      let centre = null;
       if (c.centre) {
         const box = await page.$eval('#convert-screen', e => {
           const b = e.getBoundingClientRect();
@@ -370,8 +384,9 @@ describe('Convert in the page', () => {
       const buttons = await page.$$('#pictures li button');
       await buttons[1].click();
       await buttons[2].click();
-      const args = ['convert', '--zoom', String(c.zoom), '--centre', centre.join(','),
-                    '--lines', String(c.lines), '--png', '-o', path.join(dir, `${stem}.ANS`)];
+      const args = ['convert', '--zoom', String(c.zoom), '--lines', String(c.lines), '--png',
+                    '-o', path.join(dir, `${stem}.ANS`)];
+      if (centre) args.push('--centre', centre.join(','));
       if (c.sauce) args.push('--sauce');
       const run = spawnSync(path.join(build, 'tesseragrapher'), [...args, path.join(dir, name)]);
       assert.equal(run.status, 0, `convert: ${run.stderr}`);
@@ -383,6 +398,7 @@ describe('Convert in the page', () => {
 
   test('converts with the network gone once the page is loaded', async () => {
     await openPage();
+    await until('the converter loaded', () => window.tgConverterReady === true);
     await page.setOfflineMode(true);
     try {
       await page.click('#tab-convert');
@@ -394,24 +410,29 @@ describe('Convert in the page', () => {
     }
   });
 
-  test('converts a JPEG through the browser\'s decoder to the native bytes', async () => {
+  // Every format goes through the readers the native convert has, in the page's worker.
+  const formats = ['jpg', 'webp', 'bmp', 'tif'];
+  test(`converts ${formats.join(', ')} through the native readers to the native bytes`, async () => {
     await openPage();
     await page.click('#tab-convert');
-    // ImageMagick's own photograph, as a JPEG.
-    const file = path.join(work, 'photo.jpg');
-    assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
-    await page.$('#convert-pick').then(i => i.uploadFile(file));
-    await until('the picture converted', () => !document.getElementById('convert-view').hidden);
-    assert.match(await page.$eval('#pictures li', e => e.textContent), /decoded by the browser/);
-    fs.rmSync(path.join(downloads, 'photo.ANS'), {force: true});
-    await page.$$('#pictures li button').then(b => b[1].click());
-    const bytes = await downloaded('photo.ANS');
-    // Debian's chromium decodes with the libjpeg-turbo the native reader uses, and the page
-    // asks for the values as stored: the same pixels, the same file. (A browser with another
-    // decoder may differ, as docs/web.md says.)
-    const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
-    assert.equal(run.status, 0, `convert: ${run.stderr}`);
-    assert.deepEqual(bytes, run.stdout);
+    const dir = fs.mkdtempSync(path.join(work, 'formats-'));
+    const files = formats.map(ending => {
+      // ImageMagick's own photograph.
+      const file = path.join(dir, `photo-${ending}.${ending}`);
+      assert.equal(spawnSync('convert', ['rose:', file]).status, 0, `ImageMagick made no ${file}`);
+      fs.rmSync(path.join(downloads, `photo-${ending}.ANS`), {force: true});
+      return file;
+    });
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('all converted', n => document.querySelectorAll('#pictures li').length === n,
+                files.length);
+    const buttons = await page.$$('#pictures li');
+    for (const [i, file] of files.entries()) {
+      await buttons[i].$$('button').then(b => b[1].click());
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.equal(run.status, 0, `convert: ${run.stderr}`);
+      assert.deepEqual(await downloaded(`${path.parse(file).name}.ANS`), run.stdout, file);
+    }
   });
 
   test('downloads every .ANS at once, one file a picture dropped together', async () => {
@@ -433,12 +454,14 @@ describe('Convert in the page', () => {
     }
   });
 
-  // Each bad file: why it is here, and the reason the page gives (for pictures the readers
-  // refuse, the native convert's own reason).
+  // Each bad file: why it is here; the page gives the native convert's own reason.
   const refusals = [
     {name: 'notes.txt', bytes: 'these are notes, not a picture\n', why: 'no picture at all'},
     {name: 'congrats.gif', from: 'gif/congrats.gif', why: 'its image reaches outside the screen'},
     {name: 'trunc.gif', from: 'gif/trunc.gif', why: 'its image data ends too soon'},
+    {name: 'claims.jpg', claims: true,
+     why: 'a progressive JPEG whose header claims 16384 x 16384: the readers\' budget refuses it ' +
+          'in the page before it is decoded'},
   ];
   test('says clearly why a file is refused, as convert says it, and converts nothing', async () => {
     await openPage();
@@ -446,13 +469,18 @@ describe('Convert in the page', () => {
     for (const r of refusals) {
       const file = path.join(work, r.name);
       if (r.from) fs.copyFileSync(picture(r.from), file);
-      else fs.writeFileSync(file, r.bytes);
-      let reason = 'not a picture the page can read';
-      if (r.from) {
-        const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
-        assert.equal(run.status, 1, `${r.name}: convert took it`);
-        reason = run.stderr.toString().trim().replace(`tesseragrapher: ${file}: `, '');
-      }
+      else if (r.claims) {
+        assert.equal(spawnSync('convert', ['rose:', '-interlace', 'JPEG', file]).status, 0,
+                     'ImageMagick made no JPEG');
+        const jpeg = fs.readFileSync(file);
+        const frame = jpeg.indexOf(Buffer.from([0xff, 0xc2]));
+        jpeg.writeUInt16BE(16384, frame + 5);
+        jpeg.writeUInt16BE(16384, frame + 7);
+        fs.writeFileSync(file, jpeg);
+      } else fs.writeFileSync(file, r.bytes);
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.equal(run.status, 1, `${r.name}: convert took it`);
+      const reason = run.stderr.toString().trim().replace(`tesseragrapher: ${file}: `, '');
       await page.$eval('#convert-message', e => { e.textContent = ''; });
       await page.$('#convert-pick').then(i => i.uploadFile(file));
       await until('a message', () => document.getElementById('convert-message').textContent !== '');
@@ -460,5 +488,360 @@ describe('Convert in the page', () => {
                    `Not converted: ${r.name}: ${reason}.`, r.why);
     }
     assert.equal(await page.$$eval('#pictures li', items => items.length), 0);
+  });
+});
+
+describe('what a user meets on the page', () => {
+  test('the whole transfer of a first visit that converts a picture is under 600 KB gzipped',
+       async () => {
+    const served = new Set();
+    const record = request => served.add(new URL(request.url, 'http://x').pathname);
+    server.on('request', record);
+    // A context of its own: nothing of the earlier visits is in its cache.
+    const context = await browser.createBrowserContext();
+    try {
+      const visit = await context.newPage();
+      await visit.goto(address);
+      await visit.$('#convert-pick').then(i => i.uploadFile(picture('gif/porsche.gif')));
+      await visit.waitForFunction(() => document.querySelectorAll('#pictures li').length === 1,
+                                  {timeout: 15000});
+    } finally {
+      await context.close();
+      server.off('request', record);
+    }
+    const files = [...served].map(p => p.endsWith('/') ? `${p}index.html` : p);
+    assert.ok(files.includes('/convert.wasm') && files.includes('/tesseragrapher.wasm'),
+              `served: ${files}`);
+    const gzipped = files.reduce((sum, f) =>
+      sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), {level: 9}).length, 0);
+    assert.ok(gzipped <= 600 * 1024, `${(gzipped / 1024).toFixed(1)} KB gzipped: ${files}`);
+  });
+
+  async function convertTab() {
+    await openPage();
+    await page.click('#tab-convert');
+  }
+
+  test('two pictures called photo give photo.ANS and photo.AN0, as convert names them', async () => {
+    await convertTab();
+    const dir = fs.mkdtempSync(path.join(work, 'photo-'));
+    const files = [['photo.png', 'png/basn2c08.png'], ['photo.gif', 'gif/car.gif']].map(([n, f]) => {
+      fs.copyFileSync(picture(f), path.join(dir, n));
+      return path.join(dir, n);
+    });
+    for (const n of ['photo.ANS', 'photo.AN0']) fs.rmSync(path.join(downloads, n), {force: true});
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('both converted', () => document.querySelectorAll('#pictures li').length === 2);
+    await page.click('#download-all');
+    const native = fs.mkdtempSync(path.join(work, 'photo-native-'));
+    for (const f of files) fs.copyFileSync(f, path.join(native, path.basename(f)));
+    const run = spawnSync(path.join(build, 'tesseragrapher'),
+                          ['convert', '-j', '1', ...files.map(f => path.join(native, path.basename(f)))]);
+    assert.equal(run.status, 0, `convert: ${run.stderr}`);
+    for (const n of ['photo.ANS', 'photo.AN0']) {
+      assert.deepEqual(await downloaded(n), fs.readFileSync(path.join(native, n)), n);
+    }
+  });
+
+  test('Download all gives one zip for more than a few pictures, and says so', async () => {
+    await convertTab();
+    const dir = fs.mkdtempSync(path.join(work, 'zip-'));
+    const files = ['car', 'porsche', 'colors', 'oregon', 'codeshot', 'congrats', 'trunc']
+      .filter(n => n !== 'congrats' && n !== 'trunc').concat(['basn2c08', 'basn3p08'])
+      .map(n => {
+        const from = n.startsWith('basn') ? `png/${n}.png` : `gif/${n}.gif`;
+        const file = path.join(dir, path.basename(from));
+        fs.copyFileSync(picture(from), file);
+        return file;
+      });
+    fs.rmSync(path.join(downloads, 'tesseragrapher.zip'), {force: true});
+    await page.$('#convert-pick').then(i => i.uploadFile(...files));
+    await until('all converted', n => document.querySelectorAll('#pictures li').length === n,
+                files.length);
+    await page.click('#download-all');
+    const zip = await downloaded('tesseragrapher.zip');
+    assert.match(await page.$eval('#convert-message', e => e.textContent),
+                 new RegExp(`tesseragrapher\\.zip, the ${files.length} \\.ANS files in one archive`));
+    // Python's zipfile reads the archive: every entry the native convert's file.
+    const out = fs.mkdtempSync(path.join(work, 'unzipped-'));
+    fs.writeFileSync(path.join(out, 'all.zip'), zip);
+    const unzip = spawnSync('/usr/bin/python3', ['-c',
+      'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; ' +
+      'z.extractall(sys.argv[2])', path.join(out, 'all.zip'), out]);
+    assert.equal(unzip.status, 0, `zipfile: ${unzip.stderr}`);
+    for (const file of files) {
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+      assert.deepEqual(fs.readFileSync(path.join(out, `${path.parse(file).name}.ANS`)), run.stdout,
+                       file);
+    }
+  });
+
+  test('Convert makes the GIF the program reads, as convert --to-gif, into its folder', async () => {
+    await convertTab();
+    const file = path.join(work, 'Modern.jpg');
+    assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
+    await page.evaluate(() => {
+      for (const n of window.tgProgram.FS.readdir('/dos')) {
+        if (n.toLowerCase().startsWith('modern')) window.tgProgram.FS.unlink(`/dos/${n}`);
+      }
+    });
+    await page.$('#convert-pick').then(i => i.uploadFile(file));
+    await until('the picture converted', () => document.querySelectorAll('#pictures li').length === 1);
+    await page.$$('#pictures li button').then(b => b[3].click());
+    await until('the GIF made', () =>
+      document.getElementById('convert-message').textContent.startsWith('Made Modern.GIF'));
+    const made = await page.evaluate(() => Array.from(window.tgProgram.FS.readFile('/dos/Modern.GIF')));
+    const out = path.join(work, 'Modern-native.GIF');
+    fs.rmSync(out, {force: true});
+    const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '--to-gif', '-o', out, file]);
+    assert.equal(run.status, 0, `convert: ${run.stderr}`);
+    assert.deepEqual(Buffer.from(made), fs.readFileSync(out));
+    // The program opens it.
+    const dir = fs.mkdtempSync(path.join(work, 'modern-'));
+    fs.copyFileSync(out, path.join(dir, 'MODERN.GIF'));
+    runHeadless(dir, ['key Enter', 'text MODERN', 'key Enter', 'dump opened']);
+    await page.click('#tab-program');
+    await page.focus('#screen');
+    for (const key of ['Enter', 'MODERN', 'Enter']) {
+      const n = await polls();
+      if (key === 'MODERN') await page.keyboard.type(key); else await page.keyboard.press(key);
+      await settled(n, 1, key);
+    }
+    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'opened')), 'the GIF opened');
+  });
+
+  test('a picture in the program\'s folder it cannot read gets the GIF it reads beside it, ' +
+       'named as convert --to-gif names it', async () => {
+    await openPage();
+    const dir = fs.mkdtempSync(path.join(work, 'beside-'));
+    // Two pictures called Shot: the second GIF is Shot-1.GIF, in the folder as beside them.
+    fs.copyFileSync(picture('png/basn2c08.png'), path.join(dir, 'Shot.png'));
+    fs.copyFileSync(picture('png/basn3p08.png'), path.join(dir, 'Shot.PNG8'));
+    await page.$('#program-pick').then(i => i.uploadFile(path.join(dir, 'Shot.png'),
+                                                         path.join(dir, 'Shot.PNG8')));
+    await until('the pictures listed', () =>
+      [...document.querySelectorAll('#files .name')].filter(e => e.textContent.startsWith('Shot'))
+        .length === 2);
+    for (const [name, gif] of [['Shot.png', 'Shot.GIF'], ['Shot.PNG8', 'Shot-1.GIF']]) {
+      await page.click(`button[aria-label="Make a GIF the program reads of ${name}"]`);
+      await until('the GIF made', made =>
+        document.getElementById('program-message').textContent.startsWith(`Made ${made}`), gif);
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '--to-gif',
+                                                                 path.join(dir, name)]);
+      assert.equal(run.status, 0, `convert: ${run.stderr}`);
+      const made = await page.evaluate(n => Array.from(window.tgProgram.FS.readFile(`/dos/${n}`)), gif);
+      assert.deepEqual(Buffer.from(made), fs.readFileSync(path.join(dir, gif)), gif);
+    }
+    for (const n of ['Shot.png', 'Shot.PNG8', 'Shot.GIF', 'Shot-1.GIF']) {
+      await page.click(`button[aria-label="Delete ${n}"]`);
+    }
+  });
+
+  test('names that would turn or break the list are shown escaped', async () => {
+    await openPage();
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      for (const name of ['evil\u202Egpj.gif', 'two\nlines.gif']) {
+        transfer.items.add(new File([new TextEncoder().encode('GIF87a')], name));
+      }
+      document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    });
+    await until('both listed', () => [...document.querySelectorAll('#files .name')]
+      .filter(n => n.textContent.startsWith('evil') || n.textContent.startsWith('two')).length === 2);
+    const shown = await page.$$eval('#files .name', names => names.map(n => n.textContent));
+    assert.ok(shown.includes('evil\\u202Egpj.gif'), `listed: ${JSON.stringify(shown)}`);
+    assert.ok(shown.includes('two\\nlines.gif'), `listed: ${JSON.stringify(shown)}`);
+    assert.ok(!shown.some(n => /[\u202e\n]/.test(n)), 'a name shown raw');
+    for (const name of ['evil\u202Egpj.gif', 'two\nlines.gif']) {
+      await page.evaluate(n => window.tgProgram.FS.unlink(`/dos/${n}`), name);
+    }
+  });
+
+  test('the folder has a limit and says so; a file too large among others is named', async () => {
+    await openPage();
+    const big = path.join(work, 'BIG.GIF');
+    fs.writeFileSync(big, 'GIF87a');
+    fs.truncateSync(big, 65 << 20);
+    const small = path.join(work, 'SMALL.GIF');
+    fs.writeFileSync(small, 'GIF87a small');
+    await page.$('#program-pick').then(i => i.uploadFile(big, small));
+    await until('a message', () =>
+      document.getElementById('program-message').textContent.includes('BIG.GIF'));
+    const words = await page.$eval('#program-message', e => e.textContent);
+    assert.match(words, /Added SMALL\.GIF\./);
+    assert.match(words, /Not added: BIG\.GIF is too large \(65\.0 MB; the page takes files up to 64 MB\)/);
+    // A limit of a few bytes more than the folder holds: the next file is refused, by name.
+    await page.evaluate(() => {
+      let size = 0;
+      for (const n of window.tgProgram.FS.readdir('/dos')) {
+        const st = window.tgProgram.FS.stat(`/dos/${n}`);
+        if (window.tgProgram.FS.isFile(st.mode)) size += st.size;
+      }
+      window.tgFolderLimit = size + 8;
+    });
+    const more = path.join(work, 'MORE.GIF');
+    fs.writeFileSync(more, 'GIF87a and more than eight bytes');
+    await page.$('#program-pick').then(i => i.uploadFile(more));
+    await until('a message', () =>
+      document.getElementById('program-message').textContent.includes('MORE.GIF'));
+    assert.match(await page.$eval('#program-message', e => e.textContent),
+                 /MORE\.GIF would fill the program's folder past its .* delete files to make room/);
+    assert.match(await page.$eval('#folder-note', e => e.textContent), /of the .* it may hold/);
+    await page.evaluate(() => {
+      delete window.tgFolderLimit;
+      window.tgProgram.FS.unlink('/dos/SMALL.GIF');
+    });
+  });
+
+  test('the on-screen keys get past the title screen, with no keyboard, as a key does',
+       async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'keys-'));
+    runHeadless(dir, ['key Enter', 'dump after']);
+    await openPage();
+    const n = await polls();
+    // A click moves the focus off the screen, and the page must not move under the pointer.
+    await page.click('.keys button[data-key="Enter"]');
+    await settled(n, 1, 'the Enter button');
+    sameDump(await dumpOfPage(), fs.readFileSync(path.join(dir, 'after')), 'after the Enter button');
+  });
+
+  test('on a 1366 x 768 laptop the page opens at its top, the parts a user needs in view',
+       async () => {
+    await page.setViewport({width: 1366, height: 768});
+    try {
+      await page.goto(address);
+      await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+      const seen = sel => page.$eval(sel, e => {
+        const b = e.getBoundingClientRect();
+        return b.top >= 0 && b.bottom <= window.innerHeight && b.width > 0;
+      });
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page opened scrolled');
+      assert.equal(await page.$eval('[role="tab"][aria-selected="true"]', e => e.id), 'tab-convert');
+      for (const sel of ['h1', '#tab-convert', '#tab-program', 'label[for="convert-pick"]']) {
+        assert.ok(await seen(sel), `${sel} is out of view`);
+      }
+      await page.click('#tab-program');
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the program scrolled the page');
+      for (const sel of ['h1', '#screen', 'label[for="program-pick"]']) {
+        assert.ok(await seen(sel), `${sel} is out of view`);
+      }
+      // Fifty pictures, one of a 200-character name: the page keeps its width, the chosen one is
+      // marked, and Download all and the view stay near.
+      await page.click('#tab-convert');
+      const dir = fs.mkdtempSync(path.join(work, 'fifty-'));
+      const files = Array.from({length: 50}, (_, i) => {
+        const file = path.join(dir, i === 0 ? `${'n'.repeat(196)}.gif` : `p${i}.gif`);
+        fs.copyFileSync(picture('gif/car.gif'), file);
+        return file;
+      });
+      await page.$('#convert-pick').then(i => i.uploadFile(...files));
+      await until('fifty converted', () => document.querySelectorAll('#pictures li').length === 50);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+                'a long name widened the page');
+      assert.equal(await page.$$eval('#pictures li.chosen', l => l.length), 1, 'no row marked');
+      assert.ok(await seen('#download-all'), 'Download all is out of view');
+      assert.ok(await page.$eval('#convert-view', e => e.getBoundingClientRect().top <
+                                 window.innerHeight), 'the view is out of view');
+      assert.equal(await page.$$eval('#convert-view figcaption', l => l.length), 2);
+      assert.match(await page.$eval('#zoom option[value="4"]', e => e.textContent), /whole picture/);
+    } finally {
+      await page.setViewport({width: 800, height: 900});
+    }
+  });
+});
+
+describe('the npm package in the browser', () => {
+  test('a plain <script type="module"> imports it and converts to the native bytes', async () => {
+    // The package as npm unpacks it, beside a page of one script.
+    const dir = fs.mkdtempSync(path.join(work, 'module-'));
+    const unpacked = path.join(build, 'web/npm/package');
+    for (const name of ['index.js', 'tesseragrapher.wasm']) {
+      fs.copyFileSync(path.join(unpacked, name), path.join(dir, name));
+    }
+    fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><title>module</title>
+<script type="module">
+import {convert, render} from './index.js';
+window.tgTry = async (base64, options) => {
+  const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+  try {
+    const {ans, png} = await convert(bytes, options);
+    const again = await render(ans);
+    return {ans: Array.from(ans), png: Array.from(png ?? []), again: Array.from(again)};
+  } catch (error) {
+    return {error: error instanceof Error ? error.message : String(error)};
+  }
+};
+</script>`);
+    const own = await serve(dir);
+    const visit = await browser.newPage();
+    try {
+      await visit.goto(`http://127.0.0.1:${own.address().port}/`);
+      await visit.waitForFunction(() => typeof window.tgTry === 'function');
+      const file = path.join(dir, 'rose.webp');
+      assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no WebP');
+      const got = await visit.evaluate((b, o) => window.tgTry(b, o),
+                                       fs.readFileSync(file).toString('base64'),
+                                       {zoom: 2, lines: 25, png: true});
+      assert.equal(got.error, undefined, got.error);
+      const out = path.join(dir, 'rose.ANS');
+      const run = spawnSync(path.join(build, 'tesseragrapher'),
+                            ['convert', '-z', '2', '-l', '25', '--png', '-o', out, file]);
+      assert.equal(run.status, 0, `convert: ${run.stderr}`);
+      assert.deepEqual(Buffer.from(got.ans), fs.readFileSync(out));
+      assert.deepEqual(Buffer.from(got.png), fs.readFileSync(`${out}.png`));
+      assert.deepEqual(Buffer.from(got.again), fs.readFileSync(`${out}.png`), 'render');
+      const bad = await visit.evaluate(() => window.tgTry(btoa('no picture'), {}));
+      assert.equal(bad.error, 'not a picture file');
+    } finally {
+      await visit.close();
+      own.close();
+    }
+  });
+
+  test('a bundler (esbuild, for browsers) bundles it, and the bundle converts', async () => {
+    const {build: bundle} = await import('esbuild');
+    const dir = fs.mkdtempSync(path.join(work, 'bundle-'));
+    fs.cpSync(path.join(build, 'web/npm/package'), path.join(dir, 'node_modules/tesseragrapher'),
+              {recursive: true});
+    fs.writeFileSync(path.join(dir, 'entry.js'),
+                     "import {convert} from 'tesseragrapher';\nwindow.tgConvert = convert;\n");
+    const out = path.join(dir, 'out');
+    const result = await bundle({entryPoints: [path.join(dir, 'entry.js')], bundle: true,
+                                 format: 'esm', platform: 'browser', outdir: out, logLevel: 'silent'});
+    assert.deepEqual([result.errors, result.warnings], [[], []]);
+    // The wasm goes beside the bundle, where new URL(..., import.meta.url) finds it.
+    fs.copyFileSync(path.join(dir, 'node_modules/tesseragrapher/tesseragrapher.wasm'),
+                    path.join(out, 'tesseragrapher.wasm'));
+    fs.writeFileSync(path.join(out, 'index.html'),
+                     '<!doctype html><title>bundle</title><script type="module" src="entry.js"></script>');
+    const own = await serve(out);
+    const visit = await browser.newPage();
+    try {
+      await visit.goto(`http://127.0.0.1:${own.address().port}/`);
+      await visit.waitForFunction(() => typeof window.tgConvert === 'function');
+      const file = picture('gif/porsche.gif');
+      const ans = await visit.evaluate(async base64 => {
+        const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+        return Array.from((await window.tgConvert(bytes, {zoom: 3})).ans);
+      }, fs.readFileSync(file).toString('base64'));
+      const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-z', '3', '-o', '-', file]);
+      assert.deepEqual(Buffer.from(ans), run.stdout);
+    } finally {
+      await visit.close();
+      own.close();
+    }
+  });
+
+  test('the single-file page converts from file:// through its worker', async () => {
+    await page.goto(`file://${path.join(pageDir, 'tesseragrapher.html')}`);
+    await until('the program polling the keyboard', () => window.tgProgram._tgEmptyPolls?.() > 0);
+    const file = path.join(work, 'single.jpg');
+    assert.equal(spawnSync('convert', ['rose:', file]).status, 0, 'ImageMagick made no JPEG');
+    await page.$('#convert-pick').then(i => i.uploadFile(file));
+    await until('the picture converted', () => document.querySelectorAll('#pictures li').length === 1);
+    fs.rmSync(path.join(downloads, 'single.ANS'), {force: true});
+    await page.$$('#pictures li button').then(b => b[1].click());
+    const run = spawnSync(path.join(build, 'tesseragrapher'), ['convert', '-o', '-', file]);
+    assert.deepEqual(await downloaded('single.ANS'), run.stdout);
   });
 });
