@@ -112,6 +112,13 @@ bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& 
     return renderTo(picture, options, outputPath, nullptr, why);
 }
 
+bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& options,
+                     std::FILE* out, std::string& why) {
+    return renderRows(picture, options, why, [&](int width, int height, const PngRows& rows) {
+        return writePngRowsTo(out, width, height, rows, why);
+    });
+}
+
 bool renderAnsiToPendingPng(std::string_view ansiBytes, const PictureRenderOptions& options,
                             const std::string& outputPath, PendingFile& file, std::string& why,
                             int directory) {

@@ -6,6 +6,7 @@
 #include "ground/safe_file.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ bool renderAnsiToPngBytes(std::string_view ansiBytes, const PictureRenderOptions
                           std::string& png, std::string& why);
 bool renderPictureToPng(const AnsiPicture& picture, const PictureRenderOptions& options,
                         const std::string& outputPath, std::string& why);
+// The same PNG written to an open stream, such as standard output.
+bool renderPictureTo(const AnsiPicture& picture, const PictureRenderOptions& options,
+                     std::FILE* out, std::string& why);
 // The same, leaving the complete PNG under its hidden name in `file` for the caller to put in
 // place (finishFile, finishFilesTogether: ground/safe_file.h); outputPath relative to
 // `directory` where one is given.

@@ -6,8 +6,10 @@
 #include "ground/shades.h"
 #include "ground/vga.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -27,15 +29,55 @@ void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
 
+int channel(uint32_t rgb, int shift) {
+    return int(rgb >> shift & 255);
+}
+
+long distanceBetween(uint32_t a, uint32_t b) {
+    long sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        long d = channel(a, shift) - channel(b, shift);
+        sum += d * d;
+    }
+    return sum;
+}
+
+// The entry of the 256-colour palette nearest to a colour, from its 6 x 6 x 6 cube (16..231)
+// and its 24 greys (232..255); its first 16 are the terminal's own, set by the user.
+int paletteEntry(uint32_t rgb) {
+    constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    int cube = 16;
+    uint32_t cubeColour = 0;
+    for (int shift = 16, weight = 36; shift >= 0; shift -= 8, weight /= 6) {
+        int c = channel(rgb, shift), nearest = 0;
+        for (int i = 1; i < 6; ++i)
+            if (std::abs(levels[i] - c) < std::abs(levels[nearest] - c))
+                nearest = i;
+        cube += nearest * weight;
+        cubeColour |= uint32_t(levels[nearest]) << shift;
+    }
+    int mean = (channel(rgb, 0) + channel(rgb, 8) + channel(rgb, 16)) / 3;
+    int grey = std::clamp((mean - 8 + 5) / 10, 0, 23), level = 8 + 10 * grey;
+    uint32_t greyColour = uint32_t(level) * 0x010101u;
+    return distanceBetween(rgb, greyColour) < distanceBetween(rgb, cubeColour) ? 232 + grey : cube;
+}
+
 // The whole attribute every time it changes, from a reset: a terminal's bold or blink from a
 // cell before never leaks into the next.
 void appendPaint(std::string& out, const Paint& paint, TerminalColours colours) {
+    if (colours == TerminalColours::none)
+        return;
     out += "\x1b[0";
     if (colours == TerminalColours::rgb) {
         out += ';';
         appendRgbCode(out, 38, paint.foreground);
         out += ';';
         appendRgbCode(out, 48, paint.background);
+    } else if (colours == TerminalColours::palette256) {
+        out += ";38;5;";
+        appendNumber(out, paletteEntry(paint.foreground));
+        out += ";48;5;";
+        appendNumber(out, paletteEntry(paint.background));
     } else {
         out += ';';
         appendNumber(out, (paint.foreground >= 8 ? 90 : 30) +
@@ -66,19 +108,24 @@ struct RowWriter {
         first = false;
         appendUtf8(out, character);
     }
-    void end() { out += "\x1b[0m\r\n"; }
+    void end() { out += colours == TerminalColours::none ? "\r\n" : "\x1b[0m\r\n"; }
 };
 
+// A VGA text colour as the paint of these colours holds it: its levels, where the terminal is
+// given levels, else its number.
 uint32_t colourFor(int attributeColour, TerminalColours colours) {
-    return colours == TerminalColours::rgb ? vgaColour(attributeColour) : uint32_t(attributeColour);
+    bool levels = colours == TerminalColours::rgb || colours == TerminalColours::palette256;
+    return levels ? vgaColour(attributeColour) : uint32_t(attributeColour);
 }
 
 void appendCellRow(const AnsiPicture& picture, TerminalColours colours, int row, std::string& out) {
     RowWriter writer{out, colours, true, {}};
     for (int column = 0; column < picture.usedColumns; ++column) {
         const AnsiCell& cell = picture.at(row, column);
-        // A blinking block keeps its glyph: only the foreground blinks.
-        if (cell.character == fullBlockCharacter && !cell.blink) {
+        // A blinking block keeps its glyph: only the foreground blinks. Without colours the
+        // block is its glyph.
+        if (cell.character == fullBlockCharacter && !cell.blink &&
+            colours != TerminalColours::none) {
             uint32_t colour = colourFor(cell.foreground, colours);
             writer.put({colour, colour, false}, U' ');
             continue;
@@ -90,20 +137,12 @@ void appendCellRow(const AnsiPicture& picture, TerminalColours colours, int row,
     writer.end();
 }
 
-int channel(uint32_t rgb, int shift) {
-    return int(rgb >> shift & 255);
-}
-
 // The VGA text colour nearest to a colour, for a terminal of 16 colours.
 uint32_t nearestTextColour(uint32_t rgb) {
     int best = 0;
     long bestDistance = std::numeric_limits<long>::max();
     for (int c = 0; c < 16; ++c) {
-        long distance = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            long d = channel(rgb, shift) - channel(vgaColour(c), shift);
-            distance += d * d;
-        }
+        long distance = distanceBetween(rgb, vgaColour(c));
         if (distance < bestDistance)
             best = c, bestDistance = distance;
     }
@@ -137,7 +176,7 @@ int terminalRows(const AnsiPicture& picture, bool halves) {
 
 void appendTerminalRow(const AnsiPicture& picture, const TerminalStyle& style, int row,
                        std::string& out) {
-    if (style.halves)
+    if (style.halves && style.colours != TerminalColours::none)
         appendHalvesRow(picture, style.colours, row, out);
     else
         appendCellRow(picture, style.colours, row, out);

@@ -17,8 +17,10 @@
 #include <string>
 
 enum class TerminalColours {
-    rgb,     // 24-bit colour codes with the VGA's levels
-    sixteen, // the terminal's own 16 colours: 30..37, 90..97 and 40..47 (100..107 for iCE)
+    rgb,        // 24-bit colour codes with the VGA's levels
+    palette256, // the nearest colours of the 256-colour palette's cube and greys (38;5;N)
+    sixteen,    // the terminal's own 16 colours: 30..37, 90..97 and 40..47 (100..107 for iCE)
+    none,       // no colour codes: the characters alone, a full block as its glyph
 };
 
 struct TerminalStyle {
@@ -30,7 +32,8 @@ struct TerminalStyle {
 int terminalRows(const AnsiPicture& picture, bool halves);
 
 // Appends terminal row `row` (0 .. terminalRows - 1): each used column of the picture, then a
-// reset and CR LF.
+// reset and CR LF. Halves are drawn in colours only: a style of none draws a row a line (and
+// its caller counts the rows without halves).
 void appendTerminalRow(const AnsiPicture& picture, const TerminalStyle& style, int row,
                        std::string& out);
 

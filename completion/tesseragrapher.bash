@@ -1,5 +1,6 @@
 # bash completion for tesseragrapher: its commands, and each command's options as its --help
-# lists them (so that they never drift apart), then file names.
+# lists them (so that they never drift apart), the values of the options that take a few, then
+# file names.
 
 _tesseragrapher_options() {
     # Every --long-name the help names, and the -x letters that start its entries.
@@ -11,9 +12,38 @@ _tesseragrapher_options() {
     } | sort -u
 }
 
+# The values an option takes, offered after it; 1 when it takes a value of no list (a file, a
+# centre, a text), where nothing is offered.
+_tesseragrapher_values() {
+    case $1 in
+    -z | --zoom) echo 1 2 3 4 ;;
+    -l | --lines) echo 50 25 ;;
+    -j | --jobs) seq 1 "$(nproc 2>/dev/null || echo 1)" ;;
+    --colors | --colours) echo 24 256 16 none auto ;;
+    --host) echo window terminal ;;
+    -c | --centre | --center | --title | --author | --group | --memory) return 1 ;;
+    *) return 2 ;;
+    esac
+}
+
 _tesseragrapher() {
     local current=${COMP_WORDS[COMP_CWORD]} program=${COMP_WORDS[0]} command=
-    local i
+    local i option=${COMP_WORDS[COMP_CWORD - 1]} values status
+    # bash splits --host=te into --host, = and te: the option is the word before the =.
+    if [[ $current == = ]]; then
+        current=
+    elif [[ $option == = && COMP_CWORD -ge 2 ]]; then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+    values=$(_tesseragrapher_values "$option")
+    status=$?
+    if ((status == 0)); then
+        COMPREPLY=($(compgen -W "$values" -- "$current"))
+        return
+    elif ((status == 1)); then
+        COMPREPLY=()
+        return
+    fi
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
         -*) ;;
@@ -36,7 +66,7 @@ _tesseragrapher() {
             sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z]*\) .*/\1/p')" -- "$current"))
         return
     fi
-    case ${COMP_WORDS[COMP_CWORD - 1]} in
+    case $option in
     -d | --directory)
         COMPREPLY=($(compgen -d -- "$current"))
         return

@@ -9,6 +9,7 @@
 #include "pictures/pictures.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -44,6 +45,18 @@ int runConvert(int argc, char** argv) {
         if (!readStream(STDIN_FILENO, largestPipedPicture, startsAsPicture, held.bytes, why)) {
             sayOnce(std::string(program) + ": " + quotePictureName(standardInputName) + ": " + why);
             return 1;
+        }
+    }
+    // Replacing, two pictures of one name (cat.jpg, cat.png) would leave only the later's file.
+    if (options.force && options.output.empty()) {
+        std::map<std::string, const std::string*> byFamily;
+        for (const std::string& picture : options.pictures) {
+            auto [first, fresh] = byFamily.try_emplace(
+                nameFamily(outputStem(picture, options.directory), options.toGif), &picture);
+            if (!fresh)
+                return usageError("convert", "--force: " + quotePictureName(*first->second) +
+                                                 " and " + quotePictureName(picture) +
+                                                 " would replace one file; convert them apart");
         }
     }
     // A pipe or a device named is read once, as standard input is: a reader that looked at

@@ -103,16 +103,20 @@ Written convertPicture(const std::string& picture, const Options& options) {
     if (auto held = options.held.find(picture);
         held != options.held.end() && !held->second.why.empty())
         return {false, {}, held->second.why};
-    // An output that exists is refused before the picture is read, which may take long.
     bool named = !options.output.empty() && options.output != "-";
-    if (std::string existing = named ? nameInAnyCase(options.output) : ""; !existing.empty())
-        return outputTaken(options.output, existing);
     std::string bytes, why;
     // The output's first name (and its rendering's) must fit the file system before the
-    // picture is read; a GIF's later names are those that fit.
+    // picture is read; a GIF's later names are those that fit. --force replaces the file of
+    // that name: a rerun gives the same files.
     std::string first = named           ? options.output
                         : options.toGif ? outputStem(picture, options.directory) + ".GIF"
                                         : outputStem(picture, options.directory) + ".ANS";
+    bool replace = options.force && options.output != "-";
+    // An output that exists is refused before the picture is read, which may take long; one
+    // to replace only where its name differs in case.
+    if (std::string existing = named || replace ? nameInAnyCase(first) : "";
+        !existing.empty() && !(replace && existing == baseNameOf(first)))
+        return outputTaken(first, existing);
     if (options.output != "-" && !nameFits(first + (options.png ? ".png" : ""), why))
         return {false, {}, why};
     if (!outputOf(picture, options, bytes, why))
@@ -120,6 +124,8 @@ Written convertPicture(const std::string& picture, const Options& options) {
     Written p;
     if (options.output == "-") {
         p = publishToStandardOutput(bytes);
+    } else if (replace) {
+        p = publishReplacing(first, bytes, options.png);
     } else if (named) {
         bool taken = false;
         p = publishExclusive(options.output, bytes, taken, options.png);

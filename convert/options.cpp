@@ -1,4 +1,5 @@
 #include "convert/options.h"
+#include "convert/view_options.h"
 
 #include "ansiview/sauce.h"
 #include "ground/command_line.h"
@@ -17,7 +18,7 @@ const char* const helpText =
     "standard input.\n"
     "\n"
     "Each output goes beside its picture under the first free name of NAME.ANS, NAME.AN0 to\n"
-    "NAME.AN9 and NAME.A10 to NAME.A99; no file is ever replaced.\n"
+    "NAME.AN9 and NAME.A10 to NAME.A99; no file is replaced unless --force is given.\n"
     "\n"
     "View:\n"
     "  -z, --zoom=N          picture pixels a cell side, 1 to 4 (default 4, the whole picture)\n"
@@ -49,6 +50,8 @@ const char* const helpText =
     "                        as 512M, 4G, 4GiB or 1.5G (4GB is 4000000000 bytes; default:\n"
     "                        half the machine's memory); a picture that needs more than its\n"
     "                        job's share is refused as too large\n"
+    "  -f, --force           replace the output's file (NAME.ANS, NAME.GIF, the -o FILE) where\n"
+    "                        it exists, whole or not at all, in place of taking the next name\n"
     "  -v, --verbose         print each file written after its picture: rose.jpg -> rose.ANS\n"
     "  -q, --quiet           no progress display for a batch\n"
     "  -h, --help            display this help and exit\n"
@@ -77,27 +80,12 @@ constexpr option longOptions[] = {
     {"middle", no_argument, nullptr, middle},
     {"png", no_argument, nullptr, png},
     {"jobs", required_argument, nullptr, 'j'},
+    {"force", no_argument, nullptr, 'f'}, // replace the output's file
     {"verbose", no_argument, nullptr, 'v'},
     {"quiet", no_argument, nullptr, 'q'},
     {"memory", required_argument, nullptr, memory},
     {nullptr, 0, nullptr, 0},
 };
-
-bool readNumber(std::string_view text, int& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && !text.empty();
-}
-
-bool readCentre(std::string_view text, View& view) {
-    size_t comma = text.find(',');
-    int x = 0, y = 0;
-    if (comma == std::string_view::npos || !readNumber(text.substr(0, comma), x) ||
-        !readNumber(text.substr(comma + 1), y) || x < 0 || x > 319 || y < 0 || y > 199)
-        return false;
-    view.centreX = int16_t(x);
-    view.centreY = int16_t(y);
-    return true;
-}
 
 // What is wrong with a size of --memory.
 enum class SizeFault { none, notASize, tooSmall, tooLarge };
@@ -232,7 +220,7 @@ constexpr Needs needs[] = {{title, sauce}, {author, sauce}, {group, sauce}};
 
 } // namespace
 
-const CommandOptions convertOptions{"convert", "z:c:l:o:d:j:vq", longOptions};
+const CommandOptions convertOptions{"convert", "z:c:l:o:d:j:fvq", longOptions};
 
 Parsed parseOptions(OptionReader& reader) {
     Parsed parsed;
@@ -260,19 +248,10 @@ Parsed parseOptions(OptionReader& reader) {
         int n = 0;
         switch (reader.id()) {
         case 'z':
-            if (!readNumber(value, n) || n < 1 || n > 4)
-                return usage(reader, invalidArgument("--zoom", value, "a zoom of 1, 2, 3 or 4"));
-            o.view.zoom = int16_t(n);
-            break;
         case 'c':
-            if (!readCentre(value, o.view))
-                return usage(reader,
-                             invalidArgument("--centre", value, "X,Y with X 0..319 and Y 0..199"));
-            break;
         case 'l':
-            if (!readNumber(value, n) || (n != 50 && n != 25))
-                return usage(reader, invalidArgument("--lines", value, "50 or 25"));
-            o.view.lines = int16_t(n);
+            if (std::string why = readViewOption(reader.id(), value, o.view); !why.empty())
+                return usage(reader, why);
             break;
         case 'o':
             o.output = value;
@@ -289,6 +268,9 @@ Parsed parseOptions(OptionReader& reader) {
             if (!readNumber(value, n) || n < 1 || n > 1024)
                 return usage(reader, invalidArgument("--jobs", value, "a number of 1 to 1024"));
             o.jobs = n;
+            break;
+        case 'f':
+            o.force = true;
             break;
         case 'v':
             o.verbose = true;

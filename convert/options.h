@@ -22,6 +22,7 @@ struct Options {
     bool toGif = false;   // a GIF for the interactive program instead of an ANSI picture
     int jobs = 0;         // 0: one per core
     bool verbose = false; // name each file written on standard output
+    bool force = false;   // an output replaces a file of its first name
     bool progress = true; // on a terminal, for a batch of more than a few pictures
     // --memory: the bytes the whole batch may take; 0 for the default
     uint64_t memory = 0;

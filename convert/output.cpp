@@ -90,13 +90,15 @@ bool writeOutputsInto(const std::string& folder, std::string& why) {
     return true;
 }
 
-Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
-                         bool rendering) {
+namespace {
+
+Written publishPlaced(const std::string& name, const std::string& bytes, FilePlacement placement,
+                      bool& taken, bool rendering) {
     taken = false;
     Place place = placeOf(name);
     PendingFile file;
     int error = 0;
-    int fd = beginFile(place.name, FilePlacement::newName, file, error, place.at);
+    int fd = beginFile(place.name, placement, file, error, place.at);
     if (fd < 0)
         return failure(quoteName(name) + ": " + fileErrorText(error));
     error = writeAll(fd, bytes) ? 0 : errno;
@@ -109,8 +111,10 @@ Written publishExclusive(const std::string& name, const std::string& bytes, bool
     // Both files are complete before either takes its name: a full disk leaves neither.
     PendingFile png;
     std::string pngName = name + ".png", why;
-    if (rendering && !renderAnsiToPendingPng(bytes, PictureRenderOptions{}, place.name + ".png",
-                                             png, why, place.at)) {
+    PictureRenderOptions render;
+    render.replace = placement == FilePlacement::replace;
+    if (rendering &&
+        !renderAnsiToPendingPng(bytes, render, place.name + ".png", png, why, place.at)) {
         abandonFile(file);
         return failure(quoteName(pngName) + ": " + why);
     }
@@ -123,6 +127,18 @@ Written publishExclusive(const std::string& name, const std::string& bytes, bool
         return {true, name, {}};
     taken = error == EEXIST;
     return failure(quoteName(secondFailed ? pngName : name) + ": " + fileErrorText(error));
+}
+
+} // namespace
+
+Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
+                         bool rendering) {
+    return publishPlaced(name, bytes, FilePlacement::newName, taken, rendering);
+}
+
+Written publishReplacing(const std::string& name, const std::string& bytes, bool rendering) {
+    bool taken = false;
+    return publishPlaced(name, bytes, FilePlacement::replace, taken, rendering);
 }
 
 void holdSignalsAfterPublishing() {

@@ -14,6 +14,10 @@
 Written publishExclusive(const std::string& name, const std::string& bytes, bool& taken,
                          bool rendering = false);
 
+// The same, replacing a file of that name (and its rendering's), but no directory, where there
+// is one.
+Written publishReplacing(const std::string& name, const std::string& bytes, bool rendering = false);
+
 // Under stem + the first free ending of the interactive save's sequence (.ANS, .AN0 ... .A99),
 // a name counting as taken in any case of its letters; with `rendering`, as publishExclusive,
 // a name whose rendering's name is taken counting as taken too.

@@ -121,7 +121,7 @@ std::string invalidArgument(std::string_view option, std::string_view value,
 }
 
 int printVersion(std::string_view command) {
-    std::printf("%s %s\n", commandLineName(command).c_str(), programVersion);
+    std::printf("%s %s\n%s", commandLineName(command).c_str(), programVersion, licenceLines);
     return exitDone;
 }
 

@@ -13,6 +13,12 @@
 inline constexpr const char* programName = "tesseragrapher";
 // The version every command reports.
 inline constexpr const char* programVersion = "2.2";
+// What --version says after the version: the licence (the GPL's, as the colour quantizer the
+// program links is under it) and the warranty, in the GNU tools' words.
+inline constexpr const char* licenceLines =
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Exit statuses: done, a file could not be done, a bad command line.
 inline constexpr int exitDone = 0, exitFailed = 1, exitUsage = 2;

@@ -97,6 +97,16 @@ bool writePngRows(const std::string& path, int width, int height, const PngRows&
     return true;
 }
 
+bool writePngRowsTo(std::FILE* out, int width, int height, const PngRows& rows, std::string& why) {
+    std::vector<png_byte> bytes(size_t(width) * 3);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width));
+    if (!encode(out, nullptr, width, height, rows, bytes, pixels) || std::fflush(out) != 0) {
+        why = ferror(out) ? std::strerror(errno) : "the PNG encoder failed";
+        return false;
+    }
+    return true;
+}
+
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels,
               std::string& why) {
     PngRows rows = [pixels, width](int y, uint32_t* row) {

@@ -4,6 +4,7 @@
 #include "ground/safe_file.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,9 @@ bool encodePngRows(int width, int height, const PngRows& rows, std::string& png,
 bool writePngPending(const std::string& path, int width, int height, const PngRows& rows,
                      FilePlacement placement, PendingFile& file, std::string& why,
                      int directory = AT_FDCWD);
+
+// The same PNG written to an open stream (standard output) and flushed; false with the reason.
+bool writePngRowsTo(std::FILE* out, int width, int height, const PngRows& rows, std::string& why);
 
 // Writes width x height pixels (0x00RRGGBB, row by row) as an 8-bit RGB PNG, replacing a file of
 // the name; false (and errno's meaning in `why`) when it cannot.

@@ -1,7 +1,7 @@
 // tesseragrapher: the program on the emulated PC, shown in a window. The current directory is
 // the DOS current directory. With no display to open a window on, it runs in the terminal it
-// was started in; with neither, the PC has no adapter for the 256-colour mode: the program says
-// so, and the screen is printed to the terminal. --host=window or --host=terminal chooses.
+// was started in; with neither, it does not start: there is nothing to show it on, and the
+// user is told what to do instead. --host=window or --host=terminal chooses.
 //
 // A first argument naming a command (tesseragrapher convert ...) runs that command instead of
 // the interactive program.
@@ -142,27 +142,43 @@ int pictureGiven(const std::string& picture) {
 // The window host, or the terminal host, or neither: the choice of --host.
 enum class HostChoice { any, window, terminal };
 
+// Nothing to show the program on: said before it starts, in a user's words, with the ways
+// that do work. `why` says what was tried.
+int noHost(HostChoice choice, const std::string& why) {
+    const char* missing = choice == HostChoice::window     ? "no window can be opened"
+                          : choice == HostChoice::terminal ? "there is no terminal to run in"
+                                                           : "there is no display or terminal "
+                                                             "to run on";
+    const char* instead = choice == HostChoice::window
+                              ? "  set DISPLAY to a display (an X or Wayland session),\n"
+                                "  or run it in a terminal: tesseragrapher --host=terminal\n"
+                              : "  run it in a terminal, or where DISPLAY names a display (an X "
+                                "or Wayland session)\n";
+    std::fprintf(stderr,
+                 "%s: %s: %s\n"
+                 "The interactive program is shown in a window or in a terminal. Instead:\n"
+                 "%s"
+                 "  or make ANSI pictures without it: tesseragrapher convert PICTURE...\n",
+                 programName, missing, why.c_str(), instead);
+    return exitFailed;
+}
+
 int startProgram(HostChoice choice) {
-    Machine& m = machine();
     std::string why, noTerminal;
     if (choice == HostChoice::terminal) {
         if (terminalUsable(noTerminal))
             return runTerminalHost();
-        m.hasVga = false;
-        m.noVgaReason = noTerminal;
-    } else if (std::unique_ptr<Host> window = openWindowHost(why)) {
+        return noHost(choice, noTerminal);
+    }
+    if (std::unique_ptr<Host> window = openWindowHost(why)) {
         // After a failure the process ends as after a regular end (endProgram), with SDL as it
         // stands: tearing it down would race its last requests against the window the X server
         // is closing, an X error that would end the process with status 1.
         std::exit(runWithHost(*window));
-    } else {
-        if (choice == HostChoice::any && terminalUsable(noTerminal))
-            return runTerminalHost();
-        m.hasVga = false;
-        m.noVgaReason = choice == HostChoice::any ? why + ", and " + noTerminal : why;
     }
-    NoWindowHost host;
-    return runWithHost(host);
+    if (choice == HostChoice::any && terminalUsable(noTerminal))
+        return runTerminalHost();
+    return noHost(choice, choice == HostChoice::any ? why + ", and " + noTerminal : why);
 }
 
 int runInteractive(int argc, char** argv) {

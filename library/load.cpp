@@ -156,7 +156,7 @@ LoadReport loadPicture(const PictureSource& source, Conversion& conversion,
     if (::stat(source.path, &status) != 0)
         return failure(LoadFault::cannotOpen, std::strerror(errno));
     if (S_ISDIR(status.st_mode))
-        return failure(LoadFault::cannotOpen, "is a directory");
+        return failure(LoadFault::cannotOpen, std::strerror(EISDIR));
     int descriptor = ::open(source.path, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return failure(LoadFault::cannotOpen, std::strerror(errno));

@@ -238,6 +238,7 @@ void TerminalHost::keyPollEmpty(Machine& m) {
 
 void TerminalHost::fileWritten(Machine&, const WrittenFile& file) {
     note = writtenFileNote(file);
+    saves.push_back(note);
     redraw = true;
 }
 
@@ -251,6 +252,8 @@ void TerminalHost::pictureRefused(Machine&, const std::string& hostPath) {
 
 void TerminalHost::programEnding(Machine& m, int) {
     endTerminalSession(textScreenLines(m.video));
+    for (const std::string& save : saves)
+        std::fprintf(stderr, "tesseragrapher: %s\n", save.c_str());
     if (refused)
         std::fprintf(stderr, "tesseragrapher: %s\n", note.c_str());
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the display showed when it was last drawn, to tell whether it has to be drawn again.
 struct DisplayState {
@@ -55,4 +56,7 @@ class TerminalHost : public Host {
     // What the line beside the display says ("saved CAT.ANS, 79 x 50"), or nothing.
     std::string note;
     bool refused = false; // the note is a refused picture's, said again at the end
+    // Each save's note, for standard error once the terminal is given back (as the window
+    // host writes them there): written during the session they would break into the screen.
+    std::vector<std::string> saves;
 };

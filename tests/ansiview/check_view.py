@@ -8,6 +8,11 @@
         8 x 8 font in 24-bit colour), each terminal row holds two lines of the picture: the upper
         as an upper half block's foreground, the lower as its background, a blank or a block
         in its exact colour and any other character between its two colours.
+    check_view.py colours PROGRAM FILE.ANS WORKDIR
+        runs show in a pane under each environment of COLOUR_CASES (TERM, COLORTERM, NO_COLOR,
+        --colors): the codes the pane was given are of the one kind the case names (24-bit,
+        the 256-colour palette, the 16 colours, none), and every cell is the file's, in its
+        VGA colours (within the palette's step for 256; without colours, its character alone).
     check_view.py narrow PROGRAM FILE.ANS WORKDIR
         runs it in a pane of 60 columns: a message and status 1, not a broken picture.
     check_view.py no-pixels PROGRAM FILE.ANS WORKDIR
@@ -21,6 +26,7 @@ Prints what differs and exits 1 when anything does.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -73,6 +79,11 @@ class PaneScreen(pyte.Screen):
                 translated += [a] + attrs[:4]
                 del attrs[:4]
                 continue
+            if a in (38, 48) and attrs[:1] == [5]:
+                # An entry of the 256-colour palette, pyte's to look up.
+                translated += [a] + attrs[:2]
+                del attrs[:2]
+                continue
             for base, selector, bright in ((30, 38, 0), (40, 48, 0), (90, 38, 8), (100, 48, 8)):
                 if base <= a <= base + 7:
                     translated += [selector, 2] + list(ATTRIBUTE_RGB[ATTRIBUTE_OF_ANSI[a - base] + bright])
@@ -91,10 +102,14 @@ def rgb_of_pane_colour(name, is_foreground):
 
 def run_in_pane(command, columns, rows, workdir):
     """Runs a shell command in a tmux pane of this size and gives what the pane shows when it
-    has ended ("status N" on its last line), and the same with colours (capture-pane -e)."""
-    socket = "view-%d" % os.getpid()
-    env = dict(os.environ, TERM="xterm-256color")
+    has ended ("status N" on its last line), and the same with colours (capture-pane -e). The
+    pane says it takes 24-bit colour, as tmux does."""
+    # A server of its own each time: one just killed may still hold its socket's name.
+    run_in_pane.count = getattr(run_in_pane, "count", 0) + 1
+    socket = "view-%d-%d" % (os.getpid(), run_in_pane.count)
+    env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor")
     env.pop("TMUX", None)
+    env.pop("NO_COLOR", None)
     text = capture = ""
     try:
         subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d",
@@ -171,7 +186,11 @@ def shows_halves(extra, data, rows, pane_rows):
     return eight_high(data, rows) and pane_rows > (rows + 1) // 2
 
 
-def check_cells(expected, pane, rows, columns, width, complaints):
+def near(got, want, tolerance):
+    return all(abs(g - w) <= tolerance for g, w in zip(got, want))
+
+
+def check_cells(expected, pane, rows, columns, width, complaints, tolerance=0):
     for r in range(rows):
         for c in range(width):
             want, got = expected.buffer[r][c], pane.buffer[r][c]
@@ -190,7 +209,8 @@ def check_cells(expected, pane, rows, columns, width, complaints):
                 # here have no blink, which keeps the block).
                 want_data, want_bg = " ", want_fg
             # A blank's foreground is never seen.
-            if got.data != want_data or got_bg != want_bg or (got_fg != want_fg and want_data != " "):
+            if got.data != want_data or not near(got_bg, want_bg, tolerance) or (
+                    not near(got_fg, want_fg, tolerance) and want_data != " "):
                 complaints.append("show: row %d col %d should be %r %s on %s, is %r %s on %s"
                                   % (r, c, want_data, want_fg, want_bg, got.data, got_fg, got_bg))
 
@@ -246,6 +266,84 @@ def check_show(program, path, workdir, extra, complaints):
     if not pane.display[shown_rows].startswith("status 0"):
         complaints.append("show: the line below the picture is %r, not the shell's next"
                           % pane.display[shown_rows])
+
+
+# Each case: the environment show runs in (TERM, COLORTERM, NO_COLOR; the rest unset), its
+# options, the colours it must write, and why.
+COLOUR_CASES = [
+    ({"TERM": "screen", "COLORTERM": "truecolor"}, [], "24", "COLORTERM says 24-bit colour"),
+    ({"TERM": "xterm-direct"}, [], "24", "a -direct terminal takes 24-bit colour"),
+    ({"TERM": "xterm-256color"}, [], "256", "256 colours and no word of more"),
+    ({"TERM": "linux"}, [], "16", "the Linux console has the 16 colours"),
+    ({"TERM": "xterm"}, [], "16", "a plain xterm promises the 16 colours only"),
+    ({"TERM": "vt100"}, [], "none", "a VT100 has no colours"),
+    ({"TERM": "dumb"}, [], "none", "a dumb terminal has none"),
+    ({}, [], "none", "no TERM says nothing of colours"),
+    ({"TERM": "xterm-256color", "NO_COLOR": "1"}, [], "none", "NO_COLOR asks for none"),
+    ({"COLORTERM": "truecolor"}, [], "24", "COLORTERM is a terminal's word, whatever TERM is"),
+    ({"TERM": "dumb"}, ["--colors=24"], "24", "the option over the environment"),
+    ({"TERM": "screen", "COLORTERM": "truecolor"}, ["--colors=256"], "256", "the option again"),
+]
+
+# The palette's steps (0, 95, 135, ...) lie up to 20 apart; the VGA's levels within 10 of one.
+PALETTE_TOLERANCE = 10
+
+
+def colour_kinds(capture):
+    """The kinds of colour code in a pane's capture: 24, 256 and 16."""
+    kinds = set()
+    for params in re.findall(r"\x1b\[([0-9;]*)m", capture):
+        numbers = [int(n) for n in params.split(";") if n]
+        i = 0
+        while i < len(numbers):
+            n = numbers[i]
+            if n in (38, 48) and numbers[i + 1:i + 2] == [2]:
+                kinds.add("24")
+                i += 5
+                continue
+            if n in (38, 48) and numbers[i + 1:i + 2] == [5]:
+                kinds.add("256")
+                i += 3
+                continue
+            if 30 <= n <= 37 or 40 <= n <= 47 or 90 <= n <= 97 or 100 <= n <= 107:
+                kinds.add("16")
+            i += 1
+    return kinds
+
+
+def check_colours(program, path, workdir, complaints):
+    with open(path, "rb") as f:
+        data = f.read()
+    expected = read_picture(data, PICTURE_ROWS)
+    rows, columns = used_size(expected)
+    width = max(expected.columns, columns)
+    for env, options, kind, why in COLOUR_CASES:
+        setting = " ".join("%s=%s" % pair for pair in sorted(env.items()))
+        command = "env -u TERM -u COLORTERM -u NO_COLOR %s %s show --no-half %s %s" % (
+            setting, program, " ".join(options), path)
+        case = "colours (%s %s: %s)" % (setting or "no TERM", " ".join(options), why)
+        text, capture = run_in_pane(command, width, rows + 4, workdir)
+        if "status 0" not in text:
+            complaints.append("%s: show did not end with status 0: %r" % (case, text[-300:]))
+            continue
+        kinds = colour_kinds(capture)
+        if kinds != (set() if kind == "none" else {kind}):
+            complaints.append("%s: codes of %s, not %s" % (case, sorted(kinds) or "none", kind))
+            continue
+        pane = PaneScreen(width, rows + 8)
+        pyte.Stream(pane).feed(capture.replace("\n", "\r\n"))
+        if kind != "none":
+            found = []
+            check_cells(expected, pane, rows, columns, width, found,
+                        PALETTE_TOLERANCE if kind == "256" else 0)
+            complaints += ["%s: %s" % (case, c) for c in found[:5]]
+            continue
+        for r in range(rows):
+            for c in range(columns):
+                want, got = expected.buffer[r][c].data, pane.buffer[r][c].data
+                if got != want:
+                    complaints.append("%s: row %d col %d should be %r, is %r"
+                                      % (case, r, c, want, got))
 
 
 def check_no_pixels(program, path, workdir, complaints):
@@ -331,6 +429,8 @@ def main():
     complaints = []
     if mode == "show":
         check_show(program, path, workdir, sys.argv[5:], complaints)
+    elif mode == "colours":
+        check_colours(program, path, workdir, complaints)
     elif mode == "narrow":
         check_narrow(program, path, workdir, complaints)
     elif mode == "no-pixels":

@@ -44,10 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLine,
     ::testing::Values(
         UsageCase{"show needs a file", {"show"}, 2, "tesseragrapher show: no picture given\nTry"},
-        UsageCase{"show knows 24 and 16 colours only",
+        UsageCase{"show knows its colours and names them",
                   {"show", "--colors", "8", "x.ans"},
                   2,
-                  "tesseragrapher show: invalid argument '8' for '--colors': 24 or 16\n"},
+                  "tesseragrapher show: invalid argument '8' for '--colors': 24, 256, 16, none "
+                  "or auto\n"},
+        UsageCase{"show's view is convert's, refused in convert's words",
+                  {"show", "-z", "5", "x.png"},
+                  2,
+                  "tesseragrapher show: invalid argument '5' for '--zoom': a zoom of 1, 2, 3 or "
+                  "4\n"},
         UsageCase{
             "an unknown option is a usage error", {"show", "-x", "a"}, 2, "invalid option -- 'x'"},
         UsageCase{"a missing file is named with its reason",
@@ -56,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "tesseragrapher: MISSING.ANS: No such file or directory"},
         UsageCase{
             "a directory is no picture", {"show", "."}, 1, "tesseragrapher: .: Is a directory"},
+        UsageCase{"render says it in the same words, as convert does",
+                  {"render", "."},
+                  1,
+                  "tesseragrapher: .: Is a directory"},
         UsageCase{"render needs a file", {"render"}, 2, "tesseragrapher render: no picture given"},
         UsageCase{"render takes one picture", {"render", "a.ans", "b.ans"}, 2, "one picture"},
         UsageCase{"render never writes its PNG over its input",
@@ -110,7 +120,11 @@ TEST(Commands, EveryCommandReportsTheVersionOfTheTitleScreen) {
     for (const char* command : {"convert", "show", "render"}) {
         ProgramResult r = runProgramIn(dir.work, {program().string(), command, "--version"});
         EXPECT_EQ(r.status, 0) << command;
-        EXPECT_EQ(r.output, std::string("tesseragrapher ") + command + " " + version + "\n");
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n') + 1),
+                  std::string("tesseragrapher ") + command + " " + version + "\n");
+        // The licence line follows, as GNU tools give it.
+        EXPECT_NE(r.output.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos)
+            << command;
     }
 }
 
@@ -156,6 +170,52 @@ TEST(ShowCommand, APictureIsShownAsItsConversion) {
             EXPECT_GT(fromPicture.output.size(), 1000u) << format;
             EXPECT_EQ(fromPicture.output, fromAnsi.output) << format << " " << layout;
         }
+    }
+}
+
+// The view options are convert's: each view shows as the ANSI picture convert writes for it.
+TEST(ShowCommand, AViewShowsAsConvertWritesIt) {
+    struct Case {
+        std::vector<std::string> view;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"-z", "2"}, "a zoom of the middle"},
+        {{"--zoom=1", "--centre=30,20"}, "a zoom at a corner, brought inside the picture"},
+        {{"-l", "25"}, "the 25-line layout"},
+        {{"--fit"}, "a small picture enlarged"},
+        {{"--middle", "-l", "25"}, "a narrow picture in the middle"},
+    };
+    TempDir dir;
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c",
+                                      "from PIL import Image\n"
+                                      "im = Image.new('RGB', (120, 90))\n"
+                                      "im.putdata([(x * 2, y * 2, (x ^ y) & 255) for y in range(90)"
+                                      " for x in range(120)])\n"
+                                      "im.save('small.png')\n"})
+                  .status,
+              0);
+    std::string whole;
+    for (const Case& c : cases) {
+        std::vector<std::string> convert = {program().string(), "convert", "-o", "view.ANS"};
+        convert.insert(convert.end(), c.view.begin(), c.view.end());
+        convert.push_back("small.png");
+        fs::remove(dir.work / "view.ANS");
+        ProgramResult converted = runProgramIn(dir.work, convert);
+        ASSERT_EQ(converted.status, 0) << c.why << ": " << converted.errors;
+        std::vector<std::string> show = {program().string(), "show", "--no-half"};
+        show.insert(show.end(), c.view.begin(), c.view.end());
+        show.push_back("small.png");
+        ProgramResult shown = runProgramIn(dir.work, show);
+        ProgramResult ansi =
+            runProgramIn(dir.work, {program().string(), "show", "--no-half", "view.ANS"});
+        EXPECT_EQ(shown.status, 0) << c.why << ": " << shown.errors;
+        EXPECT_GT(shown.output.size(), 1000u) << c.why;
+        EXPECT_TRUE(shown.output == ansi.output) << c.why;
+        EXPECT_FALSE(shown.output == whole) << c.why << ": the view is not the whole picture's";
+        if (whole.empty())
+            whole = runProgramIn(dir.work, {program().string(), "show", "--no-half", "small.png"})
+                        .output;
     }
 }
 
@@ -261,6 +321,41 @@ TEST(RenderCommand, NamesThePngAfterThePictureAndKeepsExistingFiles) {
                                 "-o", "CAT.ANS.png"});
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(readText(dir.work / "CAT.ANS.png"), "kept");
+}
+
+// A picture that is no ANSI picture is drawn as the ANSI picture convert makes of it, never as
+// its bytes taken for text; -o - is standard output, and - standard input, for either.
+TEST(RenderCommand, APictureIsDrawnAsItsConversionToAFileOrStandardOutput) {
+    TempDir dir;
+    ASSERT_EQ(runProgramIn(dir.work, {"/usr/bin/python3", "-c",
+                                      "from PIL import Image\n"
+                                      "Image.radial_gradient('L').convert('RGB').save('g.jpg')\n"})
+                  .status,
+              0);
+    ASSERT_EQ(
+        runProgramIn(dir.work, {program().string(), "convert", "-o", "g.ANS", "g.jpg"}).status, 0);
+    ASSERT_EQ(runProgramIn(dir.work, {program().string(), "render", "g.ANS"}).status, 0);
+    std::vector<uint8_t> ofAnsi = readBytes(dir.work / "g.ANS.png");
+    ProgramResult r = runProgramIn(dir.work, {program().string(), "render", "g.jpg"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(readBytes(dir.work / "g.jpg.png") == ofAnsi) << "the PNG of its conversion";
+    struct Case {
+        const char* command;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"exec \"$0\" render -o - g.jpg", "a picture to standard output"},
+        {"exec \"$0\" render -o - - < g.jpg", "a picture from standard input"},
+        {"exec \"$0\" render --output=- - < g.ANS", "an ANSI picture through both"},
+    };
+    for (const Case& c : cases) {
+        ProgramResult piped =
+            runProgramIn(dir.work, {"/bin/sh", "-c", c.command, program().string()});
+        EXPECT_EQ(piped.status, 0) << c.why << ": " << piped.errors;
+        EXPECT_EQ(piped.errors, "") << c.why;
+        EXPECT_TRUE(std::vector<uint8_t>(piped.output.begin(), piped.output.end()) == ofAnsi)
+            << c.why;
+    }
 }
 
 TEST(RenderCommand, SavesOfOnePictureGiveAPngEach) {

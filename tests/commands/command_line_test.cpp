@@ -138,11 +138,12 @@ const UsageCase usageCases[] = {
     {"render of standard input needs a name",
      {"render", "-"},
      "render",
-     "a picture from standard input (-) has no name to write beside: give '--output=FILE'"},
-    {"render writes no PNG to standard output",
-     {"render", "-o", "-", "cat.ans"},
+     "a picture from standard input (-) has no name to write beside: give '--output=FILE', or "
+     "'-o -' for standard output"},
+    {"render's output is a name or standard output",
+     {"render", "-o", "", "cat.ans"},
      "render",
-     "option '--output' needs a file name: render writes a PNG file, not to standard output"},
+     "option '--output' needs a file name, or - for standard output"},
     // The program's own.
     {"the program's unknown option", {"--frobnicate"}, "", "unrecognized option '--frobnicate'"},
     {"a host that is none",
@@ -360,7 +361,8 @@ TEST_F(CommandLine, StandardInputPastTheLimitIsRefusedUnread) {
         std::string command; // reading standard input
         std::string limit;
     } cases[] = {
-        {"render: past the largest ANSI picture", "70000000", "render -o big.png -", "64 MB"},
+        {"render takes any picture too, so the larger limit", "140000000", "render -o big.png -",
+         "128 MB"},
         {"convert: past the largest picture, which starts as one", "140000000",
          "convert -o big.ans -", "128 MB"},
         {"show takes any picture, so the larger limit", "140000000", "show -", "128 MB"},

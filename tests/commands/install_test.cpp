@@ -256,7 +256,7 @@ TEST_F(Installed, BashCompletesCommandsAndTheirOptions) {
     const struct {
         const char* why;
         std::vector<std::string> words; // the last one is being completed
-        std::string offered;            // one a line, sorted
+        std::string offered;            // one a line, sorted ("\n" for none)
     } cases[] = {
         {"the commands", {"tesseragrapher", ""}, "convert\nhelp\nrender\nshow\n"},
         {"a command from its start", {"tesseragrapher", "re"}, "render\n"},
@@ -269,6 +269,15 @@ TEST_F(Installed, BashCompletesCommandsAndTheirOptions) {
          {"tesseragrapher", "render", "-"},
          "--aspect\n--force\n--help\n--output\n--version\n-a\n-f\n-h\n-o\n"},
         {"the commands after help", {"tesseragrapher", "help", "s"}, "show\n"},
+        // bash splits --host=te into three words: --host, = and te.
+        {"the hosts after --host=", {"tesseragrapher", "--host", "=", "te"}, "terminal\n"},
+        {"the hosts right after the =", {"tesseragrapher", "--host", "="}, "terminal\nwindow\n"},
+        {"the layouts, not file names", {"tesseragrapher", "convert", "--lines", ""}, "25\n50\n"},
+        {"the zooms, after the short option", {"tesseragrapher", "show", "-z", ""}, "1\n2\n3\n4\n"},
+        {"the colours", {"tesseragrapher", "show", "--colors", "=", "2"}, "24\n256\n"},
+        {"jobs are numbers", {"tesseragrapher", "convert", "-j", "x"}, "\n"},
+        {"a centre is no file name", {"tesseragrapher", "convert", "-c", ""}, "\n"},
+        {"a value passed over", {"tesseragrapher", "convert", "-z", "2", "--fo"}, "--force\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(completions(script, bin(), c.words), c.offered) << c.why;

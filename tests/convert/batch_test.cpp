@@ -486,9 +486,9 @@ TEST_F(Batch, APictureBeyondItsShareOfMemoryFailsAndTheRestGoOn) {
 
 namespace {
 
-// How a budget is shared, as the README says: the jobs asked for (no more than the pictures),
-// each its share, and fewer jobs where a share would be less than a picture may need (256 MB),
-// down to one job with the whole budget.
+// How a budget is shared, as docs/command-line.md says: the jobs asked for (no more than the
+// pictures), each its share, and fewer jobs where a share would be less than a picture may need
+// (256 MB), down to one job with the whole budget.
 TEST(BatchPlan, JobsAreFewerWhereTheirShareWouldBeTooSmall) {
     constexpr uint64_t megabyte = uint64_t(1) << 20;
     const struct {

@@ -54,6 +54,61 @@ TEST_F(Command, NamesOutputsAsTheSaveDoesAndReplacesNothing) {
         EXPECT_EQ(readText(dir.work / name), expected) << name;
 }
 
+// --force replaces the first name's file, as a new file that takes the name (a link to the old
+// one keeps the old bytes), and a rerun leaves the same files; a name of another case and
+// two pictures of one name are refused, since one file would be lost.
+TEST_F(Command, ForceReplacesTheFirstNameWholeAndNothingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> replaced; // files there before, replaced by the run
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"--force", "cat.gif"}, {"cat.ANS"}, "a rerun replaces NAME.ANS, not NAME.AN0"},
+        {{"-f", "--png", "cat.gif"}, {"cat.ANS", "cat.ANS.png"}, "and the rendering beside it"},
+        {{"-f", "-o", "mine.ans", "cat.gif"}, {"mine.ans"}, "the -o FILE"},
+        {{"-f", "-d", "out", "cat.gif"}, {"out/cat.ANS"}, "in --directory"},
+        {{"-f", "--to-gif", "cat.gif"}, {"cat.GIF"}, "a GIF, not NAME-1.GIF"},
+    };
+    for (const Case& c : cases) {
+        TempDir here;
+        fs::copy_file(dir.work / "cat.gif", here.work / "cat.gif");
+        fs::create_directory(here.work / "out");
+        for (const std::string& name : c.replaced) {
+            writeFile(here.work / name, "earlier");
+            fs::create_hard_link(here.work / name, here.work / (name + ".link"));
+        }
+        std::set<std::string> before = namesIn(here.work);
+        ProgramResult r = convertIn(here.work, c.args);
+        ASSERT_EQ(r.status, 0) << c.why << ": " << r.errors;
+        EXPECT_EQ(r.errors, "") << c.why;
+        EXPECT_EQ(namesIn(here.work), before) << c.why << ": no other name is taken";
+        for (const std::string& name : c.replaced) {
+            EXPECT_NE(readText(here.work / name), "earlier") << c.why << ": " << name;
+            EXPECT_EQ(readText(here.work / (name + ".link")), "earlier")
+                << c.why << ": " << name << " is a new file that took the name";
+        }
+        if (!c.replaced[0].ends_with(".GIF")) {
+            EXPECT_EQ(readText(here.work / c.replaced[0]), expected) << c.why;
+        }
+    }
+    // What --force does not replace.
+    writeFile(dir.work / "CAT.ANS", "earlier");
+    ProgramResult otherCase = convertIn(dir.work, {"--force", "-o", "cat.ans", "cat.gif"});
+    EXPECT_EQ(otherCase.status, 1);
+    EXPECT_EQ(otherCase.errors, "tesseragrapher: cat.gif: cat.ans differs only in case from "
+                                "CAT.ANS, which exists; it is left as it is\n");
+    writeFile(dir.work / "cat.png", readText(dir.work / "cat.gif"));
+    std::set<std::string> before = namesIn(dir.work);
+    ProgramResult pair = convertIn(dir.work, {"--force", "cat.gif", "cat.png"});
+    EXPECT_EQ(pair.status, 2);
+    EXPECT_NE(pair.errors.find("--force: cat.gif and cat.png would replace one file"),
+              std::string::npos)
+        << pair.errors;
+    EXPECT_EQ(namesIn(dir.work), before);
+    EXPECT_EQ(readText(dir.work / "CAT.ANS"), "earlier");
+}
+
 TEST_F(Command, OverTheFileSizeLimitNothingIsLeftBehind) {
     // The picture's file is larger than the limit, so its write fails part way.
     ASSERT_GT(expected.size(), 1024u);
@@ -181,7 +236,7 @@ TEST_F(Command, BatchWritesEveryReadablePictureAndNamesTheOthers) {
         {"notes.txt", "not a picture file"},
         {"missing.gif", "No such file or directory"},
         {"empty.gif", "no image in the file"},
-        {"folder.gif", "is a directory"},
+        {"folder.gif", "Is a directory"},
     };
     for (size_t i = 0; i < good.size(); ++i) {
         args.push_back(good[i]);

@@ -180,7 +180,7 @@ bool plainPng(const fs::path& path) {
 }
 
 fs::path pngSuite() {
-    return fs::path(TG_SOURCE_DIR) / ".." / "shared" / "testdata" / "png";
+    return fs::path(TG_TESTDATA_ROOT) / "png";
 }
 
 TEST(OtherFormats, PngSuiteGivesTheCellsOfItsPixelsAsPillowReadsThem) {
@@ -234,7 +234,7 @@ TEST(OtherFormats, DamagedAndUnreadablePicturesAreRefusedWithNothingWritten) {
     }
     ASSERT_EQ(refused.size(), 14u);
     fs::path twelveBit =
-        fs::path(TG_SOURCE_DIR) / ".." / "shared" / "testdata" / "other" / "monkey12.jpg";
+        fs::path(TG_TESTDATA_ROOT) / "other" / "monkey12.jpg";
     fs::copy_file(twelveBit, dir.work / "monkey12.jpg");
     refused.push_back("monkey12.jpg");
     args.insert(args.end(), refused.begin(), refused.end());

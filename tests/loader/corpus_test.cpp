@@ -24,7 +24,7 @@ std::vector<std::string> fields(const std::string& line) {
 }
 
 std::vector<CorpusFile> corpusFiles() {
-    std::ifstream in(testdataPath("MANIFEST.tsv"));
+    std::ifstream in(walkedFolder("gif") / "MANIFEST.tsv");
     std::string line;
     std::getline(in, line);
     std::vector<std::string> header = fields(line);
@@ -54,7 +54,7 @@ class Corpus : public ::testing::TestWithParam<CorpusFile> {};
 TEST_P(Corpus, GoesThroughTheProgram) {
     const CorpusFile& c = GetParam();
     TempDir dir;
-    fs::copy_file(testdataPath(c.file), dir.work / c.file);
+    fs::copy_file(walkedFolder("gif") / c.file, dir.work / c.file);
     // Typed without the extension, which the program adds as ".GIF".
     std::string name = c.file.substr(0, c.file.size() - 4);
     if (!c.accepted) {
@@ -90,10 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpusFiles()),
 
 TEST(CorpusManifest, ListsEveryFile) {
     size_t gifs = 0;
-    for (const auto& entry : fs::directory_iterator(testdataPath(".")))
+    for (const auto& entry : fs::directory_iterator(walkedFolder("gif")))
         gifs += entry.path().extension() == ".gif";
     EXPECT_EQ(corpusFiles().size(), gifs);
-    EXPECT_GT(gifs, 100u);
+    // The tree's own GIFs are the few the tests name.
+    EXPECT_GT(gifs, haveCollection() ? 100u : 20u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The README's way of making a picture the program takes, run on pictures that carry extension
-// blocks before their image (which the header check refuses), and the result loaded.
+// The way docs/interactive.md gives of making a picture the program takes, run on pictures that
+// carry extension blocks before their image (which the header check refuses), and the result
+// loaded.
 #include "tests/loader/end_to_end.h"
 
 #include <gtest/gtest.h>

@@ -305,6 +305,8 @@ class SizeOnly final : public pictures::RowSink {
 // those the pixel limits refused before it (refused_as_too_large.txt), and the rest pass on
 // to their rows (the memory benchmark converts them all, before and after).
 TEST(MemoryBudget, RefusesNoTestPictureThePixelLimitsTake) {
+    if (!haveCollection())
+        GTEST_SKIP() << "the larger collection of test pictures is not there (TG_TESTDATA)";
     std::set<std::string> expected;
     std::ifstream list(fs::path(TG_SOURCE_DIR) / "tests/pictures/refused_as_too_large.txt");
     for (std::string line; std::getline(list, line);) {
@@ -315,7 +317,7 @@ TEST(MemoryBudget, RefusesNoTestPictureThePixelLimitsTake) {
     std::set<std::string> refused;
     int read = 0, files = 0;
     for (const char* folder : {"png", "other", "gif"}) {
-        for (const auto& entry : fs::directory_iterator(fs::path(TG_TESTDATA_ROOT) / folder)) {
+        for (const auto& entry : fs::directory_iterator(walkedFolder(folder))) {
             ++files;
             SizeOnly sizeOnly;
             Fault fault = pictures::readPicture(entry.path().c_str(), sizeOnly);

@@ -66,7 +66,7 @@ const std::map<std::string, std::string> damagedFiles = {
 std::vector<std::string> corpusFiles() {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(testdataPath(""), error)) {
+    for (const auto& entry : fs::directory_iterator(walkedFolder("gif"), error)) {
         if (entry.path().extension() == ".gif") {
             names.push_back(entry.path().filename().string());
         }
@@ -214,7 +214,7 @@ class CorpusFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusFile, DecodesLikePillowOrReportsTheDamage) {
     const std::string& name = GetParam();
-    fs::path gif = testdataPath(name);
+    fs::path gif = walkedFolder("gif") / name;
     Decoded decoded = runReadgif(gif);
     ASSERT_EQ(decoded.screen.size(), static_cast<size_t>(screenWidth * screenHeight))
         << "readgif must always write the whole screen";
@@ -247,6 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Readgif, CorpusFile, ::testing::ValuesIn(corpusFiles())
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 TEST(ReadgifCorpus, IsThere) {
+    if (!haveCollection())
+        GTEST_SKIP() << "the larger collection of test pictures is not there (TG_TESTDATA)";
     EXPECT_GE(corpusFiles().size(), 141u);
 }
 

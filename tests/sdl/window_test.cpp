@@ -439,11 +439,13 @@ TEST_F(WindowTest, TheTitleNamesEachFileSavedAndTheScreenIsTheProgramsOwn) {
     expectEndedThenClosedByAKey(0);
 }
 
-// With no display the PC has no adapter for the 256-colour mode: the program says so, the
-// stop report names the cause, and the screen comes out on the terminal.
+// With no display and no terminal (standard input is no terminal here) there is nothing to show
+// the program on: it does not start, and says so with the cause and what to do instead. (A PC
+// without the adapter is the headless host's --no-vga, which shows the program's own message.)
 struct NoDisplayCase {
     const char* name;
     std::vector<EnvChange> env;
+    std::vector<std::string> arguments;
     const char* cause;
 };
 
@@ -453,36 +455,43 @@ void PrintTo(const NoDisplayCase& c, std::ostream* os) {
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
-// The rows of a text screen run together: the stop report may wrap at the screen's 80 columns.
-std::string joinedRows(const std::string& screen) {
-    std::string joined;
-    for (const std::string& row : screenRows(screen))
-        joined += row;
-    return joined;
-}
-
-TEST_P(NoDisplayTest, ShowsTheNoAdapterMessageOnTheTerminalAndEnds) {
+TEST_P(NoDisplayTest, SaysThereIsNothingToRunOnAndWhatToDoInstead) {
     TempDir dir;
     std::vector<EnvChange> env = {{"DISPLAY", std::nullopt},
                                   {"WAYLAND_DISPLAY", std::nullopt},
                                   {"XDG_RUNTIME_DIR", std::nullopt},
                                   {"SDL_VIDEODRIVER", std::nullopt}};
     env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
-    ProgramResult run =
-        runProgramWithin(dir.work, {buildPath("tesseragrapher").string()}, env, settleMs);
-    ASSERT_EQ(run.status, 0) << "the program did not end by itself; errors: " << run.errors;
-    const std::string& out = run.output;
-    EXPECT_NE(out.find("This Program Requires A VGA Adapter."), std::string::npos) << out;
-    std::string joined = joinedRows(out);
-    EXPECT_NE(joined.find("STOP in"), std::string::npos) << out;
-    EXPECT_NE(joined.find(GetParam().cause), std::string::npos) << out;
+    std::vector<std::string> argv = {buildPath("tesseragrapher").string()};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    ProgramResult run = runProgramWithin(dir.work, argv, env, settleMs);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.output, "") << "the program did not start";
+    EXPECT_EQ(run.errors.rfind("tesseragrapher: ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find(GetParam().cause), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("tesseragrapher convert PICTURE"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("DISPLAY"), std::string::npos) << run.errors;
+    EXPECT_EQ(namesIn(dir.work), std::set<std::string>{}) << "nothing written";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, NoDisplayTest,
-    ::testing::Values(NoDisplayCase{"Unset", {}, "DISPLAY and WAYLAND_DISPLAY unset"},
-                      // SDL falls back on its offscreen driver here; that shows nobody anything.
-                      NoDisplayCase{"Unreachable", {{"DISPLAY", ":987"}}, "DISPLAY \":987\""}),
+    ::testing::Values(
+        NoDisplayCase{"Unset",
+                      {},
+                      {},
+                      "there is no display or terminal to run on: no display: DISPLAY and "
+                      "WAYLAND_DISPLAY unset, and standard input is not a terminal"},
+        // SDL falls back on its offscreen driver here; that shows nobody anything.
+        NoDisplayCase{"Unreachable", {{"DISPLAY", ":987"}}, {}, "DISPLAY \":987\""},
+        NoDisplayCase{"TerminalAskedFor",
+                      {{"DISPLAY", ":987"}},
+                      {"--host=terminal"},
+                      "there is no terminal to run in: standard input is not a terminal"},
+        NoDisplayCase{"WindowAskedFor",
+                      {},
+                      {"--host=window"},
+                      "no window can be opened: no display: DISPLAY and WAYLAND_DISPLAY unset"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The window host is a module looked for beside the program only. Without it there the
@@ -510,14 +519,12 @@ TEST_P(MissingWindowModuleTest, SaysWhyAndShowsTheNoAdapterMessage) {
     ProgramResult run =
         runProgramWithin(dir.work, {program.string()},
                          {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", std::nullopt}}, settleMs);
-    ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string& out = run.output;
-    EXPECT_NE(out.find("This Program Requires A VGA Adapter."), std::string::npos) << out;
-    std::string joined = joinedRows(out);
-    EXPECT_NE(joined.find("the window host cannot be loaded"), std::string::npos) << out;
-    EXPECT_NE(joined.find((dir.root / "bin" / "tesseragrapher-window.so").string()),
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.output, "") << "the program did not start";
+    EXPECT_NE(run.errors.find("the window host cannot be loaded"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find((dir.root / "bin" / "tesseragrapher-window.so").string()),
               std::string::npos)
-        << out;
+        << run.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, MissingWindowModuleTest,

@@ -213,6 +213,12 @@ fs::path buildPath(const std::string& name) {
 fs::path testdataPath(const std::string& name) {
     return fs::path(TG_TESTDATA_DIR) / name;
 }
+fs::path walkedFolder(const std::string& folder) {
+    return fs::path(TG_WALKED_ROOT) / folder;
+}
+bool haveCollection() {
+    return TG_HAVE_COLLECTION != 0;
+}
 
 fs::path goldenPath(const std::string& name) {
     return fs::path(TG_GOLDEN_DIR) / name;

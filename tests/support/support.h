@@ -92,7 +92,13 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& content);
 
 // A built program's path, such as buildPath("readgif").
 fs::path buildPath(const std::string& name);
+// A GIF the tests name, in the tree's tests/data/gif.
 fs::path testdataPath(const std::string& name);
+// The folder (gif, png, other) a test that walks every picture of one walks: the larger
+// collection of test pictures where it is, else the tree's tests/data.
+fs::path walkedFolder(const std::string& folder);
+// Whether the larger collection is there, for the tests of its own facts (they skip without).
+bool haveCollection();
 
 // tests/golden/NAME
 fs::path goldenPath(const std::string& name);

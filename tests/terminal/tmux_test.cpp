@@ -232,6 +232,8 @@ TEST(TerminalHost, AWholeConversionMatchesTheHeadlessHost) {
             EXPECT_NE(shown.find(row), std::string::npos) << row;
         }
     }
+    // Below it, on standard error, the save, as the window host reports it.
+    EXPECT_NE(shown.find("\ntesseragrapher: saved CAT.ANS, 79 x 50\n"), std::string::npos) << shown;
 }
 
 // Each regular end leaves its last screen on the terminal's own screen.
@@ -320,15 +322,18 @@ TEST(TerminalHost, AFailureIsNamedOnTheLastScreen) {
     expectTerminalGivenBack(dir, tmux);
 }
 
-TEST(TerminalHost, WithNoTerminalToRunInTheStopReportSaysSo) {
+// With no terminal to run in the program does not start: it says why, and what to do instead.
+TEST(TerminalHost, WithNoTerminalToRunInItSaysSoAndDoesNotStart) {
     TempDir dir;
     // Standard input is not a terminal here.
     ProgramResult run = runProgramIn(dir.work, {program().string(), "--host=terminal"});
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find("This Program Requires A VGA Adapter."), std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("STOP in"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("standard input is not a terminal"), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.rfind("tesseragrapher: there is no terminal to run in: standard input is "
+                               "not a terminal\n",
+                               0),
+              0u)
+        << run.errors;
 
     ProgramResult wrong = runProgramIn(dir.work, {program().string(), "--host=paper"});
     EXPECT_EQ(wrong.status, 2);

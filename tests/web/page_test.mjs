@@ -18,7 +18,8 @@ import {serve} from './serve.mjs';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = process.env.TG_BUILD ?? path.join(root, 'build');
 const pageDir = process.env.TG_WEB_PAGE ?? path.join(build, 'web/page');
-const testdata = process.env.TG_TESTDATA ?? path.join(root, '../shared/testdata');
+// The pictures the page's tests name are the tree's own (tests/data).
+const testdata = path.join(root, 'tests/data');
 const picture = name => path.join(testdata, name);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tg-web-'));
