@@ -1,6 +1,7 @@
 #include "commands/picture_file.h"
 
 #include "ansiview/file.h"
+#include "convert/view_options.h"
 #include "ground/safe_file.h"
 #include "ground/standard_input.h"
 #include "library/tesseragrapher.h"
@@ -34,18 +35,10 @@ bool isPictureFile(const std::string& path) {
 // The ANSI picture the library's face makes of a picture, as convert makes it.
 bool convertPicture(const std::string& path, const View& view, const Placement& placement,
                     AnsiPicture& picture, std::string& why) {
-    std::unique_ptr<tg_context, void (*)(tg_context*)> context(tg_new(), tg_free);
-    if (context == nullptr) {
-        why = tg_strerror(TG_ERROR_NO_MEMORY);
+    FaceContext context = faceContextFor(view, placement, why);
+    if (context == nullptr)
         return false;
-    }
     tg_context* ctx = context.get();
-    // The options were checked as they were read: the face refuses nothing of them.
-    tg_set_zoom(ctx, view.zoom);
-    tg_set_lines(ctx, view.lines);
-    tg_set_centre(ctx, view.centreX, view.centreY);
-    tg_set_placement(ctx,
-                     (placement.fit ? TG_PLACE_FIT : 0) | (placement.middle ? TG_PLACE_MIDDLE : 0));
     if (tg_convert_file(ctx, path.c_str()) != TG_OK) {
         why = tg_error(ctx);
         return false;

@@ -3,6 +3,7 @@
 #include "ansiview/render.h"
 #include "ansiview/sauce.h"
 #include "convert/output.h"
+#include "convert/view_options.h"
 #include "ground/quote.h"
 #include "ground/safe_file.h"
 #include "library/face.h"
@@ -18,18 +19,10 @@ namespace {
 bool ansiPictureFrom(const std::string& picture, const std::string* held, const View& view,
                      std::string& bytes, std::string& why, const Placement& placement,
                      const SauceFields* sauce) {
-    std::unique_ptr<tg_context, void (*)(tg_context*)> context(tg_new(), tg_free);
-    if (context == nullptr) {
-        why = tg_strerror(TG_ERROR_NO_MEMORY);
+    FaceContext context = faceContextFor(view, placement, why);
+    if (context == nullptr)
         return false;
-    }
     tg_context* ctx = context.get();
-    // The options were checked as they were read: the face refuses nothing of them.
-    tg_set_zoom(ctx, view.zoom);
-    tg_set_lines(ctx, view.lines);
-    tg_set_centre(ctx, view.centreX, view.centreY);
-    tg_set_placement(ctx,
-                     (placement.fit ? TG_PLACE_FIT : 0) | (placement.middle ? TG_PLACE_MIDDLE : 0));
     if (sauce != nullptr)
         tg_set_sauce(ctx, sauce->title.c_str(), sauce->author.c_str(), sauce->group.c_str(),
                      nullptr);

@@ -44,3 +44,18 @@ std::string readViewOption(int option, std::string_view value, View& view) {
     }
     return {};
 }
+
+FaceContext faceContextFor(const View& view, const Placement& placement, std::string& why) {
+    FaceContext context(tg_new(), tg_free);
+    if (context == nullptr) {
+        why = tg_strerror(TG_ERROR_NO_MEMORY);
+        return context;
+    }
+    tg_context* ctx = context.get();
+    tg_set_zoom(ctx, view.zoom);
+    tg_set_lines(ctx, view.lines);
+    tg_set_centre(ctx, view.centreX, view.centreY);
+    tg_set_placement(ctx,
+                     (placement.fit ? TG_PLACE_FIT : 0) | (placement.middle ? TG_PLACE_MIDDLE : 0));
+    return context;
+}
