@@ -27,6 +27,23 @@ bool sameNameInAnyCase(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return upper(x) == upper(y); });
 }
 
+namespace {
+
+// The first entry of an open listing whose name is `name` in any case; the listing is closed.
+std::string entryOfListing(DIR* listing, std::string_view name) {
+    std::string found;
+    while (dirent* e = ::readdir(listing)) {
+        if (sameNameInAnyCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return found;
+}
+
+} // namespace
+
 std::string entryInAnyCase(const std::string& directory, std::string_view name) {
     std::string exact = joinPath(directory, name);
     if (::access(exact.c_str(), F_OK) == 0)
@@ -34,15 +51,7 @@ std::string entryInAnyCase(const std::string& directory, std::string_view name) 
     DIR* d = ::opendir(directory.c_str());
     if (!d)
         return {};
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (sameNameInAnyCase(e->d_name, name)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
+    return entryOfListing(d, name);
 }
 
 std::string entryInAnyCaseAt(int directory, std::string_view name) {
@@ -57,13 +66,5 @@ std::string entryInAnyCaseAt(int directory, std::string_view name) {
             ::close(listing);
         return {};
     }
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (sameNameInAnyCase(e->d_name, name)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
+    return entryOfListing(d, name);
 }
