@@ -27,7 +27,7 @@ struct tg_context {
     bool converted = false;
     std::string ans;
     std::string png;
-    std::string error;
+    std::string why; // the last failure's words, for tg_error
 };
 
 namespace {
@@ -58,7 +58,7 @@ int errorCodeOf(LoadFault fault) {
 
 // Every call's end: the words kept for tg_error, the code given back.
 int answer(tg_context* ctx, int code, std::string why = {}) {
-    ctx->error = code == TG_OK ? std::string() : std::move(why);
+    ctx->why = code == TG_OK ? std::string() : std::move(why);
     return code;
 }
 
@@ -271,7 +271,7 @@ const unsigned char* tg_png(const tg_context* ctx, size_t* size) {
 }
 
 const char* tg_error(const tg_context* ctx) {
-    return ctx == nullptr ? "no context" : ctx->error.c_str();
+    return ctx == nullptr ? "no context" : ctx->why.c_str();
 }
 
 const char* tg_strerror(int code) {
